@@ -1,0 +1,123 @@
+// The game executable. For now it plays the scene table headless: a number of
+// seconds of game time at a fixed frame step, the log on stderr.
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Engine.hpp"
+#include "engine/Store.hpp"
+#include "scenes/Project.hpp"
+
+namespace {
+
+struct Options {
+    double seconds = 10.0;
+    unsigned long long seed = 1;
+    std::filesystem::path data_dir;
+    std::string scene;
+};
+
+void usage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: brisko-city [--seconds S] [--seed N] [--data-dir DIR] [--scene NAME]\n"
+                 "  --seconds S     game time to play headless, at 60 frames a second (default 10)\n"
+                 "  --seed N        seed of the random stream (default 1)\n"
+                 "  --data-dir DIR  where the progress store lives (default: the user's data directory)\n"
+                 "  --scene NAME    scene of the build table to start in (default: the first)\n"
+                 "  --help          this text\n");
+}
+
+template <class T>
+bool parse_number(std::string_view text, T& out) {
+    if constexpr (std::is_floating_point_v<T>) {
+        char* end = nullptr;
+        const std::string s(text);
+        out = std::strtod(s.c_str(), &end);
+        return end && *end == '\0' && !s.empty() && out >= 0.0;
+    } else {
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && p == text.data() + text.size();
+    }
+}
+
+// Returns 0 to go on, otherwise the exit code.
+int parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& v) {
+            if (i + 1 >= argc) return false;
+            v = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return -1;
+        } else if (arg == "--seconds") {
+            if (!value(v) || !parse_number(v, o.seconds)) {
+                std::fprintf(stderr, "brisko-city: --seconds needs a number of seconds, not '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+        } else if (arg == "--seed") {
+            if (!value(v) || !parse_number(v, o.seed)) {
+                std::fprintf(stderr, "brisko-city: --seed needs a whole number, not '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+        } else if (arg == "--data-dir") {
+            if (!value(v) || v.empty()) {
+                std::fprintf(stderr, "brisko-city: --data-dir needs a directory\n");
+                return 2;
+            }
+            o.data_dir = std::filesystem::path(std::string(v));
+        } else if (arg == "--scene") {
+            if (!value(v) || v.empty()) {
+                std::fprintf(stderr, "brisko-city: --scene needs a scene name\n");
+                return 2;
+            }
+            o.scene = std::string(v);
+        } else {
+            std::fprintf(stderr, "brisko-city: unknown option '%.*s'\n", static_cast<int>(arg.size()), arg.data());
+            usage(stderr);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (int rc = parse(argc, argv, options); rc != 0) return rc < 0 ? 0 : rc;
+
+    engine::Engine engine;
+    engine.random().seed(options.seed);
+    const auto dir = options.data_dir.empty() ? engine::Store::default_directory() : options.data_dir;
+    engine.set_store(std::make_unique<engine::Store>(engine.log(), dir / engine::Store::file_name));
+    scenes::configure(engine);
+
+    const auto& table = engine.scene_table();
+    if (table.empty()) {
+        engine.log().error("the scene build table is empty: nothing to play");
+        return 1;
+    }
+    engine.log().info("Brisko City: playing " + std::to_string(options.seconds) + " s headless, seed " +
+                      std::to_string(options.seed) + ", store " + engine.store().file().string());
+    if (options.scene.empty())
+        engine.load_scene_now(table.front().index);
+    else
+        engine.load_scene_now(options.scene);
+    if (engine.active_scene_index() < 0) return 1;
+
+    constexpr float kStep = 1.0f / 60.0f;
+    engine.run_for(options.seconds, kStep);
+    engine.log().info("Brisko City: stopped after " + std::to_string(engine.time().unscaled_time()) +
+                      " s in scene '" + engine.active_scene_name() + "'");
+    return 0;
+}

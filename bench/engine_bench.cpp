@@ -1,0 +1,112 @@
+// Per-frame costs of the runtime, each measured against its baseline in the
+// same run so the ratios hold on any machine.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.hpp"
+
+namespace {
+
+constexpr int kBehaviours = 10000;
+constexpr int kRoutines = 10000;
+
+class Ticker : public engine::Behaviour {
+public:
+    long long ticks = 0;
+    void update() override { ++ticks; }
+};
+
+// The same objects, called through a plain loop of virtual calls.
+void plain_virtual_loop(benchmark::State& state) {
+    engine::Engine e;
+    e.log().set_echo(false);
+    std::vector<engine::Behaviour*> list;
+    e.load_scene_now("bench", [&](engine::Engine& en) {
+        for (int i = 0; i < kBehaviours; ++i) list.push_back(&en.create("t").add_component<Ticker>());
+    });
+    for (auto _ : state) {
+        for (auto* b : list) b->update();
+        benchmark::ClobberMemory();
+    }
+}
+
+void engine_dispatch(benchmark::State& state) {
+    engine::Engine e;
+    e.log().set_echo(false);
+    e.load_scene_now("bench", [&](engine::Engine& en) {
+        for (int i = 0; i < kBehaviours; ++i) en.create("t").add_component<Ticker>();
+    });
+    e.frame(1.0f / 60.0f);  // first frames run the start hooks
+    for (auto _ : state) {
+        e.frame(1.0f / 60.0f);
+        benchmark::ClobberMemory();
+    }
+}
+
+class Sleeper : public engine::Behaviour {
+public:
+    engine::Routine sleep() { co_await engine::wait_seconds(60.0); }
+};
+
+void frame_with_routines(benchmark::State& state, bool with_routines) {
+    engine::Engine e;
+    e.log().set_echo(false);
+    std::vector<Sleeper*> sleepers;
+    e.load_scene_now("bench", [&](engine::Engine& en) {
+        for (int i = 0; i < 1000; ++i) en.create("t").add_component<Ticker>();
+        for (int i = 0; i < kRoutines / 10; ++i) sleepers.push_back(&en.create("s").add_component<Sleeper>());
+    });
+    e.frame(1.0f / 60.0f);
+    if (with_routines)
+        for (auto* s : sleepers)
+            for (int k = 0; k < 10; ++k) s->start_coroutine(s->sleep());
+    // Stay well inside the 60 s so no routine wakes during the measurement.
+    e.time().set_time_scale(0.0001f);
+    for (auto _ : state) {
+        e.frame(1.0f / 60.0f);
+        benchmark::ClobberMemory();
+    }
+    state.counters["routines"] = static_cast<double>(e.running_routines());
+}
+
+void frame_without_sleepers(benchmark::State& state) { frame_with_routines(state, false); }
+void frame_with_sleepers(benchmark::State& state) { frame_with_routines(state, true); }
+
+BENCHMARK(plain_virtual_loop);
+BENCHMARK(engine_dispatch);
+BENCHMARK(frame_without_sleepers);
+BENCHMARK(frame_with_sleepers);
+
+// Collects the per-iteration times so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs)
+            if (r.run_type == Run::RT_Iteration) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* a, const char* b) {
+        if (!reporter.ns.count(a) || !reporter.ns.count(b) || reporter.ns[b] <= 0) return -1.0;
+        return reporter.ns[a] / reporter.ns[b];
+    };
+    std::printf("dispatch ratio (10,000 behaviours, frame / plain virtual loop): %.3f (goal <= 1.5)\n",
+                ratio("engine_dispatch", "plain_virtual_loop"));
+    std::printf("sleeping routines ratio (10,000 waiting 60 s, frame with / without): %.3f (goal <= 1.2)\n",
+                ratio("frame_with_sleepers", "frame_without_sleepers"));
+    benchmark::Shutdown();
+    return 0;
+}

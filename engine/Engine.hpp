@@ -1,0 +1,247 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Behaviour.hpp"
+#include "engine/Device.hpp"
+#include "engine/Input.hpp"
+#include "engine/Log.hpp"
+#include "engine/Physics.hpp"
+#include "engine/Random.hpp"
+#include "engine/Time.hpp"
+
+namespace engine {
+
+class Store;
+
+// A scene of the build table: built in code, as a scene editor would hold it.
+struct SceneEntry {
+    int index = 0;
+    std::string name;
+    std::function<void(Engine&)> build;
+};
+
+// A built-in resource: a template object the game loads by name and copies.
+struct ResourceEntry {
+    std::string name;
+    std::function<void(Engine&, GameObject& root)> build;
+};
+
+// Named layers, as the project settings hold them.
+class Layers {
+public:
+    Layers();
+    // The layer's number, or -1 for an unknown name.
+    int index(std::string_view name) const;
+    const std::string& name(int index) const;
+    // Adds a named layer in the first free slot (8 and up) and returns its number.
+    int add(std::string name);
+
+private:
+    std::string names_[32];
+};
+
+// What the GUI pass drew this frame.
+struct GuiDraw {
+    std::string texture;
+    float x, y, width, height;
+};
+
+struct AudioListener {
+    float volume = 1.0f;  // master volume, 0..1
+};
+
+// The runtime: owns every scene object and the services behaviours use.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Services.
+    Log& log() { return log_; }
+    const Log& log() const { return log_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    Device& device() { return device_; }
+    Physics& physics() { return *physics_; }
+    Layers& layers() { return layers_; }
+    AudioListener& audio_listener() { return audio_listener_; }
+    // The progress store; an in-memory one until a file store is attached.
+    Store& store() { return *store_; }
+    void set_store(std::unique_ptr<Store> store);
+
+    // Scene objects. While a scene is being built, creation hooks wait until
+    // the whole scene stands; at other times they run at once.
+    GameObject& create(std::string name, GameObject* parent = nullptr);
+    // A template: never runs hooks, copied with instantiate. Lives until the next scene load.
+    GameObject& create_template(std::string name);
+    // Copies a template or a live object, with all components and children.
+    GameObject& instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            GameObject* parent = nullptr);
+    GameObject& instantiate(const GameObject& original);
+    // Destroys at the end of the frame, or after a delay of scaled time.
+    void destroy(GameObject& object, double delay = 0.0);
+    void dont_destroy_on_load(GameObject& object);
+    // The first switched-on object of that name, or nullptr.
+    GameObject* find(std::string_view name) const;
+    std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+
+    // Built-in resources, looked up by name; nullptr (and an error line) when missing.
+    void set_resource_table(std::vector<ResourceEntry> table);
+    GameObject* load_resource(std::string_view name);
+
+    // Scenes.
+    void set_scene_table(std::vector<SceneEntry> table);
+    const std::vector<SceneEntry>& scene_table() const { return scenes_; }
+    // Replaces the current scene at the end of the frame.
+    void load_scene(int index);
+    void load_scene(std::string_view name);
+    // Replaces the current scene now (start-up and tests).
+    void load_scene_now(int index);
+    void load_scene_now(std::string_view name);
+    // Builds an ad-hoc scene now, as if it were loaded from the table.
+    void load_scene_now(const std::string& name, const std::function<void(Engine&)>& build);
+    int active_scene_index() const { return scene_index_; }
+    const std::string& active_scene_name() const { return scene_name_; }
+
+    // One frame of `dt` unscaled seconds.
+    void frame(float dt);
+    // Frames of `dt` until `seconds` of unscaled time have passed.
+    void run_for(double seconds, float dt);
+
+    // What the GUI pass drew in the last frame.
+    const std::vector<GuiDraw>& gui_draws() const { return gui_draws_; }
+    void draw_texture(float x, float y, float w, float h, std::string texture);
+    int screen_width() const { return device_.screen_width; }
+    int screen_height() const { return device_.screen_height; }
+
+    // Runs `call` with the error boundary of a hook: an error is written to the log.
+    template <class F>
+    void guarded(const char* what, const Component* where, F&& call) noexcept;
+    void report(const char* what, const Component* where, const char* error) noexcept;
+
+    // Routine counts, for tests and benchmarks.
+    std::size_t running_routines() const { return routine_count_; }
+
+    // ---- used by the scene-object and behaviour classes ----
+    void component_added(GameObject& object, Component& c);
+    void active_changed(GameObject& object, bool now_active);
+    void behaviour_enabled_changed(Behaviour& b, bool on);
+    void start_routine(Behaviour& owner, Routine routine);
+    void stop_routines(Behaviour& owner);
+    void add_invoke(Behaviour* owner, std::string name, double delay, std::function<void()> call);
+    void cancel_invoke(const Behaviour* owner, std::string_view name);
+    bool is_invoking(const Behaviour* owner, std::string_view name) const;
+    void dispatch_trigger(Collider& self, Collider& other, bool enter);
+    void dispatch_collision(Collider& self, const Collision& c);
+
+private:
+    struct RoutineSlot {
+        Routine::Handle handle;
+        Behaviour* owner = nullptr;
+        std::uint32_t generation = 0;
+        bool running = false;  // inside resume: ending it must wait for the next suspension
+        bool killed = false;
+    };
+    struct RoutineId {
+        std::uint32_t slot;
+        std::uint32_t generation;
+    };
+    struct Timer {
+        double due;
+        std::uint64_t seq;
+        RoutineId id;
+        long long frame;  // filed in this frame: not resumed before the next
+        bool operator>(const Timer& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+    };
+    struct Invoke {
+        long long frame;
+        Behaviour* owner;  // null for engine-owned calls such as delayed destruction
+        std::string name;
+        std::function<void()> call;
+    };
+
+    void awaken(GameObject& object);
+    void enable_behaviour(Behaviour& b);
+    void disable_behaviour(Behaviour& b);
+    void resume(RoutineId id);
+    void file_routine(std::uint32_t slot);
+    void end_routine(std::uint32_t slot);
+    void run_starts();
+    void run_routines_and_invokes();
+    void end_of_frame();
+    void destroy_now(const std::vector<GameObject*>& doomed);
+    void collect(GameObject& o, std::vector<GameObject*>& out);
+    void unload_scene();
+    void build_scene(const std::string& name, int index, const std::function<void(Engine&)>& build);
+    GameObject& copy_tree(const GameObject& original, GameObject* parent, CopyLookup& lookup,
+                          std::vector<std::pair<const GameObject*, GameObject*>>& objects,
+                          std::vector<std::pair<const Component*, Component*>>& components);
+
+    Log log_;
+    Time time_;
+    Random random_;
+    Input input_;
+    Device device_;
+    Layers layers_;
+    AudioListener audio_listener_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Physics> physics_;
+
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<std::shared_ptr<GameObject>> templates_;
+    std::vector<std::pair<std::string, std::shared_ptr<GameObject>>> resources_built_;
+    std::vector<ResourceEntry> resource_table_;
+    std::vector<SceneEntry> scenes_;
+    int scene_index_ = -1;
+    std::string scene_name_;
+    std::function<void()> pending_load_;
+
+    bool building_ = false;
+    std::vector<GameObject*> built_;  // created while building, awakened once the scene stands
+    std::vector<GameObject*> doomed_;
+
+    std::vector<Behaviour*> update_list_;
+    std::vector<Behaviour*> fixed_list_;
+    std::vector<Behaviour*> gui_list_;
+    std::vector<std::weak_ptr<Component>> start_queue_;
+
+    std::vector<RoutineSlot> routines_;
+    std::vector<std::uint32_t> free_slots_;
+    std::size_t routine_count_ = 0;
+    std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
+    std::vector<std::pair<RoutineId, long long>> next_frame_;
+    std::vector<RoutineId> end_of_frame_;
+    std::uint64_t seq_ = 0;
+
+    std::multimap<std::pair<double, std::uint64_t>, Invoke> invokes_;
+
+    std::vector<GuiDraw> gui_draws_;
+    double physics_accumulator_ = 0.0;
+    bool building_resource_ = false;
+};
+
+template <class F>
+void Engine::guarded(const char* what, const Component* where, F&& call) noexcept {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        report(what, where, e.what());
+    } catch (...) {
+        report(what, where, "unknown error");
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "engine/Log.hpp"
+
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+const char* prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+}  // namespace
+
+void Log::write(LogLevel level, std::string_view text) {
+    if (echo_) {
+        std::fprintf(stderr, "[%s] %.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+    }
+    if (capture_) lines_.push_back({level, std::string(text)});
+}
+
+bool Log::contains(std::string_view text) const {
+    for (const auto& l : lines_)
+        if (l.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+bool Log::contains(LogLevel level, std::string_view text) const {
+    for (const auto& l : lines_)
+        if (l.level == level && l.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::size_t Log::count(std::string_view text) const {
+    std::size_t n = 0;
+    for (const auto& l : lines_)
+        if (l.text == text) ++n;
+    return n;
+}
+
+}  // namespace engine

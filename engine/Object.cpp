@@ -1,0 +1,180 @@
+#include "engine/Object.hpp"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/Engine.hpp"
+
+namespace engine {
+
+namespace detail {
+std::string demangle(const char* mangled) {
+    int status = 0;
+    char* out = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && out) ? out : mangled;
+    std::free(out);
+    return name;
+}
+
+void on_component_added(Engine& engine, GameObject& object, Component& c) { engine.component_added(object, c); }
+}  // namespace detail
+
+Quat euler_degrees(const Vec3& d) {
+    // Applied about z, then x, then y, the usual order for a yaw-pitch-roll rig.
+    const Vec3 r = glm::radians(d);
+    const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
+    const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
+    const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+Engine& Component::engine() const { return object_->engine(); }
+
+void Component::set_enabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (object_ && is_behaviour()) object_->engine().behaviour_enabled_changed(static_cast<Behaviour&>(*this), on);
+}
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::set_active(bool on) {
+    if (active_self_ == on) return;
+    active_self_ = on;
+    refresh_active(parent_ ? parent_->active_in_hierarchy_ : true);
+}
+
+void GameObject::refresh_active(bool parent_active) {
+    const bool now = parent_active && active_self_;
+    if (now == active_in_hierarchy_) return;
+    active_in_hierarchy_ = now;
+    // Parents first when switching on, children first when switching off,
+    // the order in which a hierarchy comes alive and goes quiet.
+    if (now) engine_->active_changed(*this, true);
+    for (auto* ch : children_) ch->refresh_active(now);
+    if (!now) engine_->active_changed(*this, false);
+}
+
+Vec3 GameObject::position() const {
+    if (!parent_) return local_position_;
+    return parent_->position() + parent_->rotation() * local_position_;
+}
+
+Quat GameObject::rotation() const {
+    if (!parent_) return local_rotation_;
+    return parent_->rotation() * local_rotation_;
+}
+
+void GameObject::set_position(const Vec3& p) {
+    if (!parent_) {
+        local_position_ = p;
+        return;
+    }
+    local_position_ = glm::inverse(parent_->rotation()) * (p - parent_->position());
+}
+
+void GameObject::set_rotation(const Quat& q) {
+    if (!parent_) {
+        local_rotation_ = glm::normalize(q);
+        return;
+    }
+    local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+}
+
+void GameObject::set_pose(const Vec3& p, const Quat& q) {
+    set_position(p);
+    set_rotation(q);
+}
+
+Vec3 GameObject::euler_angles() const {
+    // Inverse of euler_degrees (y * x * z), each angle in [0, 360).
+    const glm::mat3 m = glm::mat3_cast(rotation());
+    const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    Vec3 d = glm::degrees(Vec3(x, y, z));
+    for (int i = 0; i < 3; ++i) {
+        d[i] = std::fmod(d[i], 360.0f);
+        if (d[i] < 0.0f) d[i] += 360.0f;
+    }
+    return d;
+}
+
+void GameObject::set_euler_angles(const Vec3& degrees) { set_rotation(euler_degrees(degrees)); }
+
+void GameObject::rotate(const Vec3& euler) { set_rotation(rotation() * euler_degrees(euler)); }
+
+void GameObject::rotate_around(const Vec3& point, const Vec3& axis, float degrees) {
+    if (glm::length(axis) < 1e-6f) return;
+    const Quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    set_position(point + q * (position() - point));
+    set_rotation(q * rotation());
+}
+
+void GameObject::look_at(const Vec3& target) {
+    const Vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    set_rotation(glm::quatLookAtLH(glm::normalize(dir), Vec3(0, 1, 0)));
+}
+
+void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
+    if (parent == parent_ || parent == this) return;
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    const Vec3 wp = position();
+    const Quat wr = rotation();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keep_world_pose) set_pose(wp, wr);
+    refresh_active(parent_ ? parent_->active_in_hierarchy_ : true);
+}
+
+GameObject& GameObject::child(std::size_t index) const {
+    return *at(children_, static_cast<long long>(index), "the children");
+}
+
+GameObject& GameObject::root() {
+    GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return *o;
+}
+
+GameObject* GameObject::find_child(std::string_view n) const {
+    for (auto* ch : children_) {
+        if (ch->name_ == n) return ch;
+        if (auto* deeper = ch->find_child(n)) return deeper;
+    }
+    return nullptr;
+}
+
+void GameObject::attach(std::shared_ptr<Component> c, std::shared_ptr<Component> (*clone)(const Component&)) {
+    c->object_ = this;
+    c->clone_ = clone;
+    components_.push_back(std::move(c));
+}
+
+void GameObject::send_message(std::string_view n, std::optional<float> arg) {
+    // A receiver may add components while handling it; walk a snapshot.
+    const auto snapshot = components_;
+    for (const auto& c : snapshot) c->on_message(n, arg);
+}
+
+void GameObject::send_message_upwards(std::string_view n, std::optional<float> arg) {
+    for (GameObject* o = this; o; o = o->parent_) o->send_message(n, arg);
+}
+
+}  // namespace engine

@@ -1,0 +1,244 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Ref.hpp"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Behaviour;
+
+using Vec3 = glm::vec3;
+using Quat = glm::quat;
+
+// Something attached to a scene object. The object owns it.
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    Component() = default;
+    // A copy (made when a template is copied) starts detached, keeping only its settings.
+    Component(const Component& o) : std::enable_shared_from_this<Component>(), enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    GameObject& game_object() const { return *object_; }
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    // Switching a behaviour runs its enable or disable hook when its object is active.
+    void set_enabled(bool on);
+
+    // Receives a broadcast message; `arg` is empty for a message without argument.
+    virtual void on_message(std::string_view /*name*/, std::optional<float> /*arg*/) {}
+
+    // Set by the owning object when the component is attached.
+    virtual bool is_behaviour() const { return false; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    std::shared_ptr<Component> (*clone_)(const Component&) = nullptr;
+};
+
+// A scene object: name, tag, layer, active flag, a transform in a hierarchy
+// and the components attached to it.
+class GameObject : public std::enable_shared_from_this<GameObject> {
+public:
+    GameObject(Engine& engine, std::string name);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    Engine& engine() const { return *engine_; }
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string t) { tag_ = std::move(t); }
+    bool compare_tag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void set_layer(int l) { layer_ = l; }
+
+    bool active_self() const { return active_self_; }
+    bool active_in_hierarchy() const { return active_in_hierarchy_; }
+    void set_active(bool on);
+    bool destroyed() const { return destroyed_; }
+    bool is_template() const { return template_; }
+
+    // Transform: world pose derived from the parent chain and the local pose.
+    Vec3 position() const;
+    Quat rotation() const;
+    void set_position(const Vec3& p);
+    void set_rotation(const Quat& q);
+    void set_pose(const Vec3& p, const Quat& q);
+    Vec3 local_position() const { return local_position_; }
+    Quat local_rotation() const { return local_rotation_; }
+    void set_local_position(const Vec3& p) { local_position_ = p; }
+    void set_local_rotation(const Quat& q) { local_rotation_ = q; }
+    Vec3 euler_angles() const;  // degrees
+    void set_euler_angles(const Vec3& degrees);
+
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    Vec3 transform_point(const Vec3& local) const { return position() + rotation() * local; }
+    Vec3 inverse_transform_point(const Vec3& world) const { return glm::inverse(rotation()) * (world - position()); }
+    Vec3 transform_direction(const Vec3& local) const { return rotation() * local; }
+
+    // Moves along its own axes.
+    void translate(const Vec3& local_offset) { set_position(position() + rotation() * local_offset); }
+    void translate_world(const Vec3& offset) { set_position(position() + offset); }
+    // Rotates by Euler degrees (z, then x, then y) about its own axes.
+    void rotate(const Vec3& euler_degrees);
+    // Rotates about a world point and world axis by degrees.
+    void rotate_around(const Vec3& point, const Vec3& axis, float degrees);
+    void look_at(const Vec3& target);
+
+    GameObject* parent() const { return parent_; }
+    // Re-parenting keeps the world pose.
+    void set_parent(GameObject* parent, bool keep_world_pose = true);
+    std::size_t child_count() const { return children_.size(); }
+    GameObject& child(std::size_t index) const;
+    const std::vector<GameObject*>& children() const { return children_; }
+    GameObject& root();
+    // A direct or deeper child by name, active or not.
+    GameObject* find_child(std::string_view name) const;
+
+    // Components.
+    template <class T, class... Args>
+    T& add_component(Args&&... args);
+    template <class T>
+    T* get_component() const;
+    template <class T>
+    std::vector<T*> get_components() const;
+    template <class T>
+    T* get_component_in_children(bool include_inactive = false) const;
+    template <class T>
+    T* get_component_in_parent() const;
+    template <class T>
+    std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+    // Messages by name: to this object's components, or to it and each parent in turn.
+    void send_message(std::string_view name, std::optional<float> arg = std::nullopt);
+    void send_message_upwards(std::string_view name, std::optional<float> arg = std::nullopt);
+
+private:
+    friend class Engine;
+    void attach(std::shared_ptr<Component> c, std::shared_ptr<Component> (*clone)(const Component&));
+    void refresh_active(bool parent_active);
+
+    Engine* engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = true;
+    bool destroyed_ = false;
+    bool template_ = false;
+    bool survives_loads_ = false;
+    bool awoken_ = false;
+    std::uint64_t scene_generation_ = 0;
+    Vec3 local_position_{0.0f};
+    Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+};
+
+Quat euler_degrees(const Vec3& degrees);
+
+// ---------------------------------------------------------------------------
+
+namespace detail {
+std::string demangle(const char* mangled);
+void on_component_added(Engine& engine, GameObject& object, Component& c);
+
+template <class T>
+std::shared_ptr<Component> clone_component(const Component& original) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+        return std::make_shared<T>(static_cast<const T&>(original));
+    } else {
+        return nullptr;
+    }
+}
+}  // namespace detail
+
+template <class T>
+T* GameObject::get_component() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::get_components() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::get_component_in_children(bool include_inactive) const {
+    if (!include_inactive && !active_in_hierarchy_) return nullptr;
+    if (auto* t = get_component<T>()) return t;
+    for (auto* ch : children_)
+        if (auto* t = ch->get_component_in_children<T>(include_inactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::get_components_in_children(bool include_inactive) const {
+    std::vector<T*> out;
+    if (!include_inactive && !active_in_hierarchy_) return out;
+    for (auto* t : get_components<T>()) out.push_back(t);
+    for (auto* ch : children_)
+        for (auto* t : ch->get_components_in_children<T>(include_inactive)) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::get_component_in_parent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (auto* t = o->get_component<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::string Ref<T>::type_label() {
+    return detail::demangle(typeid(T).name());
+}
+
+// While copying a template, a Ref that points into the template is pointed at
+// the matching object or component of the copy.
+struct CopyLookup {
+    std::function<GameObject*(const GameObject*)> object;
+    std::function<Component*(const Component*)> component;
+};
+
+template <class T>
+void Ref<T>::remap(const void* lookup) {
+    if (!ptr_) return;
+    const auto& map = *static_cast<const CopyLookup*>(lookup);
+    if constexpr (std::is_base_of_v<GameObject, T>) {
+        if (GameObject* o = map.object(ptr_)) reset(static_cast<T*>(o));
+    } else if constexpr (std::is_base_of_v<Component, T>) {
+        if (Component* c = map.component(ptr_)) reset(dynamic_cast<T*>(c));
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Object.hpp"
+
+namespace engine {
+
+class Rigidbody;
+class Collider;
+
+enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+
+// Surface settings shared by colliders; bullet holes are matched by it.
+struct PhysicMaterial {
+    std::string name;
+    float dynamic_friction = 0.6f;
+    float static_friction = 0.6f;
+    float bounciness = 0.0f;
+};
+
+// A body moved by the physics step.
+class Rigidbody : public Component {
+public:
+    Vec3 velocity{0.0f};
+    Vec3 angular_velocity{0.0f};  // radians per second, world axes
+    float mass = 1.0f;
+    float drag = 0.0f;
+    float angular_drag = 0.05f;
+    bool use_gravity = true;
+    bool is_kinematic = false;
+    // Freezes every position and rotation axis: forces change nothing.
+    bool freeze_all = false;
+
+    void add_force(const Vec3& force, ForceMode mode = ForceMode::Force);
+    // Along the body's own axes.
+    void add_relative_force(const Vec3& force, ForceMode mode = ForceMode::Force);
+    void add_torque(const Vec3& torque, ForceMode mode = ForceMode::Force);
+    void add_relative_torque(const Vec3& torque, ForceMode mode = ForceMode::Force);
+
+    // Forces gathered since the last step, applied and cleared by it.
+    Vec3 pending_force{0.0f};
+    Vec3 pending_torque{0.0f};
+};
+
+enum class ColliderShape { Box, Sphere, Capsule };
+
+class Collider : public Component {
+public:
+    bool is_trigger = false;
+    std::shared_ptr<PhysicMaterial> material;  // shared, may be empty
+    Vec3 center{0.0f};                         // local offset
+
+    virtual ColliderShape shape() const = 0;
+    // The body this collider moves with: on its object or a parent.
+    Rigidbody* attached_rigidbody() const;
+    // Whether it takes part in physics now: enabled and its object active.
+    bool participating() const;
+};
+
+class BoxCollider : public Collider {
+public:
+    Vec3 size{1.0f};
+    ColliderShape shape() const override { return ColliderShape::Box; }
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+    ColliderShape shape() const override { return ColliderShape::Sphere; }
+};
+
+// Along the local Y axis.
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;
+    ColliderShape shape() const override { return ColliderShape::Capsule; }
+};
+
+struct RaycastHit {
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+    float distance = 0.0f;
+    Collider* collider = nullptr;
+    Rigidbody* rigidbody = nullptr;
+    GameObject& game_object() const { return collider->game_object(); }
+};
+
+// What a behaviour learns about a solid contact that has just begun.
+struct Collision {
+    Collider* collider = nullptr;    // the other collider
+    Rigidbody* rigidbody = nullptr;  // the other body, may be null
+    Vec3 relative_velocity{0.0f};
+    Vec3 other_velocity{0.0f};       // the other body's velocity at contact
+    GameObject& game_object() const { return collider->game_object(); }
+};
+
+using LayerMask = std::uint32_t;
+inline constexpr int kIgnoreRaycastLayer = 2;
+inline constexpr LayerMask kDefaultRaycastLayers = ~(LayerMask{1} << kIgnoreRaycastLayer);
+
+// Deterministic physics: integrates bodies, reports trigger entry and exit and
+// solid contacts, and answers ray casts.
+class Physics {
+public:
+    explicit Physics(Engine& engine);
+    ~Physics();
+
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+
+    // The runtime registers colliders and bodies as they are attached and
+    // forgets them when their object is destroyed.
+    void add(Collider& c);
+    void add(Rigidbody& b);
+    void remove(Component& c);
+
+    // One fixed step: integrate, resolve, then report new and ended contacts.
+    void step(float dt);
+
+    // First hit along the ray within max_distance, on the given layers; triggers are hit too.
+    bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float max_distance = 1e9f,
+                 LayerMask layers = kDefaultRaycastLayers) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Object.hpp"
+#include "engine/Ui.hpp"
+
+namespace engine {
+
+// A material: main colour and named colour properties.
+struct Material {
+    std::string name;
+    Color color = Color::white();
+    std::map<std::string, Color, std::less<>> colors;
+    void set_color(const std::string& property, Color c) { colors[property] = c; }
+    Color get_color(std::string_view property) const {
+        auto it = colors.find(property);
+        return it == colors.end() ? Color::white() : it->second;
+    }
+};
+
+enum class RendererKind { Mesh, SkinnedMesh, Line, Particle, Sprite };
+
+// Draws its object. Reading `material()` gives the renderer its own copy, as
+// changing one object's colour must not recolour every object sharing it;
+// `shared_material` is the shared one.
+class Renderer : public Component {
+public:
+    RendererKind kind = RendererKind::Mesh;
+    std::shared_ptr<Material> shared_material;
+    // The headless runtime has no cameras to test against: it reports what a
+    // scene or test says. The game uses it for "is this seen by any camera".
+    bool is_visible = true;
+
+    Material& material() {
+        if (!own_) {
+            own_ = std::make_shared<Material>(shared_material ? *shared_material : Material{});
+            own_->name += " (Instance)";
+            shared_material = own_;
+        }
+        return *own_;
+    }
+    bool has_own_material() const { return own_ != nullptr; }
+
+    Renderer() = default;
+    Renderer(const Renderer& o) : Component(o), kind(o.kind), shared_material(o.shared_material), is_visible(o.is_visible) {}
+
+private:
+    std::shared_ptr<Material> own_;
+};
+
+class LineRenderer : public Component {
+public:
+    std::vector<Vec3> positions;
+    float start_width = 1.0f;
+    float end_width = 1.0f;
+    std::shared_ptr<Material> material;
+    void set_position_count(std::size_t n) { positions.resize(n); }
+    void set_position(std::size_t i, const Vec3& p) {
+        if (i >= positions.size()) positions.resize(i + 1);
+        positions[i] = p;
+    }
+};
+
+class ParticleSystem : public Component {
+public:
+    void play() {
+        ++plays;
+        playing = true;
+    }
+    void stop() { playing = false; }
+    bool playing = false;
+    int plays = 0;
+};
+
+class Animator : public Component {
+public:
+    void set_bool(const std::string& name, bool v) { bools[name] = v; }
+    bool get_bool(std::string_view name) const {
+        auto it = bools.find(name);
+        return it != bools.end() && it->second;
+    }
+    void set_trigger(const std::string& name) { triggers.push_back(name); }
+    std::map<std::string, bool, std::less<>> bools;
+    std::vector<std::string> triggers;
+};
+
+// A legacy-style animation that can be switched on and off as a component.
+class Animation : public Component {
+public:
+    std::string clip;
+    bool play() {
+        ++plays;
+        return true;
+    }
+    int plays = 0;
+};
+
+// A navigation agent: the headless runtime only holds its settings.
+class NavMeshAgent : public Component {
+public:
+    float speed = 3.5f;
+    bool is_stopped = false;
+    Vec3 destination{0.0f};
+    void stop() { is_stopped = true; }
+    void resume() { is_stopped = false; }
+};
+
+struct AudioClip {
+    std::string name;
+    float length = 1.0f;
+    bool operator==(const AudioClip&) const = default;
+};
+
+class AudioSource : public Component {
+public:
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1.0f;
+    bool loop = false;
+    void play() {
+        playing_ = true;
+        ++plays;
+    }
+    void play_one_shot(std::shared_ptr<AudioClip> c, float volume_scale = 1.0f) {
+        one_shots.push_back({std::move(c), volume_scale});
+    }
+    void stop() { playing_ = false; }
+    bool is_playing() const { return playing_; }
+
+    struct OneShot {
+        std::shared_ptr<AudioClip> clip;
+        float volume;
+    };
+    std::vector<OneShot> one_shots;
+    int plays = 0;
+
+private:
+    bool playing_ = false;
+};
+
+class Camera : public Component {
+public:
+    float field_of_view = 60.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,431 @@
+#include "engine/Store.hpp"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+// The file holds one table. Keys are BLOBs so any byte sequence is kept exactly
+// and compared byte for byte (no collation, no text encoding conversion).
+// Floats are stored as their 32-bit pattern in `value` so they come back with
+// the same bits; `kind` keeps the file readable by hand.
+constexpr const char* create_table_sql =
+    "CREATE TABLE entries ("
+    " key BLOB PRIMARY KEY NOT NULL,"
+    " kind TEXT NOT NULL CHECK (kind IN ('int', 'float')),"
+    " value INTEGER NOT NULL"
+    ") WITHOUT ROWID";
+constexpr const char* upsert_sql = "INSERT OR REPLACE INTO entries (key, kind, value) VALUES (?1, ?2, ?3)";
+
+// Long enough to ride out a checkpoint by a second instance of the game, short
+// enough that a stuck lock costs a hitch rather than a frozen game.
+constexpr int busy_timeout_ms = 200;
+
+// Owns a one-shot statement used while opening; the write statement is kept
+// separately for the store's life.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return rc_ == SQLITE_OK; }
+    int rc() const { return rc_; }
+    // True while a row is available; afterwards rc() tells whether the scan finished cleanly.
+    bool step() {
+        rc_ = sqlite3_step(stmt_);
+        if (rc_ == SQLITE_ROW) return true;
+        if (rc_ == SQLITE_DONE) rc_ = SQLITE_OK;
+        return false;
+    }
+    std::string_view text(int column) const {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string_view();
+    }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+// Keys may hold any bytes; the log should stay one readable line.
+std::string quoted(std::string_view key) {
+    std::string out = "\"";
+    for (unsigned char c : key) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char buf[5];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+fs::path with_suffix(const fs::path& p, std::string_view suffix) {
+    fs::path out = p;
+    out += std::string(suffix);
+    return out;
+}
+
+bool path_taken(const fs::path& p) {
+    std::error_code ec;
+    // symlink_status so a dangling link still counts as taken; an error also
+    // counts, so we never pick a name we could not check.
+    auto st = fs::symlink_status(p, ec);
+    return ec ? st.type() != fs::file_type::not_found : fs::exists(st);
+}
+
+// SQLite keeps a transaction in these side files; they belong to whichever
+// main file sits next to them.
+constexpr std::string_view side_suffixes[] = {"-wal", "-journal", "-shm"};
+
+}  // namespace
+
+Store::Store(Log& log, fs::path file) : log_(log), file_(std::move(file)) { open(); }
+
+Store::~Store() {
+    if (db_ && !unsaved_.empty()) {
+        retry_unsaved();
+        if (!unsaved_.empty())
+            log_.error("store: " + std::to_string(unsaved_.size()) + " value(s) never reached " + file_.string() +
+                       " and are lost");
+    }
+    close_database();
+}
+
+void Store::open() {
+    if (file_.empty()) return;
+
+    const std::string name = file_.string();
+    const fs::path dir = file_.parent_path();
+    if (!dir.empty()) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) {
+            log_.error("store: cannot create directory " + dir.string() + " for " + name + " (" + ec.message() +
+                       "); progress will not be saved this session");
+            return;
+        }
+    }
+
+    std::string reason;
+    const OpenResult first = try_open(reason);
+    if (first == OpenResult::Ok) return;
+    close_database();
+
+    // A busy or out-of-space file may be perfectly good: leave it alone and
+    // play on from memory rather than move someone's progress aside.
+    if (first == OpenResult::Unavailable || !path_taken(file_)) {
+        log_.error("store: cannot open " + name + " (" + reason + "); progress will not be saved this session");
+        return;
+    }
+
+    fs::path moved;
+    std::string move_reason;
+    if (!move_aside(moved, move_reason)) {
+        log_.error("store: " + name + " is unusable (" + reason + ") and could not be moved aside (" + move_reason +
+                   "); progress will not be saved this session");
+        return;
+    }
+    std::string fresh_reason;
+    if (try_open(fresh_reason) != OpenResult::Ok) {
+        close_database();
+        log_.error("store: " + name + " is unusable (" + reason + "); moved it to " + moved.string() +
+                   " but could not create a fresh store (" + fresh_reason +
+                   "); progress will not be saved this session");
+        return;
+    }
+    log_.error("store: " + name + " is unusable (" + reason + "); moved it to " + moved.string() +
+               " and started with empty progress");
+}
+
+Store::OpenResult Store::try_open(std::string& reason) {
+    values_.clear();
+
+    auto fail = [&](int rc, std::string_view what) {
+        reason = std::string(what);
+        if (db_) {
+            reason += ": ";
+            reason += sqlite3_errmsg(db_);
+            // "unable to open database file" alone does not say why.
+            if (const int err = sqlite3_system_errno(db_); err != 0)
+                reason += " (" + std::generic_category().message(err) + ")";
+        } else {
+            reason += ": ";
+            reason += sqlite3_errstr(rc);
+        }
+        values_.clear();
+        switch (rc & 0xff) {
+            // Conditions of the moment, not of the file.
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+            case SQLITE_NOMEM:
+            case SQLITE_FULL:
+            case SQLITE_INTERRUPT:
+            case SQLITE_PROTOCOL: return OpenResult::Unavailable;
+            default: return OpenResult::BadFile;
+        }
+    };
+    auto bad = [&](std::string why) {
+        reason = std::move(why);
+        values_.clear();
+        return OpenResult::BadFile;
+    };
+
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "open failed");
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busy_timeout_ms);
+    // SQLite quietly falls back to read-only when it cannot write the file;
+    // every later save would then fail, so treat it as unusable now.
+    if (sqlite3_db_readonly(db_, "main") == 1) return bad("the file is read-only");
+
+    // Catches damage anywhere in the file, not only in the pages the load
+    // below happens to read. A progress file is small, so this is cheap.
+    {
+        Statement check(db_, "PRAGMA quick_check");
+        if (!check.ok()) return fail(check.rc(), "not a readable database");
+        std::string verdict;
+        if (check.step())
+            verdict = check.text(0);
+        else if (check.rc() != SQLITE_OK)
+            return fail(check.rc(), "integrity check failed");
+        if (verdict != "ok") return bad("integrity check failed: " + verdict);
+    }
+
+    bool create_table = false;
+    {
+        Statement columns(db_, "PRAGMA table_info(entries)");
+        if (!columns.ok()) return fail(columns.rc(), "cannot read the table layout");
+        static constexpr std::string_view expected[] = {"key", "kind", "value"};
+        std::size_t n = 0;
+        bool matches = true;
+        while (columns.step()) {
+            const bool want_pk = n == 0;
+            if (n >= std::size(expected) || columns.text(1) != expected[n] ||
+                (sqlite3_column_int(columns.get(), 5) != 0) != want_pk)
+                matches = false;
+            ++n;
+        }
+        if (columns.rc() != SQLITE_OK) return fail(columns.rc(), "cannot read the table layout");
+        if (n != 0 && (!matches || n != std::size(expected)))
+            return bad("table 'entries' does not have the columns (key, kind, value)");
+
+        if (n == 0) {
+            // A fresh file has no tables. One with other tables belongs to
+            // something else; writing our table into it would hide that.
+            Statement count(db_, "SELECT count(*) FROM sqlite_master");
+            if (!count.ok() || !count.step()) return fail(count.rc(), "cannot read the schema");
+            if (sqlite3_column_int64(count.get(), 0) != 0) return bad("it holds other tables and no 'entries' table");
+            create_table = true;
+        }
+    }
+
+    {
+        // WAL makes a commit one append to the log, so committing every set
+        // stays cheap. synchronous=NORMAL skips the fsync per commit: the data
+        // is in the OS page cache when set returns, which a killed process
+        // cannot lose; only a power cut could drop the latest commits.
+        Statement mode(db_, "PRAGMA journal_mode=WAL");
+        if (!mode.ok() || !mode.step()) return fail(mode.rc(), "cannot set the journal mode");
+        if (mode.text(0) != "wal")
+            log_.warning("store: " + file_.string() + " uses journal mode " + std::string(mode.text(0)) +
+                         " instead of wal; saves will be slower");
+    }
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot set synchronous mode");
+
+    if (create_table) {
+        // Only now, after the checks above, so a file we refuse is never written to.
+        rc = sqlite3_exec(db_, create_table_sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "cannot create the table");
+    }
+
+    {
+        Statement rows(db_, "SELECT key, kind, value, typeof(key) FROM entries");
+        if (!rows.ok()) return fail(rows.rc(), "cannot read the stored values");
+        std::size_t skipped = 0;
+        while (rows.step()) {
+            sqlite3_stmt* s = rows.get();
+            const std::string_view kind = rows.text(1);
+            const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+            const bool int_ok = kind == "int" && v >= std::numeric_limits<std::int32_t>::min() &&
+                                v <= std::numeric_limits<std::int32_t>::max();
+            const bool float_ok = kind == "float" && v >= 0 && v <= std::numeric_limits<std::uint32_t>::max();
+            // A text key would never match the blob our writes bind, leaving
+            // two rows for one key; only our own rows are trusted.
+            if (rows.text(3) != "blob" || sqlite3_column_type(s, 2) != SQLITE_INTEGER || !(int_ok || float_ok)) {
+                ++skipped;
+                continue;
+            }
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, 0));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
+            std::string key = bytes ? std::string(bytes, size) : std::string();
+            const Value value = int_ok ? Value{Kind::Int, std::bit_cast<std::uint32_t>(static_cast<std::int32_t>(v))}
+                                       : Value{Kind::Float, static_cast<std::uint32_t>(v)};
+            values_.insert_or_assign(std::move(key), value);
+        }
+        if (rows.rc() != SQLITE_OK) return fail(rows.rc(), "cannot read the stored values");
+        if (skipped != 0)
+            log_.warning("store: skipped " + std::to_string(skipped) + " malformed row(s) in " + file_.string());
+    }
+
+    rc = sqlite3_prepare_v3(db_, upsert_sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot prepare the write statement");
+    return OpenResult::Ok;
+}
+
+void Store::close_database() {
+    sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+bool Store::move_aside(fs::path& moved_to, std::string& reason) {
+    // The first free number, so earlier kept files are never overwritten. A
+    // number counts as taken if any of its side files exists too.
+    constexpr unsigned max_attempts = 10000;
+    for (unsigned n = 1; n <= max_attempts; ++n) {
+        const fs::path candidate = with_suffix(file_, ".corrupt-" + std::to_string(n));
+        bool taken = path_taken(candidate);
+        for (auto suffix : side_suffixes) taken = taken || path_taken(with_suffix(candidate, suffix));
+        if (taken) continue;
+
+        std::error_code ec;
+        fs::rename(file_, candidate, ec);
+        if (ec) {
+            reason = ec.message();
+            return false;
+        }
+        // Side files travel with the bad file: left behind, SQLite would try
+        // to replay them into the fresh store.
+        for (auto suffix : side_suffixes) {
+            const fs::path side = with_suffix(file_, suffix);
+            if (!path_taken(side)) continue;
+            fs::rename(side, with_suffix(candidate, suffix), ec);
+            if (ec && !fs::remove(side, ec)) {
+                reason = "cannot move " + side.string() + ": " + ec.message();
+                return false;
+            }
+        }
+        moved_to = candidate;
+        return true;
+    }
+    reason = "no free name after " + std::to_string(max_attempts) + " tries";
+    return false;
+}
+
+const Store::Value* Store::find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+std::int32_t Store::get_int(std::string_view key) const {
+    const Value* v = find(key);
+    return v && v->kind == Kind::Int ? std::bit_cast<std::int32_t>(v->bits) : 0;
+}
+
+float Store::get_float(std::string_view key) const {
+    const Value* v = find(key);
+    return v && v->kind == Kind::Float ? std::bit_cast<float>(v->bits) : 0.0f;
+}
+
+void Store::set_int(std::string_view key, std::int32_t value) {
+    set(key, Value{Kind::Int, std::bit_cast<std::uint32_t>(value)});
+}
+
+void Store::set_float(std::string_view key, float value) {
+    set(key, Value{Kind::Float, std::bit_cast<std::uint32_t>(value)});
+}
+
+void Store::set(std::string_view key, Value value) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        // An unchanged value is already on disk, unless its last write failed.
+        if (it->second == value && (unsaved_.empty() || !unsaved_.contains(key))) return;
+        it->second = value;
+    } else {
+        values_.emplace(std::string(key), value);
+    }
+    if (!db_) return;
+
+    if (!write_row(key, value)) {
+        unsaved_.emplace(key);
+        return;
+    }
+    if (auto u = unsaved_.find(key); u != unsaved_.end()) unsaved_.erase(u);
+    retry_unsaved();
+}
+
+bool Store::write_row(std::string_view key, Value value) {
+    // A zero-length blob still needs a non-null pointer, or SQLite binds NULL.
+    static const char empty_key = 0;
+    const char* kind = value.kind == Kind::Int ? "int" : "float";
+    const sqlite3_int64 stored = value.kind == Kind::Int ? sqlite3_int64{std::bit_cast<std::int32_t>(value.bits)}
+                                                         : sqlite3_int64{value.bits};
+    int rc = sqlite3_bind_blob64(upsert_, 1, key.empty() ? &empty_key : key.data(), key.size(), SQLITE_STATIC);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert_, 2, kind, -1, SQLITE_STATIC);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 3, stored);
+    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+    const std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+
+    if (rc == SQLITE_DONE) {
+        if (failing_) {
+            log_.info("store: saving to " + file_.string() + " works again (" + std::to_string(failures_since_logged_) +
+                      " further save(s) failed meanwhile)");
+            failing_ = false;
+        }
+        return true;
+    }
+    // While the disk stays full every set fails; one line per failure would
+    // bury the log, so only the first of a run is reported.
+    if (failing_) {
+        ++failures_since_logged_;
+    } else {
+        failing_ = true;
+        failures_since_logged_ = 0;
+        log_.error("store: could not save " + quoted(key) + " to " + file_.string() + " (" + error +
+                   "); keeping it in memory and retrying after the next successful save");
+    }
+    return false;
+}
+
+void Store::retry_unsaved() {
+    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
+        auto v = values_.find(*it);
+        if (v != values_.end() && !write_row(v->first, v->second)) return;
+        it = unsaved_.erase(it);
+    }
+}
+
+fs::path Store::default_directory() {
+    // Relative XDG paths are ignored, as the XDG convention asks: they would
+    // move the save with the working directory.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "brisko-city";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "brisko-city";
+    return fs::path(".") / "brisko-city-data";
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Event.hpp"
+#include "engine/Object.hpp"
+
+namespace engine {
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color&) const = default;
+    static Color white() { return {1, 1, 1, 1}; }
+    static Color black() { return {0, 0, 0, 1}; }
+    static Color red() { return {1, 0, 0, 1}; }
+    static Color green() { return {0, 1, 0, 1}; }
+    static Color clear() { return {0, 0, 0, 0}; }
+};
+
+// A picture as the UI and the GUI pass know it: a name standing for the image asset.
+struct Sprite {
+    std::string name;
+    bool operator==(const Sprite&) const = default;
+};
+
+class Text : public Component {
+public:
+    std::string text;
+    Color color = Color::black();
+};
+
+class Image : public Component {
+public:
+    Sprite sprite;
+    Color color = Color::white();
+    float fill_amount() const { return fill_; }
+    void set_fill_amount(float f) { fill_ = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); }
+
+private:
+    float fill_ = 1.0f;
+};
+
+class Slider : public Component {
+public:
+    float min_value = 0.0f;
+    float max_value = 1.0f;
+    Event<float> on_value_changed;
+    float value() const { return value_; }
+    // Clamps into the range and fires the event when the value changes.
+    void set_value(float v);
+    // Sets without firing the event.
+    void set_value_without_notify(float v);
+
+private:
+    float value_ = 0.0f;
+};
+
+class Dropdown : public Component {
+public:
+    std::vector<std::string> options;
+    Event<int> on_value_changed;
+    int value() const { return value_; }
+    void set_value(int v);
+
+private:
+    int value_ = 0;
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    Event<> on_click;
+    // A press on the button: each listener runs inside the error boundary.
+    void click();
+};
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Engine.hpp"
+#include "engine/Ui.hpp"
+#include "support/World.hpp"
+
+using engine::Engine;
+using engine::GameObject;
+using testing_support::World;
+
+namespace {
+
+struct Survivor : engine::Behaviour {
+    int ticks = 0;
+    int destroyed_hooks = 0;
+    void awake() override { engine().dont_destroy_on_load(game_object()); }
+    engine::Routine count() {
+        for (;;) {
+            co_await engine::next_frame();
+            ++ticks;
+        }
+    }
+};
+
+struct Local : engine::Behaviour {
+    static inline int destroyed = 0;
+    void on_destroy() override { ++destroyed; }
+};
+
+TEST(Scenes, LoadReplacesTheSceneAtTheEndOfTheFrameAndSurvivorsKeepTheirRoutines) {
+    World w;
+    Survivor* survivor = nullptr;
+    w->set_scene_table({
+        {0, "Boot", [&](Engine& e) {
+             survivor = &e.create("Ads").add_component<Survivor>();
+             e.create("boot-only").add_component<Local>();
+         }},
+        {1, "Menu", [](Engine& e) { e.create("menu-only"); }},
+    });
+    w.load("Boot");
+    survivor->start_coroutine(survivor->count());
+    w.step(2);
+    Local::destroyed = 0;
+    w->load_scene("Menu");
+    EXPECT_NE(w->find("boot-only"), nullptr);  // not before the end of the frame
+    w.step();
+    EXPECT_EQ(w->find("boot-only"), nullptr);
+    EXPECT_NE(w->find("menu-only"), nullptr);
+    EXPECT_EQ(Local::destroyed, 1);
+    EXPECT_EQ(w->active_scene_name(), "Menu");
+    EXPECT_EQ(w->active_scene_index(), 1);
+    const int before = survivor->ticks;
+    w.step(3);
+    EXPECT_EQ(survivor->ticks, before + 3);
+    w->load_scene(0);
+    w.step();
+    EXPECT_EQ(w->find("menu-only"), nullptr);
+}
+
+TEST(Scenes, UnknownSceneIsAnErrorLineAndNothingChanges) {
+    World w;
+    w->set_scene_table({{0, "Boot", [](Engine& e) { e.create("boot"); }}});
+    w.load("Boot");
+    w->load_scene("Nowhere");
+    w->load_scene(7);
+    w.step();
+    EXPECT_TRUE(w.logged_error("'Nowhere'"));
+    EXPECT_TRUE(w.logged_error("scene index 7"));
+    EXPECT_NE(w->find("boot"), nullptr);
+}
+
+TEST(Resources, TemplatesComeFromTheTableByName) {
+    World w;
+    w->set_resource_table({{"NoVideo", [](Engine& e, GameObject& root) {
+                                e.create("Label", &root).add_component<engine::Text>().text = "No video";
+                            }}});
+    w.build([](Engine&) {});
+    GameObject* t = w->load_resource("NoVideo");
+    ASSERT_NE(t, nullptr);
+    GameObject& popup = w->instantiate(*t);
+    EXPECT_EQ(popup.child(0).get_component<engine::Text>()->text, "No video");
+    EXPECT_EQ(w->load_resource("Missing"), nullptr);
+    EXPECT_TRUE(w.logged_error("'Missing'"));
+}
+
+TEST(Button, CodeRemovingItsListenersKeepsTheSceneWiredOnes) {
+    World w;
+    engine::Button* button = nullptr;
+    int scene = 0, code = 0;
+    w.build([&](Engine& e) {
+        button = &e.create("Yes").add_component<engine::Button>();
+        button->on_click.add_persistent_listener([&] { ++scene; });
+    });
+    button->on_click.add_listener([&] { ++code; });
+    button->click();
+    button->on_click.remove_all_listeners();
+    button->click();
+    EXPECT_EQ(scene, 2);
+    EXPECT_EQ(code, 1);
+}
+
+TEST(Button, AFailingListenerIsLoggedAndTheOthersStillRun) {
+    World w;
+    engine::Button* button = nullptr;
+    int ran = 0;
+    w.build([&](Engine& e) { button = &e.create("B").add_component<engine::Button>(); });
+    button->on_click.add_listener([] { throw std::runtime_error("listener broke"); });
+    button->on_click.add_listener([&] { ++ran; });
+    button->click();
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(w.logged_error("listener broke"));
+}
+
+TEST(Widgets, ImageFillAndSliderClampToTheirRanges) {
+    World w;
+    engine::Image* image = nullptr;
+    engine::Slider* slider = nullptr;
+    std::vector<float> seen;
+    w.build([&](Engine& e) {
+        image = &e.create("img").add_component<engine::Image>();
+        slider = &e.create("sl").add_component<engine::Slider>();
+        slider->on_value_changed.add_persistent_listener([&](float v) { seen.push_back(v); });
+    });
+    image->set_fill_amount(1.7f);
+    EXPECT_FLOAT_EQ(image->fill_amount(), 1.0f);
+    image->set_fill_amount(-2.0f);
+    EXPECT_FLOAT_EQ(image->fill_amount(), 0.0f);
+    slider->set_value(3.0f);
+    slider->set_value(1.0f);  // unchanged after clamping: no event
+    EXPECT_EQ(seen, (std::vector<float>{1.0f}));
+}
+
+TEST(Device, OpeningAnAddressNeverGoesThroughAShell) {
+    World w;
+    std::vector<std::string> opened;
+    w->device().url_opener = [&](const std::string& a) { opened.push_back(a); };
+    w->device().open_url("https://example.invalid/privacy; rm -rf ~");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "https://example.invalid/privacy; rm -rf ~");  // handed on whole, as one argument
+}
+
+}  // namespace
