@@ -198,12 +198,12 @@ GameObject& Engine::instantiate(const GameObject& original, const Vec3& position
     std::vector<std::pair<const GameObject*, GameObject*>> objects;
     std::vector<std::pair<const Component*, Component*>> components;
     CopyLookup lookup{
-        [&](const GameObject* o) -> GameObject* {
+        [&](const void* o) -> GameObject* {
             for (auto& [from, to] : objects)
                 if (from == o) return to;
             return nullptr;
         },
-        [&](const Component* c) -> Component* {
+        [&](const void* c) -> Component* {
             for (auto& [from, to] : components)
                 if (from == c) return to;
             return nullptr;
@@ -234,6 +234,7 @@ GameObject& Engine::instantiate(const GameObject& original, const Vec3& position
     root->active_in_hierarchy_ = (parent ? parent->active_in_hierarchy_ : true) && root->active_self_;
     for (auto& [from, to] : objects)
         if (to != root) to->active_in_hierarchy_ = to->parent_->active_in_hierarchy_ && to->active_self_;
+    for (auto& [from, to] : objects) to->refresh_live();
 
     building_ = was_building;
     if (!was_building) {
@@ -348,8 +349,7 @@ void Engine::set_scene_table(std::vector<SceneEntry> table) { scenes_ = std::mov
 void Engine::load_scene(int index) {
     for (const auto& s : scenes_)
         if (s.index == index) {
-            const SceneEntry* entry = &s;
-            pending_load_ = [this, entry] { build_scene(entry->name, entry->index, entry->build); };
+            pending_load_ = [this, entry = s] { build_scene(entry.name, entry.index, entry.build); };
             return;
         }
     log_.error("scene index " + std::to_string(index) + " is not in the build table");
@@ -651,7 +651,7 @@ void Engine::frame(float dt) {
         time_.set_in_fixed_step(true);
         for (std::size_t i = 0; i < fixed_list_.size(); ++i) {
             Behaviour* b = fixed_list_[i];
-            if (b->enabled_ && b->object_->active_in_hierarchy_)
+            if (b->live_)
                 guarded("fixed_update", b, [b] { b->fixed_update(); });
         }
         physics_->step(static_cast<float>(fixed));
@@ -660,14 +660,14 @@ void Engine::frame(float dt) {
 
     for (std::size_t i = 0; i < update_list_.size(); ++i) {
         Behaviour* b = update_list_[i];
-        if (b->enabled_ && b->object_->active_in_hierarchy_) guarded("update", b, [b] { b->update(); });
+        if (b->live_) guarded("update", b, [b] { b->update(); });
     }
 
     run_routines_and_invokes();
 
     for (std::size_t i = 0; i < gui_list_.size(); ++i) {
         Behaviour* b = gui_list_[i];
-        if (b->enabled_ && b->object_->active_in_hierarchy_) guarded("on_gui", b, [b] { b->on_gui(); });
+        if (b->live_) guarded("on_gui", b, [b] { b->on_gui(); });
     }
 
     end_of_frame();

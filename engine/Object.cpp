@@ -21,6 +21,12 @@ std::string demangle(const char* mangled) {
 }
 
 void on_component_added(Engine& engine, GameObject& object, Component& c) { engine.component_added(object, c); }
+
+std::shared_ptr<void> copied_owner(const CopyLookup& lookup, const void* base) {
+    if (GameObject* o = lookup.object(base)) return o->shared_from_this();
+    if (Component* c = lookup.component(base)) return c->shared_from_this();
+    return nullptr;
+}
 }  // namespace detail
 
 Quat euler_degrees(const Vec3& d) {
@@ -37,6 +43,7 @@ Engine& Component::engine() const { return object_->engine(); }
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (object_) live_ = on && object_->active_in_hierarchy();
     if (object_ && is_behaviour()) object_->engine().behaviour_enabled_changed(static_cast<Behaviour&>(*this), on);
 }
 
@@ -54,6 +61,7 @@ void GameObject::refresh_active(bool parent_active) {
     const bool now = parent_active && active_self_;
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
+    refresh_live();
     // Parents first when switching on, children first when switching off,
     // the order in which a hierarchy comes alive and goes quiet.
     if (now) engine_->active_changed(*this, true);
@@ -161,8 +169,13 @@ GameObject* GameObject::find_child(std::string_view n) const {
     return nullptr;
 }
 
+void GameObject::refresh_live() {
+    for (auto& c : components_) c->live_ = c->enabled_ && active_in_hierarchy_;
+}
+
 void GameObject::attach(std::shared_ptr<Component> c, std::shared_ptr<Component> (*clone)(const Component&)) {
     c->object_ = this;
+    c->live_ = c->enabled_ && active_in_hierarchy_;
     c->clone_ = clone;
     components_.push_back(std::move(c));
 }

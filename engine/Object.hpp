@@ -50,6 +50,9 @@ private:
     friend class Engine;
     GameObject* object_ = nullptr;
     bool enabled_ = true;
+    // Enabled and on an active object: what the per-frame dispatch reads,
+    // kept here so the hot loop touches only the component itself.
+    bool live_ = false;
     std::shared_ptr<Component> (*clone_)(const Component&) = nullptr;
 };
 
@@ -140,6 +143,7 @@ private:
     friend class Engine;
     void attach(std::shared_ptr<Component> c, std::shared_ptr<Component> (*clone)(const Component&));
     void refresh_active(bool parent_active);
+    void refresh_live();
 
     Engine* engine_;
     std::string name_;
@@ -226,19 +230,27 @@ std::string Ref<T>::type_label() {
 // While copying a template, a Ref that points into the template is pointed at
 // the matching object or component of the copy.
 struct CopyLookup {
-    std::function<GameObject*(const GameObject*)> object;
-    std::function<Component*(const Component*)> component;
+    std::function<GameObject*(const void*)> object;
+    std::function<Component*(const void*)> component;
 };
+
+namespace detail {
+// The copy's owner, if `base` is part of the template being copied.
+std::shared_ptr<void> copied_owner(const CopyLookup& lookup, const void* base);
+}  // namespace detail
 
 template <class T>
 void Ref<T>::remap(const void* lookup) {
-    if (!ptr_) return;
-    const auto& map = *static_cast<const CopyLookup*>(lookup);
-    if constexpr (std::is_base_of_v<GameObject, T>) {
-        if (GameObject* o = map.object(ptr_)) reset(static_cast<T*>(o));
-    } else if constexpr (std::is_base_of_v<Component, T>) {
-        if (Component* c = map.component(ptr_)) reset(dynamic_cast<T*>(c));
-    }
+    if (!ptr_ || !base_) return;
+    std::shared_ptr<void> owner = detail::copied_owner(*static_cast<const CopyLookup*>(lookup), base_);
+    if (!owner) return;
+    // The copy has the same layout as the original, so the target sits at the
+    // same offset from its owner.
+    const auto offset = reinterpret_cast<const char*>(ptr_) - static_cast<const char*>(base_);
+    T* target = reinterpret_cast<T*>(static_cast<char*>(owner.get()) + offset);
+    base_ = owner.get();
+    weak_ = std::shared_ptr<T>(std::move(owner), target);
+    ptr_ = target;
 }
 
 }  // namespace engine

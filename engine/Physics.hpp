@@ -94,7 +94,7 @@ struct RaycastHit {
 struct Collision {
     Collider* collider = nullptr;    // the other collider
     Rigidbody* rigidbody = nullptr;  // the other body, may be null
-    Vec3 relative_velocity{0.0f};
+    Vec3 relative_velocity{0.0f};    // the other's velocity minus this one's
     Vec3 other_velocity{0.0f};       // the other body's velocity at contact
     GameObject& game_object() const { return collider->game_object(); }
 };
@@ -122,6 +122,7 @@ public:
     void step(float dt);
 
     // First hit along the ray within max_distance, on the given layers; triggers are hit too.
+    // A shape holding the ray's origin is passed through, not hit.
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float max_distance = 1e9f,
                  LayerMask layers = kDefaultRaycastLayers) const;
 

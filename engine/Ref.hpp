@@ -49,14 +49,22 @@ public:
     Ref(T* target) { reset(target); }
     Ref(T& target) { reset(&target); }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const std::shared_ptr<U>& target) : weak_(target), ptr_(target.get()) {}
+    Ref(const std::shared_ptr<U>& target) {
+        reset(target.get());
+    }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : weak_(other.weak()), ptr_(other.raw()) { note_copy(); }
+    Ref(const Ref<U>& other) {
+        reset(other.try_get());
+        note_copy();
+    }
 
-    Ref(const Ref& other) : weak_(other.weak_), ptr_(other.ptr_), name_(other.name_) { note_copy(); }
+    Ref(const Ref& other) : weak_(other.weak_), ptr_(other.ptr_), base_(other.base_), name_(other.name_) {
+        note_copy();
+    }
     Ref& operator=(const Ref& other) {
         weak_ = other.weak_;
         ptr_ = other.ptr_;
+        base_ = other.base_;
         if (!name_) name_ = other.name_;
         return *this;
     }
@@ -64,6 +72,7 @@ public:
     Ref& operator=(Ref&& other) noexcept {
         weak_ = std::move(other.weak_);
         ptr_ = other.ptr_;
+        base_ = other.base_;
         if (!name_) name_ = other.name_;
         return *this;
     }
@@ -72,9 +81,12 @@ public:
         if (!target) {
             weak_.reset();
             ptr_ = nullptr;
+            base_ = nullptr;
             return;
         }
-        weak_ = std::shared_ptr<T>(target->shared_from_this(), target);
+        auto owner = target->shared_from_this();
+        base_ = owner.get();
+        weak_ = std::shared_ptr<T>(std::move(owner), target);
         ptr_ = target;
     }
 
@@ -117,6 +129,10 @@ private:
 
     std::weak_ptr<T> weak_;
     T* ptr_ = nullptr;
+    // The target as the object or component that owns it. Kept so a copy can
+    // be re-pointed without knowing T's full definition: a field may refer to
+    // a class that is only declared where the field is.
+    const void* base_ = nullptr;
     const char* name_ = nullptr;
 };
 

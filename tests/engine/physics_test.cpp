@@ -1,0 +1,621 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Engine.hpp"
+
+using engine::BoxCollider;
+using engine::CapsuleCollider;
+using engine::Collider;
+using engine::Collision;
+using engine::Engine;
+using engine::ForceMode;
+using engine::GameObject;
+using engine::RaycastHit;
+using engine::Rigidbody;
+using engine::SphereCollider;
+using engine::Vec3;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// Writes every contact report as "self:what:other" and keeps the collisions.
+class Recorder : public engine::Behaviour {
+public:
+    explicit Recorder(std::vector<std::string>* out) : out(out) {}
+    std::vector<std::string>* out;
+    std::vector<Collision> hits;
+    void on_trigger_enter(Collider& other) override { note("enter", other); }
+    void on_trigger_exit(Collider& other) override { note("exit", other); }
+    void on_collision_enter(const Collision& c) override {
+        hits.push_back(c);
+        note("hit", *c.collider);
+    }
+    void note(const char* what, const Collider& other) {
+        out->push_back(game_object().name() + ":" + what + ":" + other.game_object().name());
+    }
+};
+
+enum class Kind { Box, Sphere, Capsule };
+
+// Box 2 wide, sphere of radius 1, capsule of radius 0.5 and height 3.
+Collider& add_shape(GameObject& o, Kind k) {
+    if (k == Kind::Box) {
+        auto& c = o.add_component<BoxCollider>();
+        c.size = Vec3(2.0f);
+        return c;
+    }
+    if (k == Kind::Sphere) {
+        auto& c = o.add_component<SphereCollider>();
+        c.radius = 1.0f;
+        return c;
+    }
+    auto& c = o.add_component<CapsuleCollider>();
+    c.radius = 0.5f;
+    c.height = 3.0f;
+    return c;
+}
+
+const char* kind_name(Kind k) { return k == Kind::Box ? "Box" : k == Kind::Sphere ? "Sphere" : "Capsule"; }
+
+// One physics step per frame, so a test can count steps.
+class PhysicsFixture : public ::testing::Test {
+protected:
+    PhysicsFixture() {
+        e.log().set_echo(false);
+        e.time().set_fixed_delta_time(kDt);
+    }
+    void build(const std::function<void(Engine&)>& fn) { e.load_scene_now("t", fn); }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) e.frame(kDt);
+    }
+    std::vector<std::string> take() { return std::exchange(journal, {}); }
+    GameObject& recorded(Engine& en, const std::string& name, const Vec3& at) {
+        GameObject& o = en.create(name);
+        o.set_position(at);
+        o.add_component<Recorder>(&journal);
+        return o;
+    }
+
+    Engine e;
+    std::vector<std::string> journal;
+};
+
+using Strings = std::vector<std::string>;
+
+void expect_near(const Vec3& got, const Vec3& want, float tol = 1e-4f) {
+    EXPECT_NEAR(got.x, want.x, tol);
+    EXPECT_NEAR(got.y, want.y, tol);
+    EXPECT_NEAR(got.z, want.z, tol);
+}
+
+// ---------------------------------------------------------------- triggers
+
+// A trigger zone at the origin and a mover that passes a spot whose bounds
+// meet the zone's but whose shape does not, then a spot that truly overlaps.
+struct TriggerCase {
+    Kind zone;
+    Kind mover;
+    Vec3 mover_euler;
+    Vec3 touching;
+    Vec3 apart;
+};
+
+class PhysicsTriggerShapes : public PhysicsFixture, public ::testing::WithParamInterface<TriggerCase> {};
+
+TEST_P(PhysicsTriggerShapes, EnterAndExitReachBothSidesAsTheMoverComesAndGoes) {
+    const TriggerCase& tc = GetParam();
+    GameObject* mover = nullptr;
+    build([&](Engine& en) {
+        add_shape(recorded(en, "zone", Vec3(0.0f)), tc.zone).is_trigger = true;
+        mover = &recorded(en, "mover", Vec3(100.0f, 0.0f, 0.0f));
+        mover->set_euler_angles(tc.mover_euler);
+        add_shape(*mover, tc.mover);
+    });
+    step();
+    mover->set_position(tc.apart);
+    step();
+    EXPECT_EQ(take(), Strings{}) << "near but apart";
+    mover->set_position(tc.touching);
+    step();
+    EXPECT_EQ(take(), (Strings{"zone:enter:mover", "mover:enter:zone"}));
+    step(3);
+    EXPECT_EQ(take(), Strings{}) << "staying inside reports nothing more";
+    mover->set_position(Vec3(100.0f, 0.0f, 0.0f));
+    step();
+    EXPECT_EQ(take(), (Strings{"zone:exit:mover", "mover:exit:zone"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsTriggerShapes,
+    ::testing::Values(
+        TriggerCase{Kind::Box, Kind::Box, {0, 0, 45}, {1.5f, 1.5f, 0}, {1.8f, 1.8f, 0}},
+        TriggerCase{Kind::Sphere, Kind::Box, {0, 0, 0}, {1.5f, 1.5f, 0}, {1.8f, 1.8f, 0}},
+        TriggerCase{Kind::Box, Kind::Sphere, {0, 0, 0}, {1.5f, 1.5f, 0}, {1.8f, 1.8f, 0}},
+        TriggerCase{Kind::Capsule, Kind::Box, {0, 0, 0}, {1.3f, 2.3f, 0}, {1.4f, 2.4f, 0}},
+        TriggerCase{Kind::Box, Kind::Capsule, {0, 0, 90}, {2.2f, 1.4f, 0}, {2.4f, 1.4f, 0}},
+        TriggerCase{Kind::Capsule, Kind::Capsule, {0, 0, 90}, {1.7f, 1.5f, 0}, {1.9f, 1.6f, 0}},
+        TriggerCase{Kind::Sphere, Kind::Sphere, {0, 0, 0}, {1.4f, 1.4f, 0}, {1.5f, 1.5f, 0}},
+        TriggerCase{Kind::Capsule, Kind::Sphere, {0, 0, 0}, {1.2f, 1.5f, 0}, {1.2f, 2.2f, 0}}),
+    [](const ::testing::TestParamInfo<TriggerCase>& info) {
+        return std::string(kind_name(info.param.zone)) + "Zone" + kind_name(info.param.mover) + "Mover" +
+               (info.param.mover_euler == Vec3(0.0f) ? "" : "Turned");
+    });
+
+// Ways an overlapping mover stops taking part; a side that is switched off or
+// gone hears nothing, the other side always hears the exit.
+struct LeaveCase {
+    const char* name;
+    std::function<void(Engine&, GameObject& mover)> leave;
+    Strings heard;
+};
+
+class PhysicsTriggerLeave : public PhysicsFixture, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(PhysicsTriggerLeave, ExitIsReportedWhenASideStopsTakingPart) {
+    GameObject* mover = nullptr;
+    build([&](Engine& en) {
+        recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>().is_trigger = true;
+        mover = &recorded(en, "mover", Vec3(0.2f, 0.0f, 0.0f));
+        mover->add_component<SphereCollider>();
+    });
+    step();
+    EXPECT_EQ(take(), (Strings{"zone:enter:mover", "mover:enter:zone"}));
+    GetParam().leave(e, *mover);
+    step();
+    EXPECT_EQ(take(), GetParam().heard);
+    step(2);
+    EXPECT_EQ(take(), Strings{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsTriggerLeave,
+    ::testing::Values(
+        LeaveCase{"SwitchedOff", [](Engine&, GameObject& m) { m.set_active(false); }, {"zone:exit:mover"}},
+        LeaveCase{"ColliderDisabled",
+                  [](Engine&, GameObject& m) { m.get_component<SphereCollider>()->set_enabled(false); },
+                  {"zone:exit:mover", "mover:exit:zone"}},
+        LeaveCase{"ParentSwitchedOff",
+                  [](Engine& en, GameObject& m) {
+                      GameObject& parent = en.create("parent");
+                      m.set_parent(&parent);
+                      parent.set_active(false);
+                  },
+                  {"zone:exit:mover"}},
+        LeaveCase{"Destroyed", [](Engine& en, GameObject& m) { en.destroy(m); }, {"zone:exit:mover"}}),
+    [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+using PhysicsTriggers = PhysicsFixture;
+
+TEST_F(PhysicsTriggers, SwitchedBackOnEntersAgain) {
+    GameObject* mover = nullptr;
+    build([&](Engine& en) {
+        recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>().is_trigger = true;
+        mover = &recorded(en, "mover", Vec3(0.2f, 0.0f, 0.0f));
+        mover->add_component<SphereCollider>();
+    });
+    step();
+    mover->set_active(false);
+    step();
+    take();
+    mover->set_active(true);
+    step();
+    EXPECT_EQ(take(), (Strings{"zone:enter:mover", "mover:enter:zone"}));
+}
+
+// Destroys its object from the per-frame hook, after that frame's physics step.
+class SelfDestruct : public engine::Behaviour {
+public:
+    bool armed = false;
+    void update() override {
+        if (armed) engine().destroy(game_object());
+    }
+};
+
+TEST_F(PhysicsTriggers, ColliderRemovedWhileInsideReportsExitAndIsForgotten) {
+    GameObject* mover = nullptr;
+    build([&](Engine& en) {
+        recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>().is_trigger = true;
+        mover = &recorded(en, "mover", Vec3(0.2f, 0.0f, 0.0f));
+        mover->add_component<SphereCollider>();
+        mover->add_component<SelfDestruct>();
+    });
+    step();
+    take();
+    mover->get_component<SelfDestruct>()->armed = true;
+    step();
+    EXPECT_EQ(take(), Strings{"zone:exit:mover"});
+    step(2);
+    EXPECT_EQ(take(), Strings{});
+}
+
+TEST_F(PhysicsTriggers, ReportsFollowRegistrationOrderNotPlace) {
+    build([&](Engine& en) {
+        auto& zone = recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>();
+        zone.size = Vec3(10.0f);
+        zone.is_trigger = true;
+        recorded(en, "east", Vec3(3.0f, 0.0f, 0.0f)).add_component<SphereCollider>();
+        recorded(en, "west", Vec3(-3.0f, 0.0f, 0.0f)).add_component<SphereCollider>();
+    });
+    step();
+    EXPECT_EQ(take(), (Strings{"zone:enter:east", "east:enter:zone", "zone:enter:west", "west:enter:zone"}));
+}
+
+TEST_F(PhysicsTriggers, EveryOverlapAmongManyCollidersIsFound) {
+    // A long zone across a row of small colliders, with a second row out of its reach.
+    build([&](Engine& en) {
+        for (int i = 0; i < 100; ++i) {
+            en.create("row").set_position(Vec3(49.5f - static_cast<float>(i), 0.0f, 0.0f));
+            en.objects().back()->add_component<BoxCollider>().size = Vec3(0.5f);
+            en.create("far").set_position(Vec3(static_cast<float>(i) - 49.5f, 5.0f, 0.0f));
+            en.objects().back()->add_component<SphereCollider>();
+        }
+        auto& zone = recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>();
+        zone.size = Vec3(100.0f, 1.0f, 1.0f);
+        zone.is_trigger = true;
+    });
+    step();
+    const Strings heard = take();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "zone:enter:row"), 100);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "zone:enter:far"), 0);
+}
+
+// ---------------------------------------------------------------- solid contacts
+
+using PhysicsCollisions = PhysicsFixture;
+
+TEST_F(PhysicsCollisions, EachSideLearnsTheOthersBodyAndVelocityOnce) {
+    GameObject* car = nullptr;
+    GameObject* walker = nullptr;
+    build([&](Engine& en) {
+        car = &recorded(en, "car", Vec3(-3.0f, 0.0f, 0.0f));
+        car->add_component<BoxCollider>();
+        auto& body = car->add_component<Rigidbody>();
+        body.use_gravity = false;
+        body.velocity = Vec3(12.0f, 0.0f, 0.0f);
+        walker = &recorded(en, "walker", Vec3(0.0f));
+        walker->add_component<CapsuleCollider>();
+        walker->add_component<Rigidbody>().is_kinematic = true;
+    });
+    step(30);
+    EXPECT_EQ(take(), (Strings{"car:hit:walker", "walker:hit:car"}));
+
+    auto& walker_saw = walker->get_component<Recorder>()->hits;
+    ASSERT_EQ(walker_saw.size(), 1u);
+    EXPECT_EQ(walker_saw[0].collider, car->get_component<BoxCollider>());
+    EXPECT_EQ(walker_saw[0].rigidbody, car->get_component<Rigidbody>());
+    expect_near(walker_saw[0].other_velocity, Vec3(12.0f, 0.0f, 0.0f));
+    expect_near(walker_saw[0].relative_velocity, Vec3(12.0f, 0.0f, 0.0f));
+
+    auto& car_saw = car->get_component<Recorder>()->hits;
+    ASSERT_EQ(car_saw.size(), 1u);
+    EXPECT_EQ(car_saw[0].rigidbody, walker->get_component<Rigidbody>());
+    expect_near(car_saw[0].other_velocity, Vec3(0.0f));
+    expect_near(car_saw[0].relative_velocity, Vec3(-12.0f, 0.0f, 0.0f));
+
+    // The kinematic walker holds its place; the car is stopped at its surface.
+    expect_near(walker->position(), Vec3(0.0f));
+    EXPECT_NEAR(car->position().x, -1.0f, 1e-3f);
+    EXPECT_NEAR(car->get_component<Rigidbody>()->velocity.x, 0.0f, 1e-4f);
+}
+
+TEST_F(PhysicsCollisions, BodyWithoutSolidsToMeetReportsNothing) {
+    // A body passing through a trigger only sees trigger reports, and a
+    // kinematic body against scenery is left to the game.
+    build([&](Engine& en) {
+        auto& zone = recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>();
+        zone.is_trigger = true;
+        GameObject& ball = recorded(en, "ball", Vec3(0.0f));
+        ball.add_component<SphereCollider>();
+        ball.add_component<Rigidbody>().use_gravity = false;
+        recorded(en, "wall", Vec3(5.0f, 0.0f, 0.0f)).add_component<BoxCollider>();
+        GameObject& lift = recorded(en, "lift", Vec3(5.0f, 0.5f, 0.0f));
+        lift.add_component<BoxCollider>();
+        lift.add_component<Rigidbody>().is_kinematic = true;
+    });
+    step(3);
+    EXPECT_EQ(take(), (Strings{"zone:enter:ball", "ball:enter:zone"}));
+}
+
+struct FallCase {
+    Kind kind;
+    float rest_height;  // centre height when resting on a ground whose top is at 0.5
+};
+
+class PhysicsFalling : public PhysicsFixture, public ::testing::WithParamInterface<FallCase> {};
+
+TEST_P(PhysicsFalling, BodyFallingOntoStaticBoxStopsOnIt) {
+    GameObject* body_object = nullptr;
+    build([&](Engine& en) {
+        recorded(en, "ground", Vec3(0.0f)).add_component<BoxCollider>().size = Vec3(20.0f, 1.0f, 20.0f);
+        body_object = &recorded(en, "body", Vec3(0.0f, 4.0f, 0.0f));
+        switch (GetParam().kind) {
+            case Kind::Box: body_object->add_component<BoxCollider>(); break;
+            case Kind::Sphere: body_object->add_component<SphereCollider>(); break;
+            case Kind::Capsule: body_object->add_component<CapsuleCollider>(); break;
+        }
+        body_object->add_component<Rigidbody>();
+    });
+    step(20);
+    EXPECT_LT(body_object->get_component<Rigidbody>()->velocity.y, -2.0f) << "still falling";
+    step(100);
+    EXPECT_NEAR(body_object->position().y, GetParam().rest_height, 1e-3f);
+    EXPECT_NEAR(body_object->get_component<Rigidbody>()->velocity.y, 0.0f, 1e-4f);
+    EXPECT_EQ(take(), (Strings{"ground:hit:body", "body:hit:ground"}));
+    auto& ground_saw = e.find("ground")->get_component<Recorder>()->hits;
+    ASSERT_EQ(ground_saw.size(), 1u);
+    EXPECT_LT(ground_saw[0].other_velocity.y, -5.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsFalling,
+                         ::testing::Values(FallCase{Kind::Box, 1.0f}, FallCase{Kind::Sphere, 1.0f},
+                                           FallCase{Kind::Capsule, 1.5f}),
+                         [](const ::testing::TestParamInfo<FallCase>& info) {
+                             return std::string(kind_name(info.param.kind));
+                         });
+
+TEST_F(PhysicsCollisions, BoxRestingAcrossTwoBoxesStaysInContact) {
+    // Pushing out once per touching box would lift the body off and make it
+    // land (and report) again and again.
+    GameObject* crate = nullptr;
+    build([&](Engine& en) {
+        recorded(en, "left", Vec3(-1.0f, 0.0f, 0.0f)).add_component<BoxCollider>().size = Vec3(2.0f, 1.0f, 2.0f);
+        recorded(en, "right", Vec3(1.0f, 0.0f, 0.0f)).add_component<BoxCollider>().size = Vec3(2.0f, 1.0f, 2.0f);
+        crate = &recorded(en, "crate", Vec3(0.0f, 2.0f, 0.0f));
+        crate->add_component<BoxCollider>();
+        crate->add_component<Rigidbody>();
+    });
+    step(120);
+    EXPECT_NEAR(crate->position().y, 1.0f, 1e-3f);
+    EXPECT_EQ(crate->get_component<Recorder>()->hits.size(), 2u);
+}
+
+TEST_F(PhysicsCollisions, SameSceneRunsTheSameTwice) {
+    auto run = [](std::vector<Vec3>& out) {
+        Engine en;
+        en.log().set_echo(false);
+        en.time().set_fixed_delta_time(kDt);
+        en.load_scene_now("t", [](Engine& x) {
+            x.create("ground").add_component<BoxCollider>().size = Vec3(20.0f, 1.0f, 20.0f);
+            for (int i = 0; i < 12; ++i) {
+                GameObject& o = x.create("b");
+                o.set_position(Vec3(0.3f * static_cast<float>(i % 3), 1.5f + 0.8f * static_cast<float>(i), 0.2f * i));
+                if (i % 3 == 0) o.add_component<BoxCollider>();
+                if (i % 3 == 1) o.add_component<SphereCollider>();
+                if (i % 3 == 2) o.add_component<CapsuleCollider>();
+                o.add_component<Rigidbody>().mass = 1.0f + static_cast<float>(i);
+            }
+        });
+        for (int i = 0; i < 90; ++i) en.frame(kDt);
+        for (auto& o : en.objects()) out.push_back(o->position());
+    };
+    std::vector<Vec3> first, second;
+    run(first);
+    run(second);
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "object " << i;
+}
+
+// ---------------------------------------------------------------- bodies
+
+struct ForceCase {
+    ForceMode mode;
+    float velocity_at_once;   // before any step
+    float velocity_after_step;
+};
+
+class PhysicsForceModes : public PhysicsFixture, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(PhysicsForceModes, PushOfTwoOnMassTwo) {
+    Rigidbody* body = nullptr;
+    build([&](Engine& en) {
+        body = &en.create("body").add_component<Rigidbody>();
+        body->use_gravity = false;
+        body->mass = 2.0f;
+    });
+    body->add_force(Vec3(2.0f, 0.0f, 0.0f), GetParam().mode);
+    EXPECT_NEAR(body->velocity.x, GetParam().velocity_at_once, 1e-6f);
+    step();
+    EXPECT_NEAR(body->velocity.x, GetParam().velocity_after_step, 1e-5f);
+    EXPECT_NEAR(body->game_object().position().x, GetParam().velocity_after_step * kDt, 1e-6f);
+    step();
+    EXPECT_NEAR(body->velocity.x, GetParam().velocity_after_step, 1e-5f) << "a force acts for one step only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsForceModes,
+                         ::testing::Values(ForceCase{ForceMode::Force, 0.0f, kDt},
+                                           ForceCase{ForceMode::Acceleration, 0.0f, 2.0f * kDt},
+                                           ForceCase{ForceMode::Impulse, 1.0f, 1.0f},
+                                           ForceCase{ForceMode::VelocityChange, 2.0f, 2.0f}));
+
+using PhysicsBodies = PhysicsFixture;
+
+TEST_F(PhysicsBodies, FrozenOrKinematicBodyIgnoresForcesAndGravity) {
+    Rigidbody* frozen = nullptr;
+    Rigidbody* kinematic = nullptr;
+    build([&](Engine& en) {
+        frozen = &en.create("frozen").add_component<Rigidbody>();
+        frozen->freeze_all = true;
+        kinematic = &en.create("kinematic").add_component<Rigidbody>();
+        kinematic->is_kinematic = true;
+    });
+    for (Rigidbody* b : {frozen, kinematic}) {
+        for (ForceMode m : {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse, ForceMode::VelocityChange}) {
+            b->add_force(Vec3(5.0f, 5.0f, 5.0f), m);
+            b->add_torque(Vec3(5.0f, 5.0f, 5.0f), m);
+        }
+    }
+    step(30);
+    for (Rigidbody* b : {frozen, kinematic}) {
+        SCOPED_TRACE(b->game_object().name());
+        EXPECT_EQ(b->game_object().position(), Vec3(0.0f));
+        EXPECT_EQ(b->game_object().rotation(), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(b->velocity, Vec3(0.0f));
+        EXPECT_EQ(b->angular_velocity, Vec3(0.0f));
+    }
+}
+
+TEST_F(PhysicsBodies, RelativePushesUseTheBodysOwnAxes) {
+    Rigidbody* body = nullptr;
+    build([&](Engine& en) {
+        GameObject& o = en.create("body");
+        o.set_euler_angles(Vec3(0.0f, 90.0f, 0.0f));  // forward now points along +x
+        body = &o.add_component<Rigidbody>();
+    });
+    body->add_relative_force(Vec3(0.0f, 0.0f, 2.0f), ForceMode::VelocityChange);
+    body->add_relative_torque(Vec3(1.0f, 0.0f, 0.0f), ForceMode::VelocityChange);
+    expect_near(body->velocity, Vec3(2.0f, 0.0f, 0.0f));
+    expect_near(body->angular_velocity, Vec3(0.0f, 0.0f, -1.0f));
+}
+
+TEST_F(PhysicsBodies, SpinTurnsTheBodyAboutWorldAxes) {
+    Rigidbody* body = nullptr;
+    build([&](Engine& en) {
+        body = &en.create("body").add_component<Rigidbody>();
+        body->use_gravity = false;
+        body->angular_drag = 0.0f;
+        body->angular_velocity = Vec3(0.0f, glm::half_pi<float>(), 0.0f);
+    });
+    step(60);
+    expect_near(body->game_object().forward(), Vec3(1.0f, 0.0f, 0.0f), 1e-3f);
+}
+
+TEST_F(PhysicsBodies, GravityThenDragEachStep) {
+    Rigidbody* body = nullptr;
+    build([&](Engine& en) {
+        body = &en.create("body").add_component<Rigidbody>();
+        body->drag = 2.0f;
+        body->velocity = Vec3(6.0f, 0.0f, 0.0f);
+    });
+    e.physics().gravity = Vec3(0.0f, -10.0f, 0.0f);
+    step();
+    const float keep = 1.0f / (1.0f + 2.0f * kDt);
+    expect_near(body->velocity, Vec3(6.0f * keep, -10.0f * kDt * keep, 0.0f), 1e-5f);
+    expect_near(body->game_object().position(), body->velocity * kDt, 1e-6f);
+}
+
+// ---------------------------------------------------------------- rays
+
+using PhysicsRaycast = PhysicsFixture;
+
+TEST_F(PhysicsRaycast, NearestOfSeveralInALineIsHit) {
+    // Registered far to near, so the first registered is not the answer.
+    Collider* nearest = nullptr;
+    Rigidbody* carrier = nullptr;
+    build([&](Engine& en) {
+        for (float x : {15.0f, 10.0f}) {
+            en.create("box").set_position(Vec3(x, 0.0f, 0.0f));
+            en.objects().back()->add_component<BoxCollider>().size = Vec3(2.0f);
+        }
+        GameObject& parent = en.create("carrier");
+        parent.set_position(Vec3(5.0f, 0.0f, 0.0f));
+        carrier = &parent.add_component<Rigidbody>();
+        carrier->is_kinematic = true;
+        GameObject& child = en.create("near", &parent);
+        nearest = &child.add_component<BoxCollider>();
+        static_cast<BoxCollider*>(nearest)->size = Vec3(2.0f);
+    });
+    RaycastHit hit;
+    ASSERT_TRUE(e.physics().raycast(Vec3(0.0f), Vec3(3.0f, 0.0f, 0.0f), hit));
+    EXPECT_EQ(hit.collider, nearest);
+    EXPECT_EQ(hit.rigidbody, carrier);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-5f);
+    expect_near(hit.point, Vec3(4.0f, 0.0f, 0.0f));
+    expect_near(hit.normal, Vec3(-1.0f, 0.0f, 0.0f));
+}
+
+struct RayCase {
+    const char* name;
+    Kind kind;
+    Vec3 euler;
+    Vec3 origin;
+    Vec3 direction;
+    float distance;
+    Vec3 normal;
+};
+
+class PhysicsRayShapes : public PhysicsFixture, public ::testing::WithParamInterface<RayCase> {};
+
+TEST_P(PhysicsRayShapes, HitPointDistanceAndOutwardNormal) {
+    const RayCase& rc = GetParam();
+    build([&](Engine& en) {
+        GameObject& o = en.create("target");
+        o.set_position(Vec3(0.0f, 0.0f, 10.0f));
+        o.set_euler_angles(rc.euler);
+        add_shape(o, rc.kind);
+    });
+    RaycastHit hit;
+    ASSERT_TRUE(e.physics().raycast(rc.origin, rc.direction, hit));
+    EXPECT_NEAR(hit.distance, rc.distance, 1e-4f);
+    expect_near(hit.point, rc.origin + glm::normalize(rc.direction) * rc.distance);
+    expect_near(hit.normal, rc.normal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsRayShapes,
+    ::testing::Values(
+        RayCase{"BoxFace", Kind::Box, {0, 0, 0}, {0, 0, 0}, {0, 0, 1}, 9.0f, {0, 0, -1}},
+        RayCase{"TurnedBoxFace", Kind::Box, {0, 45, 0}, {0.5f, 0, 0}, {0, 0, 1}, 10.0f - std::sqrt(2.0f) + 0.5f,
+                {std::sqrt(0.5f), 0, -std::sqrt(0.5f)}},
+        RayCase{"SphereOffCentre", Kind::Sphere, {0, 0, 0}, {0.6f, 0, 0}, {0, 0, 1}, 9.2f, {0.6f, 0, -0.8f}},
+        RayCase{"CapsuleSide", Kind::Capsule, {0, 0, 0}, {0, 0.8f, 0}, {0, 0, 1}, 9.5f, {0, 0, -1}},
+        RayCase{"CapsuleTop", Kind::Capsule, {0, 0, 0}, {0, 10, 10}, {0, -1, 0}, 8.5f, {0, 1, 0}},
+        RayCase{"LyingCapsuleEnd", Kind::Capsule, {90, 0, 0}, {0, 0, 0}, {0, 0, 5}, 8.5f, {0, 0, -1}}),
+    [](const ::testing::TestParamInfo<RayCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsRaycast, DistanceLayersAndParticipationFilterHits) {
+    GameObject* wall = nullptr;
+    build([&](Engine& en) {
+        GameObject& ignored = en.create("ignored");  // the layer rays skip unless asked
+        ignored.set_position(Vec3(5.0f, 0.0f, 0.0f));
+        ignored.set_layer(engine::kIgnoreRaycastLayer);
+        ignored.add_component<BoxCollider>().size = Vec3(2.0f);
+        wall = &en.create("wall");
+        wall->set_position(Vec3(10.0f, 0.0f, 0.0f));
+        wall->add_component<BoxCollider>().size = Vec3(2.0f);
+        GameObject& zone = en.create("zone");
+        zone.set_position(Vec3(20.0f, 0.0f, 0.0f));
+        auto& z = zone.add_component<BoxCollider>();
+        z.size = Vec3(2.0f);
+        z.is_trigger = true;
+        GameObject& far = en.create("far");
+        far.set_position(Vec3(30.0f, 0.0f, 0.0f));
+        far.set_layer(9);
+        far.add_component<SphereCollider>();
+    });
+    auto& physics = e.physics();
+    const Vec3 o(0.0f), x(1.0f, 0.0f, 0.0f);
+    RaycastHit hit;
+
+    ASSERT_TRUE(physics.raycast(o, x, hit));
+    EXPECT_EQ(hit.game_object().name(), "wall");
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-5f);
+    EXPECT_FALSE(physics.raycast(o, x, hit, 8.5f));
+    EXPECT_TRUE(physics.raycast(o, x, hit, 9.5f));
+    EXPECT_FALSE(physics.raycast(o, Vec3(0.0f), hit));
+
+    ASSERT_TRUE(physics.raycast(o, x, hit, 1e9f, ~engine::LayerMask{0}));
+    EXPECT_EQ(hit.game_object().name(), "ignored");
+    ASSERT_TRUE(physics.raycast(o, x, hit, 1e9f, engine::LayerMask{1} << 9));
+    EXPECT_EQ(hit.game_object().name(), "far");
+    EXPECT_NEAR(hit.distance, 29.5f, 1e-5f);
+
+    // A ray from inside a shape passes out of it.
+    ASSERT_TRUE(physics.raycast(Vec3(5.0f, 0.0f, 0.0f), x, hit, 1e9f, ~engine::LayerMask{0}));
+    EXPECT_EQ(hit.game_object().name(), "wall");
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-5f);
+
+    // Switched off, the wall lets the ray through to the trigger behind it.
+    wall->set_active(false);
+    ASSERT_TRUE(physics.raycast(o, x, hit));
+    EXPECT_EQ(hit.game_object().name(), "zone");
+    EXPECT_NEAR(hit.distance, 19.0f, 1e-5f);
+}
+
+}  // namespace
