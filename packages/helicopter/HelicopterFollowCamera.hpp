@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/Behaviour.hpp"
+#include "engine/Ref.hpp"
+
+namespace pkg {
+
+// The helicopter's chase camera: every frame it sits `distance` behind and
+// `height` above its target, looking at it. Without a target it stays put.
+class HelicopterFollowCamera : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> target{"target"};
+    float distance = 12.0f;
+    float height = 5.0f;
+
+    void update() override;
+};
+
+}  // namespace pkg

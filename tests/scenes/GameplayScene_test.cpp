@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Engine.hpp"
+#include "engine/Store.hpp"
+#include "engine/Ui.hpp"
+#include "game/ads/AdManager.hpp"
+#include "game/core/GameControl.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/core/Keys.hpp"
+#include "packages/helicopter/HelicopterController.hpp"
+#include "scenes/gameplay/GameplayScene.hpp"
+#include "support/World.hpp"
+
+namespace {
+
+using game::GameManager;
+using testing_support::World;
+
+std::string error_lines(const World& w) {
+    std::string out;
+    for (const auto& l : const_cast<World&>(w).log().lines())
+        if (l.level == engine::LogLevel::Error) out += l.text + "\n";
+    return out;
+}
+
+int facades(World& w) {
+    int n = 0;
+    for (const auto& o : w->objects()) n += o->get_component<game::AdManager>() != nullptr;
+    return n;
+}
+
+TEST(GameplayScene, FreshInstallPlaysTheTutorialHeadlessWithoutErrors) {
+    World w;
+    w.load("Gameplay");
+    ASSERT_EQ(w->active_scene_name(), "Gameplay");
+    EXPECT_EQ(w->active_scene_index(), 2);
+    w.run_for(5.0);
+    EXPECT_EQ(error_lines(w), "");
+    ASSERT_NE(GameManager::Instance, nullptr);
+    EXPECT_TRUE(GameManager::Instance->isTot);
+    EXPECT_EQ(GameManager::Instance->gameManager_Helicopter.try_get()->game_object().name(), "TutorialHelicopter");
+    EXPECT_NE(game::AdManager::Instance, nullptr);
+    EXPECT_NE(game::GameControl::manager, nullptr);
+}
+
+TEST(GameplayScene, NormalPlayRestartsIntoTheSameFacade) {
+    World w;
+    w.store().set_int(game::Keys::Tatorial, 1);
+    w.load("Gameplay");
+    w.run_for(3.0);
+    EXPECT_FALSE(GameManager::Instance->isTot);
+    game::AdManager* facade = game::AdManager::Instance;
+
+    GameManager::Instance->GameManager_Restart_Btn();
+    w.run_for(3.0);
+    EXPECT_EQ(w->active_scene_name(), "Gameplay");
+    EXPECT_EQ(game::AdManager::Instance, facade) << "the facade outlives the scene";
+    EXPECT_EQ(facades(w), 1) << "and the reloaded scene makes no second one";
+    EXPECT_EQ(error_lines(w), "");
+}
+
+TEST(GameplayScene, TutorialFlightEndsInTheMenu) {
+    World w;
+    w.load("Gameplay");
+    w.step();
+    GameManager::Instance->GameManager_Get_In_Helicopter();
+    w.run_for(14.2);
+    EXPECT_EQ(w->active_scene_name(), "Menu");
+    EXPECT_EQ(w.store().get_int(game::Keys::MainMenuTot), 1);
+    EXPECT_EQ(GameManager::Instance, nullptr);
+    EXPECT_EQ(error_lines(w), "");
+}
+
+TEST(GameplayScene, BuilderHandsBackTheImportantObjects) {
+    World w;
+    scenes::GameplayObjects objects;
+    w.build([&](engine::Engine& e) { objects = scenes::build_gameplay(e); });
+    ASSERT_NE(objects.manager, nullptr);
+    ASSERT_GE(objects.rig.size(), 4u);
+    EXPECT_EQ(objects.player, objects.rig[0]);
+    EXPECT_TRUE(objects.player->compare_tag("Player"));
+    EXPECT_EQ(objects.manager->gameManager_Player_With_Controller.size(), objects.rig.size());
+    EXPECT_GE(objects.manager->gameManager_Vehicals_Pos.size(),
+              objects.manager->gameManager_Vehicals_Original_Position.size());
+    EXPECT_GE(objects.manager->gameManager_Vehicals_Original_Position.size(), 2u) << "the tutorial places vehicle 1";
+
+    // The pause button on the overlay is wired to the manager.
+    w.step();
+    auto* pause_button = w->find("PauseButton")->get_component<engine::Button>();
+    pause_button->click();
+    EXPECT_EQ(w->time().time_scale(), 0.0f);
+    EXPECT_NE(w->find("PauseScreen"), nullptr);
+    w->find("Resume")->get_component<engine::Button>()->click();
+    EXPECT_EQ(w->time().time_scale(), 1.0f);
+    EXPECT_EQ(w->find("PauseScreen"), nullptr);
+}
+
+TEST(NoVideoPopup, HasATextAndACloseButtonThatDestroysTheCopyOnly) {
+    World w;
+    w.load("Gameplay");
+    w.step();
+    game::AdManager::Instance->No_Video_Ad_Popup();
+    engine::GameObject* popup = w->find("NoVideo");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->parent(), nullptr);
+    ASSERT_NE(popup->find_child("Text"), nullptr);
+    EXPECT_FALSE(popup->find_child("Text")->get_component<engine::Text>()->text.empty());
+
+    popup->find_child("Close")->get_component<engine::Button>()->click();
+    w.step();
+    EXPECT_EQ(w->find("NoVideo"), nullptr);
+
+    // The template is still there for the next failure.
+    game::AdManager::Instance->No_Video_Ad_Popup();
+    EXPECT_NE(w->find("NoVideo"), nullptr);
+    EXPECT_EQ(error_lines(w), "");
+}
+
+TEST(SceneTable, MenuIsIndexOneAndGameplayIndexTwo) {
+    World w;
+    w.load("Menu");
+    EXPECT_EQ(w->active_scene_index(), 1);
+    EXPECT_TRUE(w.logged("Menu:"));
+    w->load_scene_now(2);
+    EXPECT_EQ(w->active_scene_name(), "Gameplay");
+}
+
+}  // namespace
