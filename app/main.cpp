@@ -90,6 +90,12 @@ int parse(int argc, char** argv, Options& o) {
     return 0;
 }
 
+std::string seconds_text(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f s", s);
+    return buf;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +113,7 @@ int main(int argc, char** argv) {
         engine.log().error("the scene build table is empty: nothing to play");
         return 1;
     }
-    engine.log().info("Brisko City: playing " + std::to_string(options.seconds) + " s headless, seed " +
+    engine.log().info("Brisko City: playing " + seconds_text(options.seconds) + " headless, seed " +
                       std::to_string(options.seed) + ", store " + engine.store().file().string());
     if (options.scene.empty())
         engine.load_scene_now(table.front().index);
@@ -117,7 +123,7 @@ int main(int argc, char** argv) {
 
     constexpr float kStep = 1.0f / 60.0f;
     engine.run_for(options.seconds, kStep);
-    engine.log().info("Brisko City: stopped after " + std::to_string(engine.time().unscaled_time()) +
-                      " s in scene '" + engine.active_scene_name() + "'");
+    engine.log().info("Brisko City: stopped after " + seconds_text(engine.time().unscaled_time()) + " in scene '" +
+                      engine.active_scene_name() + "'");
     return 0;
 }

@@ -5,5 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target brisko-city
-if [ $# -eq 0 ]; then set -- --seconds 10; fi
+# With no arguments: ten seconds of the gameplay scene.
+if [ $# -eq 0 ]; then set -- --scene Gameplay --seconds 10; fi
 exec ./build/release/brisko-city "$@"
