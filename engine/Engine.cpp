@@ -601,31 +601,32 @@ void Engine::run_starts() {
     }
 }
 
+namespace {
+// Calls `f` on every awake, enabled behaviour of a live object, over a
+// snapshot: a handler may add or remove components.
+template <class F>
+void for_each_listening_behaviour(GameObject& o, F&& f) {
+    if (o.destroyed() || !o.active_in_hierarchy()) return;
+    const auto snapshot = o.components();
+    for (const auto& c : snapshot)
+        if (c->is_behaviour() && c->enabled()) f(static_cast<Behaviour&>(*c));
+}
+}  // namespace
+
 void Engine::dispatch_trigger(Collider& self, Collider& other, bool enter) {
-    GameObject& o = self.game_object();
-    if (o.destroyed_ || !o.active_in_hierarchy_) return;
-    const auto snapshot = o.components_;
-    for (const auto& c : snapshot) {
-        if (!c->is_behaviour()) continue;
-        auto& b = static_cast<Behaviour&>(*c);
-        if (!b.awoken_ || !b.enabled_) continue;
+    for_each_listening_behaviour(self.game_object(), [&](Behaviour& b) {
+        if (!b.awoken_) return;
         if (enter)
             guarded("on_trigger_enter", &b, [&] { b.on_trigger_enter(other); });
         else
             guarded("on_trigger_exit", &b, [&] { b.on_trigger_exit(other); });
-    }
+    });
 }
 
 void Engine::dispatch_collision(Collider& self, const Collision& collision) {
-    GameObject& o = self.game_object();
-    if (o.destroyed_ || !o.active_in_hierarchy_) return;
-    const auto snapshot = o.components_;
-    for (const auto& c : snapshot) {
-        if (!c->is_behaviour()) continue;
-        auto& b = static_cast<Behaviour&>(*c);
-        if (!b.awoken_ || !b.enabled_) continue;
-        guarded("on_collision_enter", &b, [&] { b.on_collision_enter(collision); });
-    }
+    for_each_listening_behaviour(self.game_object(), [&](Behaviour& b) {
+        if (b.awoken_) guarded("on_collision_enter", &b, [&] { b.on_collision_enter(collision); });
+    });
 }
 
 void Engine::draw_texture(float x, float y, float w, float h, std::string texture) {
