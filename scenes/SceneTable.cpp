@@ -1,6 +1,7 @@
 #include "scenes/SceneTable.hpp"
 
 #include "engine/Ui.hpp"
+#include "scenes/gameplay/CombatContent.hpp"
 #include "scenes/gameplay/GameplayScene.hpp"
 
 namespace scenes {
@@ -32,7 +33,7 @@ void build_no_video(engine::Engine& e, engine::GameObject& root) {
 std::vector<engine::SceneEntry> scene_table() {
     return {
         {1, "Menu", build_menu},
-        {2, "Gameplay", [](engine::Engine& e) { build_gameplay(e); }},
+        {2, "Gameplay", [](engine::Engine& e) { add_combat_content(e, build_gameplay(e)); }},
     };
 }
 

@@ -1,0 +1,416 @@
+// Combat costs: a sustained hitscan shot with warm pools (time and heap
+// allocations per shot), and the frame cost of a city's worth of NPCs with
+// their per-frame removal checks, each against its baseline in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.hpp"
+#include "game/combat/Destroy.hpp"
+#include "game/combat/DestroyGameObject.hpp"
+#include "game/combat/Die.hpp"
+#include "game/combat/PoolDisable.hpp"
+#include "game/combat/Weapon.hpp"
+#include "game/combat/WeaponHandler.hpp"
+#include "game/core/GameManager.hpp"
+#include "packages/npc/AiCharacterControl.hpp"
+#include "packages/npc/ThirdPersonCharacter.hpp"
+#include "packages/traffic/TrafficAiController.hpp"
+#include "packages/weapons/BulletHolePool.hpp"
+#include "packages/weapons/Health.hpp"
+
+// ---------------------------------------------------------------- allocation counter
+
+namespace {
+long long g_allocations = 0;
+bool g_counting = false;
+
+void* counted(std::size_t n) {
+    if (g_counting) ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* counted_aligned(std::size_t n, std::align_val_t a) {
+    if (g_counting) ++g_allocations;
+    const std::size_t al = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
+    throw std::bad_alloc();
+}
+
+// Counts the heap allocations made while it lives.
+struct Counting {
+    long long start;
+    Counting() : start(g_allocations) { g_counting = true; }
+    ~Counting() { g_counting = false; }
+    long long made() const { return g_allocations - start; }
+};
+}  // namespace
+
+void* operator new(std::size_t n) { return counted(n); }
+void* operator new[](std::size_t n) { return counted(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return counted(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return counted(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t n, std::align_val_t a) { return counted_aligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return counted_aligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+game::GameManager& quiet_manager(engine::Engine& e) {
+    auto& o = e.create("GameManager");
+    o.set_active(false);  // only its fields are needed
+    auto& gm = o.add_component<game::GameManager>();
+    game::GameManager::Instance = &gm;
+    return gm;
+}
+
+// ---------------------------------------------------------------- hitscan
+
+// A shooting range: the weapon inventory with its three pools, a gun with
+// shells, muzzle flash, hit effect and bullet holes chosen by tag (one
+// group that matches, one that does not, and a default pool), and a wall
+// with health and a rigid body, straight ahead.
+struct Range {
+    engine::Engine e;
+    game::WeaponHandler* handler = nullptr;
+    game::Weapon* weapon = nullptr;
+    engine::AudioSource* audio = nullptr;
+
+    // `lifetimes`: the effects carry what the game gives them (a particle
+    // system, a rigid body on shells, the pooled switch-off) instead of
+    // being bare objects handed back by the benchmark.
+    explicit Range(bool lifetimes) {
+        e.log().set_echo(false);
+        e.load_scene_now("range", [&](engine::Engine& en) {
+            auto& gm = quiet_manager(en);
+            auto& shell = en.create_template("Shell");
+            auto& muzzle = en.create_template("Muzzle");
+            auto& hit = en.create_template("Hit");
+            if (lifetimes) {
+                shell.add_component<engine::Rigidbody>().use_gravity = false;
+                for (auto* t : {&shell, &muzzle, &hit}) {
+                    t->add_component<engine::ParticleSystem>();
+                    t->add_component<game::PoolDisable>();
+                }
+            }
+            handler = &en.create("WeaponHandler").add_component<game::WeaponHandler>();
+            handler->ParnetForShooting = en.create("Effects");
+            handler->weapon_Shell = shell;
+            handler->muzzleEffects = muzzle;
+            handler->hitEffects = hit;
+            gm.gameManager_Weapon_Handler = *handler;
+
+            auto& holes = en.create("ConcreteHoles").add_component<pkg::BulletHolePool>();
+            auto& spare = en.create("SpareHoles").add_component<pkg::BulletHolePool>();
+
+            auto& wall = en.create("Wall");
+            wall.set_tag("Concrete");
+            wall.set_position({0, 0, 30});
+            wall.add_component<engine::BoxCollider>().size = {40, 40, 1};
+            auto& health = wall.add_component<pkg::Health>();
+            health.max_health = 1e30f;
+            auto& body = wall.add_component<engine::Rigidbody>();
+            body.use_gravity = false;
+            body.mass = 1e6f;
+
+            auto& gun = en.create("Gun");
+            weapon = &gun.add_component<game::Weapon>();
+            weapon->type = game::WeaponType::Raycast;
+            weapon->infiniteAmmo = true;
+            weapon->spitShells = true;
+            weapon->shell = shell;
+            weapon->shellSpitPosition = gun;
+            weapon->muzzleEffects = {muzzle};
+            weapon->hitEffects = {hit};
+            weapon->fireSound = std::make_shared<engine::AudioClip>(engine::AudioClip{"shot", 0.2f});
+            weapon->bulletHoleGroups = {game::SmartBulletHoleGroup("Concrete", nullptr, nullptr, holes),
+                                        game::SmartBulletHoleGroup("Glass", nullptr, nullptr, spare)};
+            weapon->defaultBulletHoles = {spare};
+            weapon->bulletHoleExceptions = {game::SmartBulletHoleGroup("Water", nullptr, nullptr, nullptr)};
+        });
+        e.frame(kDt);
+        audio = weapon->game_object().get_component<engine::AudioSource>();
+    }
+
+    // The pooled effects' lifetimes, in the bare range: everything back at once.
+    void return_effects() {
+        for (auto* pool : {&handler->ObjectPool(), &handler->Muzzle_Pool(), &handler->Hit_Pool()})
+            for (const auto& r : *pool)
+                if (auto* o = r.try_get(); o && o->active_self()) o->set_active(false);
+    }
+    // The audio stand-in keeps a record of every one-shot; a real mixer does not.
+    void drain_audio() { audio->one_shots.clear(); }
+};
+
+void hitscan_shot(benchmark::State& state) {
+    Range range(false);
+    for (int i = 0; i < 200; ++i) {  // warm the pools, the bullet holes and every buffer
+        range.weapon->Fire();
+        range.return_effects();
+        range.drain_audio();
+    }
+    long long allocations = 0;
+    long long shots = 0;
+    for (auto _ : state) {
+        Counting count;
+        range.weapon->Fire();
+        range.return_effects();
+        range.drain_audio();
+        allocations += count.made();
+        ++shots;
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs_per_shot"] = static_cast<double>(allocations) / static_cast<double>(shots);
+    state.counters["pool_objects"] = static_cast<double>(range.handler->Hit_Pool().size() +
+                                                         range.handler->Muzzle_Pool().size() +
+                                                         range.handler->ObjectPool().size());
+}
+
+// The baseline: the one ray cast every shot makes, on the same range.
+void raycast_only(benchmark::State& state) {
+    Range range(false);
+    engine::RaycastHit hit;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(range.e.physics().raycast({0, 0, 0}, {0, 0, 1}, hit, 9999.0f));
+        benchmark::ClobberMemory();
+    }
+}
+
+// A player holding the trigger at the weapon's default ten shots a second,
+// through the button handling, with effects that switch themselves off after
+// 2 seconds: the pools settle at what 2 seconds of fire keep in use.
+class Finger : public engine::Behaviour {
+public:
+    game::Weapon* weapon = nullptr;
+    long long shot_allocations = 0;
+    void update() override {
+        Counting count;
+        weapon->CheckForUserInput();
+        shot_allocations += count.made();
+    }
+};
+
+void sustained_fire_frames(benchmark::State& state) {
+    Range range(true);
+    range.weapon->burstRate = 1 << 30;
+    auto& finger = range.e.create("Finger").add_component<Finger>();
+    finger.weapon = range.weapon;
+    range.e.input().set_button("Fire", true);
+    for (int i = 0; i < 600; ++i) {  // 10 s: the pools reach their steady size
+        range.e.frame(kDt);
+        range.drain_audio();
+    }
+    finger.shot_allocations = 0;
+    long long frames = 0, shots = 0, frame_allocations = 0;
+    for (auto _ : state) {
+        Counting count;
+        range.e.frame(kDt);
+        frame_allocations += count.made();
+        shots += static_cast<long long>(range.audio->one_shots.size());
+        range.drain_audio();
+        ++frames;
+    }
+    const double per_shot = shots ? static_cast<double>(finger.shot_allocations) / static_cast<double>(shots) : -1.0;
+    state.counters["shots_per_frame"] = static_cast<double>(shots) / static_cast<double>(frames);
+    state.counters["allocs_per_shot"] = per_shot;
+    state.counters["allocs_per_frame"] = static_cast<double>(frame_allocations) / static_cast<double>(frames);
+    state.counters["pool_objects"] = static_cast<double>(range.handler->Hit_Pool().size() +
+                                                         range.handler->Muzzle_Pool().size() +
+                                                         range.handler->ObjectPool().size());
+}
+
+// ---------------------------------------------------------------- NPCs
+
+constexpr int kNpcs = 1000;
+
+// A city block of walking NPCs as traffic places them, on a grid so that no
+// two touch, all near the player and in view, so none is removed.
+void build_npcs(engine::Engine& e, bool with_removal) {
+    e.log().set_echo(false);
+    e.load_scene_now("city", [&](engine::Engine& en) {
+        quiet_manager(en);
+        auto& player = en.create("Player");
+        auto& traffic = en.create("Traffic").add_component<pkg::TrafficAiController>();
+        traffic.player = player;
+        traffic.live_npcs = kNpcs;
+        for (int i = 0; i < kNpcs; ++i) {
+            auto& root = en.create("Npc");
+            root.set_tag("Human");
+            const engine::Vec3 at{static_cast<float>(i % 32) * 3.0f - 48.0f, 0.0f, static_cast<float>(i / 32) * 3.0f - 48.0f};
+            root.set_position(at);
+            auto& body = root.add_component<engine::Rigidbody>();
+            body.use_gravity = false;
+            auto& capsule = root.add_component<engine::CapsuleCollider>();
+            auto& anim = root.add_component<engine::Animator>();
+            auto& nav = root.add_component<engine::NavMeshAgent>();
+            nav.destination = at;
+            auto& tps = root.add_component<pkg::ThirdPersonCharacter>();
+            auto& control = root.add_component<pkg::AiCharacterControl>();
+            control.agent = nav;
+            control.character = tps;
+            auto& sound = root.add_component<engine::AudioSource>();
+            auto& mesh = en.create("Body", &root);
+            auto& renderer = mesh.add_component<engine::Renderer>();
+            auto& blood = en.create("Blood", &root);
+            blood.set_active(false);
+            auto& die = root.add_component<game::Die>();
+            die.rgbd = body;
+            die.anim = anim;
+            die.colider = capsule;
+            die.nav = nav;
+            die.controller = control;
+            die.tps = tps;
+            die.sound = sound;
+            die.Blood = blood;
+            if (with_removal) {
+                auto& remover = root.add_component<game::DestroyGameObject>();
+                remover.myRoot = root;
+                remover.myBody = renderer;
+                remover.human = true;
+                die.destroy = remover;
+            }
+        }
+    });
+    e.frame(kDt);
+}
+
+void npc_frame(benchmark::State& state) {
+    engine::Engine e;
+    build_npcs(e, true);
+    long long frames = 0, allocations = 0;
+    for (auto _ : state) {
+        Counting count;
+        e.frame(kDt);
+        allocations += count.made();
+        ++frames;
+    }
+    int alive = 0;
+    for (const auto& o : e.objects()) alive += o->name() == "Npc";
+    state.counters["npcs"] = alive;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+
+// The removal checks alone: the same 1,000 checks on bare bodies, so the
+// frame holds nothing else (no physics, no walking) and their cost shows
+// above the noise of a full frame.
+void removal_checks_only(benchmark::State& state) {
+    engine::Engine e;
+    e.log().set_echo(false);
+    e.load_scene_now("checks", [&](engine::Engine& en) {
+        auto& player = en.create("Player");
+        auto& traffic = en.create("Traffic").add_component<pkg::TrafficAiController>();
+        traffic.player = player;
+        for (int i = 0; i < kNpcs; ++i) {
+            auto& root = en.create("Npc");
+            root.set_position({static_cast<float>(i % 32) * 3.0f, 0.0f, static_cast<float>(i / 32) * 3.0f});
+            auto& renderer = en.create("Body", &root).add_component<engine::Renderer>();
+            auto& remover = root.add_component<game::DestroyGameObject>();
+            remover.myRoot = root;
+            remover.myBody = renderer;
+            remover.human = true;
+        }
+    });
+    e.frame(kDt);
+    for (auto _ : state) {
+        e.frame(kDt);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The baseline of the one above: a frame with the same objects and no checks.
+void frame_without_checks(benchmark::State& state) {
+    engine::Engine e;
+    e.log().set_echo(false);
+    e.load_scene_now("bare", [&](engine::Engine& en) {
+        en.create("Traffic").add_component<pkg::TrafficAiController>();
+        for (int i = 0; i < kNpcs; ++i) en.create("Body", &en.create("Npc")).add_component<engine::Renderer>();
+    });
+    e.frame(kDt);
+    for (auto _ : state) {
+        e.frame(kDt);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(raycast_only);
+BENCHMARK(hitscan_shot);
+BENCHMARK(sustained_fire_frames);
+BENCHMARK(npc_frame)->MinTime(1.0);
+BENCHMARK(frame_without_checks);
+BENCHMARK(removal_checks_only);
+
+// Collects times and counters so the figures can be printed at the end.
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    std::map<std::string, std::map<std::string, double>> counters;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            ns[r.run_name.function_name] = r.GetAdjustedRealTime();
+            for (const auto& [name, c] : r.counters) counters[r.run_name.function_name][name] = c.value;
+        }
+    }
+    double counter(const char* bench, const char* name) {
+        auto it = counters.find(bench);
+        if (it == counters.end() || !it->second.count(name)) return -1.0;
+        return it->second[name];
+    }
+    double time(const char* bench) { return ns.count(bench) ? ns[bench] : -1.0; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* a, const char* b) {
+        const double ta = reporter.time(a), tb = reporter.time(b);
+        return ta < 0 || tb <= 0 ? -1.0 : ta / tb;
+    };
+    std::printf("hitscan shot, warm pools: %.0f ns per shot, %.3f heap allocations per shot (goal 0)\n",
+                reporter.time("hitscan_shot"), reporter.counter("hitscan_shot", "allocs_per_shot"));
+    std::printf("hitscan shot / its ray cast: %.2f\n", ratio("hitscan_shot", "raycast_only"));
+    std::printf("sustained fire, 10 shots a second, effects with their 2 s pooled switch-off: "
+                "%.2f allocations per shot inside the shot (all in switching pooled effects on), "
+                "%.2f per frame in all, %.0f pooled objects\n",
+                reporter.counter("sustained_fire_frames", "allocs_per_shot"),
+                reporter.counter("sustained_fire_frames", "allocs_per_frame"),
+                reporter.counter("sustained_fire_frames", "pool_objects"));
+    const double checks = reporter.time("removal_checks_only") - reporter.time("frame_without_checks");
+    std::printf("1,000 NPCs with their removal checks: %.1f us per frame (%.2f heap allocations per frame); "
+                "the checks alone: %.1f us per frame, %.1f ns per NPC\n",
+                reporter.time("npc_frame") / 1000.0, reporter.counter("npc_frame", "allocs_per_frame"),
+                checks / 1000.0, checks / kNpcs);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Behaviour.hpp"
+#include "engine/Physics.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Render.hpp"
+#include "game/combat/DestroyGameObject.hpp"
+#include "packages/traffic/CarComponents.hpp"
+#include "packages/traffic/CarController.hpp"
+#include "packages/traffic/TrafficAiVehicle.hpp"
+
+namespace game {
+
+// Health and destruction of a traffic car or bike (tagged "Car"): hits slow its
+// traffic driving, at zero health its controls stop, its explosions play, its
+// doors fall away and the wreck is removed.
+class Destroy : public engine::Behaviour {
+public:
+    engine::Ref<engine::Rigidbody> rdg{"rdg"};
+    engine::Ref<pkg::CarController> control{"control"};
+    engine::Ref<pkg::TrafficAiVehicle> vehichal{"vehichal"};
+    engine::Ref<pkg::CarComponents> carcomp{"carcomp"};
+    engine::Ref<DestroyGameObject> destroy{"destroy"};
+    engine::Ref<engine::BoxCollider> colider{"colider"};
+    engine::Ref<engine::AudioSource> blast{"blast"};
+    std::vector<engine::Ref<engine::ParticleSystem>> Explosion;
+    std::vector<engine::Ref<engine::GameObject>> Doors;
+    float maxHealth = 100.0f;
+    float currentHealth = 0.0f;
+    engine::Ref<pkg::BikeController> bikeControler{"bikeControler"};
+    engine::Ref<pkg::BikeComponents> bikeComponents{"bikeComponents"};
+    bool isBike = false;
+
+    void start() override;
+
+    void DecreaseHealth(float amount);
+    void Death();
+};
+
+}  // namespace game

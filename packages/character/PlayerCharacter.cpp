@@ -1,0 +1,57 @@
+#include "packages/character/PlayerCharacter.hpp"
+
+#include "engine/Engine.hpp"
+
+namespace pkg {
+
+namespace {
+bool part_of(const engine::GameObject& o, const engine::GameObject& self) {
+    for (const engine::GameObject* p = &o; p; p = p->parent())
+        if (p == &self) return true;
+    return false;
+}
+}  // namespace
+
+bool PlayerCharacter::check_ground() const {
+    // Probe from a little above the feet so standing exactly on a surface counts.
+    constexpr float lift = 0.1f;
+    const engine::Vec3 down(0.0f, -1.0f, 0.0f);
+    engine::Vec3 origin = game_object().position() + engine::Vec3(0.0f, lift, 0.0f);
+    float left = lift + ground_check_distance;
+    // The character's own colliders do not count as ground: step past them.
+    for (int tries = 0; tries < 8 && left > 0.0f; ++tries) {
+        engine::RaycastHit hit;
+        if (!engine().physics().raycast(origin, down, hit, left, ground_layers)) return false;
+        if (!hit.collider) return false;
+        if (hit.collider->is_trigger || part_of(hit.game_object(), game_object())) {
+            const float skip = hit.distance + 0.01f;
+            origin += down * skip;
+            left -= skip;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+void PlayerCharacter::start() {
+    grounded_ = check_ground();
+    air_time_ = 0.0f;
+}
+
+void PlayerCharacter::update() {
+    const bool now = check_ground();
+    if (!now) {
+        air_time_ += engine().time().delta_time();
+    } else {
+        if (!grounded_ && air_time_ > fatal_fall_time && alive) {
+            alive = false;
+            if (fatal_fall) fatal_fall();
+        }
+        air_time_ = 0.0f;
+    }
+    grounded_ = now;
+    if (grounded_ && fire_weapon && engine().input().get_button("Fire")) fire_weapon();
+}
+
+}  // namespace pkg

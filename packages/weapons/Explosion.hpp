@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/Behaviour.hpp"
+#include "engine/Physics.hpp"
+
+namespace pkg {
+
+// A blast: on its first frame everything with a collider within `radius`
+// takes damage by "ChangeHealth" and every rigid body there gets an impulse
+// away from the centre, both falling off linearly to nothing at the edge.
+// The blast then removes itself after `linger` seconds (its flash and smoke).
+class Explosion : public engine::Behaviour {
+public:
+    float radius = 5.0f;
+    float damage = 50.0f;
+    float impulse = 10.0f;
+    float linger = 1.0f;
+    engine::LayerMask layers = engine::kDefaultRaycastLayers;
+
+    void start() override;
+
+    int damaged() const { return damaged_; }
+    int pushed() const { return pushed_; }
+
+private:
+    int damaged_ = 0;
+    int pushed_ = 0;
+};
+
+}  // namespace pkg

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "engine/Engine.hpp"
+#include "engine/Store.hpp"
+#include "game/combat/Destroy.hpp"
+#include "game/combat/Die.hpp"
+#include "game/combat/Weapon.hpp"
+#include "game/combat/WeaponHandler.hpp"
+#include "game/core/GameManager.hpp"
+#include "packages/character/PlayerCharacter.hpp"
+#include "packages/traffic/TrafficAiController.hpp"
+#include "scenes/gameplay/CombatContent.hpp"
+#include "scenes/gameplay/GameplayScene.hpp"
+#include "support/World.hpp"
+
+using engine::Engine;
+using engine::GameObject;
+using testing_support::World;
+
+namespace {
+
+struct Gameplay {
+    World w;
+    scenes::GameplayObjects core;
+    scenes::CombatObjects combat;
+
+    explicit Gameplay(bool tutorial_done) {
+        w.store().set_int("Tatorial", tutorial_done ? 1 : 0);
+        w.build(
+            [&](Engine& e) {
+                core = scenes::build_gameplay(e);
+                combat = scenes::add_combat_content(e, core);
+            },
+            "Gameplay");
+        w.step();
+    }
+};
+
+std::string errors(World& w) {
+    std::string out;
+    for (const auto& l : w.engine().log().lines())
+        if (l.level == engine::LogLevel::Error) out += l.text + "\n";
+    return out;
+}
+
+TEST(CombatContent, FirstRunOwnsThePistolAndOffersEveryOtherGun) {
+    Gameplay g(false);
+    auto& inv = *g.combat.inventory;
+    EXPECT_EQ(g.core.manager->gameManager_Weapon_Handler.try_get(), &inv);
+    ASSERT_EQ(inv.weapon_Weapons.size(), g.combat.gun_pickups.size());
+    EXPECT_EQ(inv.weapon_Weapons.size(), inv.IsLocked.size());
+    EXPECT_FALSE(g.combat.gun_pickups[0]->active_self());
+    for (std::size_t i = 1; i < g.combat.gun_pickups.size(); ++i) {
+        EXPECT_TRUE(inv.IsLocked[i]);
+        EXPECT_TRUE(g.combat.gun_pickups[i]->active_self());
+    }
+    EXPECT_EQ(inv.ObjectPool().size(), 20u);
+    EXPECT_EQ(inv.Muzzle_Pool().size(), 20u);
+    EXPECT_EQ(inv.Hit_Pool().size(), 20u);
+    for (auto* gun : g.combat.guns) EXPECT_EQ(gun->Handler.try_get() != nullptr, gun->game_object().active_self());
+    EXPECT_EQ(errors(g.w), "");
+}
+
+TEST(CombatContent, HoldingFireOnTheGroundShootsThePistol) {
+    Gameplay g(true);
+    g.w.run_for(1.0);
+    ASSERT_TRUE(g.combat.player_character->grounded());
+    g.w.press("Fire");
+    g.w.step();
+    EXPECT_EQ(g.combat.guns[0]->CurrentAmmo(), 11);
+    g.w.run_for(1.0);
+    g.w.release("Fire");
+    EXPECT_LT(g.combat.guns[0]->CurrentAmmo(), 11);
+    EXPECT_EQ(errors(g.w), "");
+}
+
+TEST(CombatContent, TrafficRunsInNormalPlayOnly) {
+    {
+        Gameplay g(false);
+        EXPECT_EQ(pkg::TrafficAiController::instance, nullptr);
+        EXPECT_FALSE(g.combat.npcs[0]->game_object().active_in_hierarchy());
+    }
+    Gameplay g(true);
+    ASSERT_EQ(pkg::TrafficAiController::instance, g.combat.traffic);
+    EXPECT_EQ(g.combat.traffic->live_npcs, static_cast<int>(g.combat.npcs.size()));
+    EXPECT_EQ(g.combat.traffic->live_vehicles, static_cast<int>(g.combat.vehicles.size()));
+}
+
+TEST(CombatContent, AKilledPedestrianIsReplacedByAWorkingCopy) {
+    Gameplay g(true);
+    auto& traffic = *g.combat.traffic;
+    const int walkers = traffic.live_npcs;
+    game::Die* victim = g.combat.npcs[0];
+    for (int i = 0; i < 5; ++i) victim->DecreaseHealth(20);
+    g.w.run_for(9.1);  // removed 9 s after the death; the next top-up is due at 12 s
+    EXPECT_EQ(traffic.live_npcs, walkers - 1);
+    g.w.run_for(4.5);
+    ASSERT_EQ(traffic.live_npcs, walkers);
+
+    // The newcomer is the latest person made and carries its own parts:
+    // killing it changes nobody else.
+    game::Die* newcomer = game::Die::instance;
+    ASSERT_NE(newcomer, nullptr);
+    EXPECT_FLOAT_EQ(newcomer->currentHealth, 100.0f);
+    EXPECT_FALSE(newcomer->anim->get_bool("Die"));
+    EXPECT_EQ(newcomer->game_object().name(), "Pedestrian");
+    g.w.step();
+    newcomer->Death();
+    EXPECT_TRUE(newcomer->anim->get_bool("Die"));
+    EXPECT_EQ(&newcomer->anim->game_object(), &newcomer->game_object());
+    for (std::size_t i = 1; i < g.combat.npcs.size(); ++i) EXPECT_FALSE(g.combat.npcs[i]->anim->get_bool("Die"));
+    g.w.run_for(9.1);
+    EXPECT_EQ(traffic.live_npcs, walkers - 1);
+    EXPECT_EQ(errors(g.w), "");
+}
+
+TEST(CombatContent, AWreckedTrafficCarGoesAndCountsDown) {
+    Gameplay g(true);
+    auto& traffic = *g.combat.traffic;
+    const int cars = traffic.live_vehicles;
+    for (int i = 0; i < 5; ++i) g.combat.vehicles[0]->DecreaseHealth(20);
+    g.w.run_for(5.1);
+    EXPECT_EQ(g.w->find("TrafficCar0"), nullptr);
+    EXPECT_EQ(traffic.live_vehicles, cars - 1);
+}
+
+}  // namespace
