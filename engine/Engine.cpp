@@ -117,16 +117,15 @@ void Engine::component_added(GameObject& object, Component& c) {
 }
 
 void Engine::awaken(GameObject& object) {
-    const auto snapshot = object.components_;
-    for (const auto& c : snapshot) {
-        if (!c->is_behaviour()) continue;
-        auto& b = static_cast<Behaviour&>(*c);
+    object.for_each_component([&](Component& c) {
+        if (!c.is_behaviour()) return;
+        auto& b = static_cast<Behaviour&>(c);
         if (!b.awoken_) {
             b.awoken_ = true;
             guarded("awake", &b, [&] { b.awake(); });
         }
         if (b.enabled_ && object.active_in_hierarchy_) enable_behaviour(b);
-    }
+    });
 }
 
 void Engine::enable_behaviour(Behaviour& b) {
@@ -145,13 +144,12 @@ void Engine::active_changed(GameObject& object, bool now_active) {
         awaken(object);
         return;
     }
-    const auto snapshot = object.components_;
-    for (const auto& c : snapshot) {
-        if (!c->is_behaviour()) continue;
-        auto& b = static_cast<Behaviour&>(*c);
+    object.for_each_component([&](Component& c) {
+        if (!c.is_behaviour()) return;
+        auto& b = static_cast<Behaviour&>(c);
         if (b.awoken_ && b.enabled_) disable_behaviour(b);
         stop_routines(b);
-    }
+    });
 }
 
 void Engine::behaviour_enabled_changed(Behaviour& b, bool on) {
@@ -534,7 +532,7 @@ void Engine::run_routines_and_invokes() {
     const double now = time_.time() + 1e-9;
 
     if (!next_frame_.empty()) {
-        std::vector<std::pair<RoutineId, long long>> due;
+        auto& due = next_frame_running_;
         due.swap(next_frame_);
         for (auto& [id, filed] : due) {
             if (filed < frame)
@@ -542,9 +540,10 @@ void Engine::run_routines_and_invokes() {
             else
                 next_frame_.emplace_back(id, filed);
         }
+        due.clear();
     }
 
-    std::vector<Timer> later;
+    auto& later = timers_later_;
     while (!timers_.empty() && timers_.top().due <= now) {
         Timer t = timers_.top();
         timers_.pop();
@@ -554,6 +553,7 @@ void Engine::run_routines_and_invokes() {
             later.push_back(t);
     }
     for (auto& t : later) timers_.push(t);
+    later.clear();
 
     while (!invokes_.empty()) {
         auto it = invokes_.begin();
@@ -583,7 +583,9 @@ void Engine::run_routines_and_invokes() {
 
 void Engine::run_starts() {
     while (!start_queue_.empty()) {
-        std::vector<std::weak_ptr<Component>> queue;
+        // Starts may queue more starts; those run in the next pass. Both
+        // buffers keep their storage from frame to frame.
+        std::vector<std::weak_ptr<Component>>& queue = start_running_;
         queue.swap(start_queue_);
         for (auto& w : queue) {
             auto c = w.lock();
@@ -598,18 +600,18 @@ void Engine::run_starts() {
             if (b.hooks_ & kHookFixedUpdate) fixed_list_.push_back(&b);
             if (b.hooks_ & kHookGui) gui_list_.push_back(&b);
         }
+        queue.clear();
     }
 }
 
 namespace {
-// Calls `f` on every awake, enabled behaviour of a live object, over a
-// snapshot: a handler may add or remove components.
+// Calls `f` on every enabled behaviour of a live object.
 template <class F>
 void for_each_listening_behaviour(GameObject& o, F&& f) {
     if (o.destroyed() || !o.active_in_hierarchy()) return;
-    const auto snapshot = o.components();
-    for (const auto& c : snapshot)
-        if (c->is_behaviour() && c->enabled()) f(static_cast<Behaviour&>(*c));
+    o.for_each_component([&](Component& c) {
+        if (c.is_behaviour() && c.enabled()) f(static_cast<Behaviour&>(c));
+    });
 }
 }  // namespace
 
@@ -676,9 +678,10 @@ void Engine::frame(float dt) {
 
 void Engine::end_of_frame() {
     if (!end_of_frame_.empty()) {
-        std::vector<RoutineId> due;
+        auto& due = end_of_frame_running_;
         due.swap(end_of_frame_);
         for (auto id : due) resume(id);
+        due.clear();
     }
     while (!doomed_.empty()) {
         std::vector<GameObject*> doomed;

@@ -217,6 +217,7 @@ private:
     std::vector<Behaviour*> fixed_list_;
     std::vector<Behaviour*> gui_list_;
     std::vector<std::weak_ptr<Component>> start_queue_;
+    std::vector<std::weak_ptr<Component>> start_running_;
 
     std::vector<RoutineSlot> routines_;
     std::vector<std::uint32_t> free_slots_;
@@ -224,6 +225,10 @@ private:
     std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
     std::vector<std::pair<RoutineId, long long>> next_frame_;
     std::vector<RoutineId> end_of_frame_;
+    // Working copies of the queues above, kept so a frame allocates nothing.
+    std::vector<std::pair<RoutineId, long long>> next_frame_running_;
+    std::vector<RoutineId> end_of_frame_running_;
+    std::vector<Timer> timers_later_;
     std::uint64_t seq_ = 0;
 
     std::multimap<std::pair<double, std::uint64_t>, Invoke> invokes_;

@@ -181,9 +181,7 @@ void GameObject::attach(std::shared_ptr<Component> c, std::shared_ptr<Component>
 }
 
 void GameObject::send_message(std::string_view n, std::optional<float> arg) {
-    // A receiver may add components while handling it; walk a snapshot.
-    const auto snapshot = components_;
-    for (const auto& c : snapshot) c->on_message(n, arg);
+    for_each_component([&](Component& c) { c.on_message(n, arg); });
 }
 
 void GameObject::send_message_upwards(std::string_view n, std::optional<float> arg) {

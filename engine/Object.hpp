@@ -134,6 +134,14 @@ public:
     template <class T>
     std::vector<T*> get_components_in_children(bool include_inactive = false) const;
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    // Calls `f` on each component attached when the walk begins. A handler may
+    // attach more (they are not visited); components are only ever removed
+    // with their object, at the end of a frame, so the walk needs no copy.
+    template <class F>
+    void for_each_component(F&& f) const {
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) f(*components_[i]);
+    }
 
     // Messages by name: to this object's components, or to it and each parent in turn.
     void send_message(std::string_view name, std::optional<float> arg = std::nullopt);

@@ -124,8 +124,13 @@ public:
         playing_ = true;
         ++plays;
     }
+    // The most recent one-shots are kept for whoever checks what was heard;
+    // older ones drop off so sustained fire does not grow the record.
+    static constexpr std::size_t kOneShotsKept = 64;
     void play_one_shot(std::shared_ptr<AudioClip> c, float volume_scale = 1.0f) {
+        if (one_shots.size() == kOneShotsKept) one_shots.erase(one_shots.begin());
         one_shots.push_back({std::move(c), volume_scale});
+        ++one_shot_count;
     }
     void stop() { playing_ = false; }
     bool is_playing() const { return playing_; }
@@ -135,6 +140,7 @@ public:
         float volume;
     };
     std::vector<OneShot> one_shots;
+    long long one_shot_count = 0;
     int plays = 0;
 
 private:

@@ -1,10 +1,19 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <utility>
 
 namespace engine {
+
+namespace detail {
+// Routine frames come from size-classed free lists: effects and pooled
+// objects start a routine every time they are switched on, and a frame
+// should cost no heap allocation once the game is warm.
+void* routine_frame_alloc(std::size_t size);
+void routine_frame_free(void* frame, std::size_t size) noexcept;
+}  // namespace detail
 
 // How a suspended routine waits.
 enum class WaitKind { None, Seconds, EndOfFrame, NextFrame };
@@ -18,6 +27,9 @@ public:
         WaitKind wait = WaitKind::None;
         double seconds = 0.0;
         std::exception_ptr error;
+
+        static void* operator new(std::size_t size) { return detail::routine_frame_alloc(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::routine_frame_free(frame, size); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

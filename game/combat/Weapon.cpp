@@ -222,7 +222,7 @@ void Weapon::Reload() {
     currentAmmo = ammoCapacity;
     fireTimer = -reloadTime;
     PlayOnce(reloadSound);
-    SendUpwards(game_object(), "OnFendrixReload");
+    game_object().send_message_upwards("OnFendrixReload");
 }
 
 void Weapon::DryFire() { PlayOnce(dryFireSound); }
@@ -349,21 +349,5 @@ void Weapon::AIFiring() {
 }
 
 void Weapon::RemoteFire() { AIFiring(); }
-
-// ---------------------------------------------------------------- messages
-
-// The same delivery as the engine's messages, walked in place: the receivers
-// present when an object's turn comes hear it, in order. The engine copies
-// each object's component list first, which would cost an allocation per hit
-// during sustained fire.
-void Weapon::SendTo(engine::GameObject& to, std::string_view message, std::optional<float> arg) const {
-    const auto& components = to.components();
-    const std::size_t n = components.size();
-    for (std::size_t i = 0; i < n && i < components.size(); ++i) components[i]->on_message(message, arg);
-}
-
-void Weapon::SendUpwards(engine::GameObject& from, std::string_view message, std::optional<float> arg) const {
-    for (engine::GameObject* o = &from; o; o = o->parent()) SendTo(*o, message, arg);
-}
 
 }  // namespace game

@@ -227,9 +227,6 @@ private:
     void ShotEffects();
     void PlayOnce(const std::shared_ptr<engine::AudioClip>& clip);
     engine::AudioSource* Audio();
-    void SendUpwards(engine::GameObject& from, std::string_view message,
-                     std::optional<float> arg = std::nullopt) const;
-    void SendTo(engine::GameObject& to, std::string_view message, std::optional<float> arg) const;
 
     engine::Ref<engine::AudioSource> audio_{"audio"};
 

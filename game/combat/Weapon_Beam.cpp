@@ -21,7 +21,7 @@ void Weapon::Beam() {
     auto& self = game_object();
     const float dt = e.time().delta_time();
 
-    SendUpwards(self, "OnFendrixBeaming");
+    self.send_message_upwards("OnFendrixBeaming");
     beaming = true;
     if (!infiniteBeam) beamHeat += dt;
 
@@ -109,7 +109,7 @@ void Weapon::StopBeam() {
         engine().destroy(*line);
         beamGO = nullptr;
     }
-    SendUpwards(game_object(), "OnFendrixStopBeaming");
+    game_object().send_message_upwards("OnFendrixStopBeaming");
 }
 
 }  // namespace game

@@ -25,10 +25,10 @@ void Weapon::ApplyHitDamage(const engine::RaycastHit& hit, float damage) {
     } else if (target.compare_tag("Car")) {
         if (auto* vehicle = target.get_component<Destroy>()) vehicle->DecreaseHealth(kDirectDamage);
     }
-    SendUpwards(target, "ChangeHealth", -damage);
+    target.send_message_upwards("ChangeHealth", -damage);
     if (shooterAIEnabled) {
         engine::GameObject& hitTransform = hit.rigidbody ? hit.rigidbody->game_object() : target;
-        SendUpwards(hitTransform, "Damage", damage / 100.0f);
+        hitTransform.send_message_upwards("Damage", damage / 100.0f);
     }
 }
 
@@ -118,7 +118,7 @@ void Weapon::Fire() {
 
 engine::Routine Weapon::DelayFire() {
     ShotBookkeeping();
-    SendUpwards(game_object(), "OnFendrixFire");
+    game_object().send_message_upwards("OnFendrixFire");
     co_await engine::wait_seconds(delayBeforeFire);
     Fire();
 }

@@ -24,8 +24,8 @@ void Weapon::Launch() {
         auto& round = e.instantiate(*tmpl, spot.position(), spot.rotation());
         if (warmup) {
             // The whole charge goes to the first projectile of the shot.
-            if (multiplyPower) SendTo(round, "MultiplyDamage", heat * powerMultiplier);
-            if (multiplyForce) SendTo(round, "MultiplyInitialForce", heat * initialForceMultiplier);
+            if (multiplyPower) round.send_message("MultiplyDamage", heat * powerMultiplier);
+            if (multiplyForce) round.send_message("MultiplyInitialForce", heat * initialForceMultiplier);
             heat = 0.0f;
         }
     }
@@ -35,7 +35,7 @@ void Weapon::Launch() {
 
 engine::Routine Weapon::DelayLaunch() {
     ShotBookkeeping();
-    SendUpwards(game_object(), "OnFendrixLaunch");
+    game_object().send_message_upwards("OnFendrixLaunch");
     co_await engine::wait_seconds(delayBeforeFire);
     Launch();
 }
