@@ -210,6 +210,8 @@ game::Die& make_person(Engine& e, GameObject& npc, Vec3 at, GameObject* waypoint
         cash.set_local_position(offset);
         auto& volume = cash.add_component<engine::SphereCollider>();
         volume.is_trigger = true;
+        // Trigger volumes sit on the layer shots pass through.
+        cash.set_layer(engine::kIgnoreRaycastLayer);
         volume.radius = 0.4f;
         cash.add_component<engine::Renderer>();
         cash.set_active(false);
@@ -331,6 +333,8 @@ CombatObjects add_combat_content(Engine& e, const GameplayObjects& objects) {
         pickup.set_position(kPickupSpots[i]);
         auto& volume = pickup.add_component<engine::BoxCollider>();
         volume.is_trigger = true;
+        // Trigger volumes sit on the layer shots pass through.
+        pickup.set_layer(engine::kIgnoreRaycastLayer);
         volume.size = Vec3(3.0f, 2.0f, 3.0f);
         GameObject& model = e.create("Model", &pickup);
         model.add_component<engine::Renderer>();

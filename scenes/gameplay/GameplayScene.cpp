@@ -81,6 +81,8 @@ GameObject& vehicle(Engine& e, const char* name, Vec3 at, bool bike) {
     handle.set_tag("HandleTrigger");
     auto& volume = handle.add_component<engine::BoxCollider>();
     volume.is_trigger = true;
+    // Trigger volumes sit on the layer shots pass through.
+    handle.set_layer(engine::kIgnoreRaycastLayer);
     volume.size = Vec3(4.0f, 2.0f, 6.0f);
     return v;
 }
@@ -156,6 +158,8 @@ GameplayObjects build_gameplay(Engine& e) {
     tank_handle.set_tag("RewardedLock");
     auto& tank_volume = tank_handle.add_component<engine::BoxCollider>();
     tank_volume.is_trigger = true;
+    // Trigger volumes sit on the layer shots pass through.
+    tank_handle.set_layer(engine::kIgnoreRaycastLayer);
     tank_volume.size = Vec3(6.0f, 3.0f, 9.0f);
     gm.handeltrigertank = &tank_handle;
     out.tank = &tank;

@@ -128,3 +128,27 @@ TEST(SceneTable, MenuIsIndexOneAndGameplayIndexTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pickups, cash and vehicle handles are trigger volumes; a shot aimed through
+// one must go on to what lies behind it.
+TEST(GameplayScene, ShotsPassThroughEveryTriggerVolume) {
+    World w;
+    w.load("Gameplay");
+    w.step();
+    int volumes = 0;
+    for (const auto& o : w->objects()) {
+        auto* volume = o->get_component<engine::Collider>();
+        if (!volume || !volume->is_trigger || !volume->participating()) continue;
+        ++volumes;
+        const engine::Vec3 target = o->position();
+        engine::RaycastHit hit;
+        if (w->physics().raycast(target + engine::Vec3(0, 0, -30), engine::Vec3(0, 0, 1), hit, 60.0f)) {
+            EXPECT_FALSE(hit.collider->is_trigger) << "a shot stopped at '" << o->name() << "'";
+        }
+    }
+    EXPECT_GT(volumes, 0);
+}
+
+}  // namespace
