@@ -149,37 +149,13 @@ void WeaponHandler::InitializePool(const engine::Ref<engine::GameObject>& prefab
 void WeaponHandler::InitializePoolMuzzle(const engine::Ref<engine::GameObject>& prefab) { FillPool(MuzzlePool, prefab); }
 void WeaponHandler::InitializePoolHit(const engine::Ref<engine::GameObject>& prefab) { FillPool(HitPool, prefab); }
 
-engine::GameObject& WeaponHandler::GetObjectFromPool(const engine::GameObject* prefab, const engine::Vec3& position,
-                                                     const engine::Quat& rotation) {
-    return TakeFromPool(objectPool, prefab, position, rotation);
-}
-engine::GameObject& WeaponHandler::GetObjectFromPool(const engine::GameObject& prefab, const engine::Vec3& position,
-                                                     const engine::Quat& rotation) {
-    return TakeFromPool(objectPool, &prefab, position, rotation);
-}
 engine::GameObject& WeaponHandler::GetObjectFromPool(const engine::Ref<engine::GameObject>& prefab,
                                                      const engine::Vec3& position, const engine::Quat& rotation) {
     return TakeFromPool(objectPool, prefab.try_get(), position, rotation);
 }
-engine::GameObject& WeaponHandler::GetObjectFromPoolMuzzle(const engine::GameObject* prefab,
-                                                           const engine::Vec3& position, const engine::Quat& rotation) {
-    return TakeFromPool(MuzzlePool, prefab, position, rotation);
-}
-engine::GameObject& WeaponHandler::GetObjectFromPoolMuzzle(const engine::GameObject& prefab,
-                                                           const engine::Vec3& position, const engine::Quat& rotation) {
-    return TakeFromPool(MuzzlePool, &prefab, position, rotation);
-}
 engine::GameObject& WeaponHandler::GetObjectFromPoolMuzzle(const engine::Ref<engine::GameObject>& prefab,
                                                            const engine::Vec3& position, const engine::Quat& rotation) {
     return TakeFromPool(MuzzlePool, prefab.try_get(), position, rotation);
-}
-engine::GameObject& WeaponHandler::GetObjectFromPoolHit(const engine::GameObject* prefab, const engine::Vec3& position,
-                                                        const engine::Quat& rotation) {
-    return TakeFromPool(HitPool, prefab, position, rotation);
-}
-engine::GameObject& WeaponHandler::GetObjectFromPoolHit(const engine::GameObject& prefab, const engine::Vec3& position,
-                                                        const engine::Quat& rotation) {
-    return TakeFromPool(HitPool, &prefab, position, rotation);
 }
 engine::GameObject& WeaponHandler::GetObjectFromPoolHit(const engine::Ref<engine::GameObject>& prefab,
                                                         const engine::Vec3& position, const engine::Quat& rotation) {
