@@ -31,13 +31,16 @@ void usage(std::FILE* to) {
                  "  --help          this text\n");
 }
 
+// A year of game time: past that a headless run is surely a typo.
+constexpr double kMaxSeconds = 365.0 * 24 * 3600;
+
 template <class T>
 bool parse_number(std::string_view text, T& out) {
     if constexpr (std::is_floating_point_v<T>) {
         char* end = nullptr;
         const std::string s(text);
         out = std::strtod(s.c_str(), &end);
-        return end && *end == '\0' && !s.empty() && out >= 0.0;
+        return end && *end == '\0' && !s.empty() && out >= 0.0 && out <= kMaxSeconds;
     } else {
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
         return ec == std::errc() && p == text.data() + text.size();

@@ -636,6 +636,7 @@ void Engine::draw_texture(float x, float y, float w, float h, std::string textur
 }
 
 void Engine::frame(float dt) {
+    if (!(dt >= 0.0f)) dt = 0.0f;  // a clock that steps back (or NaN) stands still
     time_.begin_frame(dt);
     input_.latch();
     gui_draws_.clear();
@@ -696,6 +697,7 @@ void Engine::end_of_frame() {
 }
 
 void Engine::run_for(double seconds, float dt) {
+    if (!(dt > 0.0f) || !(seconds > 0.0)) return;
     const long long frames = std::max(1LL, std::llround(seconds / dt));
     for (long long i = 0; i < frames && !device_.quit_requested; ++i) frame(dt);
 }
