@@ -142,3 +142,38 @@ TEST(Device, OpeningAnAddressNeverGoesThroughAShell) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> order;
+
+struct Noted : engine::Behaviour {
+    explicit Noted(std::string id = "") : id(std::move(id)) {}
+    std::string id;
+    void awake() override { order.push_back(id + ":awake"); }
+    void start() override { order.push_back(id + ":start"); }
+    void on_disable() override { order.push_back(id + ":disable"); }
+    void on_destroy() override { order.push_back(id + ":destroy"); }
+};
+
+TEST(Scenes, TheOldSceneGoesQuietBeforeTheNewOneWakesAndStartsComeAfterEveryCreation) {
+    World w;
+    w->set_scene_table({
+        {0, "A", [](Engine& e) { e.create("a").add_component<Noted>("a"); }},
+        {1, "B", [](Engine& e) {
+             e.create("b1").add_component<Noted>("b1");
+             e.create("b2").add_component<Noted>("b2");
+         }},
+    });
+    w.load("A");
+    w.step();
+    order.clear();
+    w->load_scene("B");
+    w.step();
+    EXPECT_EQ(order, (std::vector<std::string>{"a:disable", "a:destroy", "b1:awake", "b2:awake"}));
+    order.clear();
+    w.step();
+    EXPECT_EQ(order, (std::vector<std::string>{"b1:start", "b2:start"}));
+}
+
+}  // namespace
