@@ -1,5 +1,6 @@
 // The game executable. For now it plays the scene table headless: a number of
-// seconds of game time at a fixed frame step, the log on stderr.
+// seconds of game time at a fixed frame step (or paced by the wall clock), the
+// log on stderr.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@ struct Options {
     unsigned long long seed = 1;
     std::filesystem::path data_dir;
     std::string scene;
+    bool realtime = false;
 };
 
 void usage(std::FILE* to) {
@@ -28,6 +30,7 @@ void usage(std::FILE* to) {
                  "  --seed N        seed of the random stream (default 1)\n"
                  "  --data-dir DIR  where the progress store lives (default: the user's data directory)\n"
                  "  --scene NAME    scene of the build table to start in (default: the first)\n"
+                 "  --realtime      pace frames by the wall clock instead of a fixed step\n"
                  "  --help          this text\n");
 }
 
@@ -78,6 +81,8 @@ int parse(int argc, char** argv, Options& o) {
                 return 2;
             }
             o.data_dir = std::filesystem::path(std::string(v));
+        } else if (arg == "--realtime") {
+            o.realtime = true;
         } else if (arg == "--scene") {
             if (!value(v) || v.empty()) {
                 std::fprintf(stderr, "brisko-city: --scene needs a scene name\n");
@@ -125,7 +130,10 @@ int main(int argc, char** argv) {
     if (engine.active_scene_index() < 0) return 1;
 
     constexpr float kStep = 1.0f / 60.0f;
-    engine.run_for(options.seconds, kStep);
+    if (options.realtime)
+        engine.run_wall_clock(options.seconds);
+    else
+        engine.run_for(options.seconds, kStep);
     engine.log().info("Brisko City: stopped after " + seconds_text(engine.time().unscaled_time()) + " in scene '" +
                       engine.active_scene_name() + "'");
     return 0;

@@ -1,7 +1,9 @@
 #include "engine/Engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <unordered_set>
 
 #include "engine/Store.hpp"
@@ -700,6 +702,25 @@ void Engine::run_for(double seconds, float dt) {
     if (!(dt > 0.0f) || !(seconds > 0.0)) return;
     const long long frames = std::max(1LL, std::llround(seconds / dt));
     for (long long i = 0; i < frames && !device_.quit_requested; ++i) frame(dt);
+}
+
+void Engine::run_wall_clock(double seconds) {
+    using clock = std::chrono::steady_clock;
+    const auto begin = clock::now();
+    const auto end = begin + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
+    auto last = begin;
+    while (!device_.quit_requested) {
+        const auto now = clock::now();
+        if (now >= end) break;
+        // A stall (a debugger, a suspended process) counts as one long frame at most.
+        const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
+        last = now;
+        frame(dt);
+        // With no target set the platform's usual 60 frames a second paces the loop.
+        const int fps = time_.target_frame_rate() > 0 ? time_.target_frame_rate() : 60;
+        std::this_thread::sleep_until(now + std::chrono::duration_cast<clock::duration>(
+                                                std::chrono::duration<double>(1.0 / fps)));
+    }
 }
 
 // ---------------------------------------------------------------- behaviour helpers

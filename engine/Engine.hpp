@@ -118,8 +118,13 @@ public:
 
     // One frame of `dt` unscaled seconds.
     void frame(float dt);
-    // Frames of `dt` until `seconds` of unscaled time have passed.
+    // Frames of `dt` until `seconds` of unscaled time have passed: the
+    // deterministic mode of tests and headless runs.
     void run_for(double seconds, float dt);
+    // Frames paced by the wall clock for `seconds` of real time: each frame's
+    // step is the real time since the last, and the loop sleeps out the rest
+    // of each frame at the target frame rate (60 when none is set).
+    void run_wall_clock(double seconds);
 
     // What the GUI pass drew in the last frame.
     const std::vector<GuiDraw>& gui_draws() const { return gui_draws_; }

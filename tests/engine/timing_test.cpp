@@ -239,3 +239,17 @@ TEST(Random, RangesStayInsideTheirBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Time, WallClockModeStepsByRealTime) {
+    World w;
+    w.build([](Engine&) {});
+    w->time().set_target_frame_rate(100);
+    w->run_wall_clock(0.05);
+    EXPECT_GT(w->time().frame_count(), 0);
+    EXPECT_GT(w->time().unscaled_time(), 0.0);
+    EXPECT_LE(w->time().unscaled_time(), 0.05 + 1e-9);  // never more game time than real time
+}
+
+}  // namespace
