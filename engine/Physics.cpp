@@ -93,6 +93,19 @@ Shape world_shape(const Collider& c) {
     return s;
 }
 
+// How far the shape reaches from its centre at most, whatever its turn.
+float reach(const Collider& c) {
+    switch (c.shape()) {
+        case ColliderShape::Box: return glm::length(static_cast<const BoxCollider&>(c).size) * 0.5f;
+        case ColliderShape::Sphere: return std::abs(static_cast<const SphereCollider&>(c).radius);
+        case ColliderShape::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            return std::max(std::abs(cap.radius), std::abs(cap.height) * 0.5f);
+        }
+    }
+    return kInf;
+}
+
 Aabb bounds(const Shape& s) {
     if (s.box) {
         Vec3 ext{0.0f};
@@ -352,11 +365,47 @@ struct Physics::Impl {
     explicit Impl(Engine& e) : engine(e) {}
 
     Engine& engine;
-    // Keyed by registration number, so every walk goes in registration order
-    // whatever the memory layout; the pointer index is for look-up only.
+
+    // Registration numbers only grow, so appending keeps each list sorted by
+    // number and every walk goes in registration order whatever the memory
+    // layout. A removed entry is emptied and swept out later, so a scene
+    // unloading thousands of colliders shifts the list once, not once per
+    // removal. The pointer index is for add and remove only.
+    template <class T>
+    struct Registered {
+        std::uint64_t id;
+        T* item;  // null once removed
+    };
+    template <class T>
+    struct Registry {
+        std::vector<Registered<T>> list;
+        std::size_t removed = 0;
+
+        void add(std::uint64_t id, T* item) { list.push_back({id, item}); }
+        T* find(std::uint64_t id) const {
+            auto it = std::lower_bound(list.begin(), list.end(), id,
+                                       [](const Registered<T>& r, std::uint64_t v) { return r.id < v; });
+            return it != list.end() && it->id == id ? it->item : nullptr;
+        }
+        bool erase(std::uint64_t id) {
+            auto it = std::lower_bound(list.begin(), list.end(), id,
+                                       [](const Registered<T>& r, std::uint64_t v) { return r.id < v; });
+            if (it == list.end() || it->id != id || !it->item) return false;
+            it->item = nullptr;
+            // No walk of the list calls out to game code, so it may be swept at once.
+            if (++removed * 2 > list.size()) sweep();
+            return true;
+        }
+        void sweep() {
+            if (removed == 0) return;
+            std::erase_if(list, [](const Registered<T>& r) { return r.item == nullptr; });
+            removed = 0;
+        }
+    };
+
     std::uint64_t next_id = 0;
-    std::map<std::uint64_t, Collider*> colliders;
-    std::map<std::uint64_t, Rigidbody*> bodies;
+    Registry<Collider> colliders;
+    Registry<Rigidbody> bodies;
     std::map<const Component*, std::uint64_t> ids;
 
     using Key = std::pair<std::uint64_t, std::uint64_t>;  // lower number first
@@ -365,7 +414,12 @@ struct Physics::Impl {
         Collider* b = nullptr;
         bool trigger = false;
     };
-    std::map<Key, Pair> contacts;
+    struct Touch {
+        Key key;
+        Pair pair;
+    };
+    // The pairs touching after the last step, sorted by key.
+    std::vector<Touch> contacts;
 
     // Reports wait until a step has finished its bookkeeping, since a hook may
     // add colliders, switch objects off or even load a scene.
@@ -387,10 +441,35 @@ struct Physics::Impl {
         Shape shape;
         Aabb box;
     };
+    struct Candidate {
+        Key key;
+        std::size_t x, y;  // proxies, lower number first
+        bool trigger;
+    };
+    // What each side of a new solid contact learns.
+    struct Began {
+        Collision for_a, for_b;
+    };
+
+    // The step's working lists. They live here and are only cleared, so a
+    // scene whose size has settled steps without touching the heap.
+    std::vector<Proxy> proxies;
+    std::vector<std::size_t> order;
+    std::vector<Candidate> candidates;
+    std::vector<std::size_t> solids;  // candidates
+    std::vector<Touch> now;
+    std::vector<Began> began;  // in key order, one per new solid contact
 
     static Rigidbody* live_body(const Collider& c) {
         Rigidbody* b = c.attached_rigidbody();
         return b && body_participating(*b) ? b : nullptr;
+    }
+
+    // Moves `at` forward to the first entry of a key-sorted list not before
+    // `key`, and tells whether that entry is the key's.
+    static bool find_from(const std::vector<Touch>& list, std::size_t& at, const Key& key) {
+        while (at < list.size() && list[at].key < key) ++at;
+        return at < list.size() && list[at].key == key;
     }
 
     void flush() {
@@ -411,7 +490,8 @@ struct Physics::Impl {
     }
 
     void integrate(float dt, const Vec3& gravity) {
-        for (auto& [id, b] : bodies) {
+        for (const auto& [id, b] : bodies.list) {
+            if (!b) continue;
             if (body_participating(*b) && movable(*b)) {
                 if (b->use_gravity) b->velocity += gravity * dt;
                 const float mass = safe_mass(b->mass);
@@ -455,30 +535,26 @@ struct Physics::Impl {
     }
 
     void step(float dt, const Vec3& gravity) {
+        colliders.sweep();
+        bodies.sweep();
         if (dt > 0.0f) integrate(dt, gravity);
 
-        std::vector<Proxy> proxies;
-        proxies.reserve(colliders.size());
-        for (auto& [id, c] : colliders) {
-            if (!c->participating()) continue;
+        proxies.clear();
+        for (const auto& [id, c] : colliders.list) {
+            if (!c || !c->participating()) continue;
             Proxy p{c, id, live_body(*c), world_shape(*c), {}};
             p.box = bounds(p.shape);
             proxies.push_back(p);
         }
 
         // Sort and sweep along x: only neighbours whose x ranges meet are looked at.
-        std::vector<std::size_t> order(proxies.size());
+        order.resize(proxies.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
             const float lx = proxies[l].box.min.x, rx = proxies[r].box.min.x;
             return lx != rx ? lx < rx : proxies[l].id < proxies[r].id;
         });
-        struct Candidate {
-            Key key;
-            std::size_t x, y;
-            bool trigger;
-        };
-        std::vector<Candidate> candidates;
+        candidates.clear();
         for (std::size_t i = 0; i < order.size(); ++i) {
             const Proxy& p = proxies[order[i]];
             for (std::size_t k = i + 1; k < order.size(); ++k) {
@@ -500,55 +576,60 @@ struct Physics::Impl {
                 candidates.push_back({{proxies[x].id, proxies[y].id}, x, y, trigger});
             }
         }
+        // Each pair is found once, so the keys are distinct and the touching
+        // pairs below come out in key order, ready to be merged with the last step's.
         std::sort(candidates.begin(), candidates.end(),
                   [](const Candidate& l, const Candidate& r) { return l.key < r.key; });
 
         // Which pairs touch, judged on the poses after integration and before any push.
-        std::map<Key, Pair> now;
-        std::vector<const Candidate*> solids;
-        std::map<Key, std::pair<Collision, Collision>> began;  // what each side of a new contact learns
-        for (const Candidate& cand : candidates) {
+        now.clear();
+        solids.clear();
+        began.clear();
+        std::size_t before = 0;  // walks `contacts` alongside
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const Candidate& cand = candidates[i];
             const Proxy& x = proxies[cand.x];
             const Proxy& y = proxies[cand.y];
             const float depth = contact(x.shape, y.shape).depth;
             if (cand.trigger ? depth <= 0.0f : depth <= -kContactSlop) continue;
-            now[cand.key] = Pair{x.c, y.c, cand.trigger};
+            now.push_back({cand.key, Pair{x.c, y.c, cand.trigger}});
             if (cand.trigger) continue;
-            solids.push_back(&cand);
-            auto old = contacts.find(cand.key);
-            if (old != contacts.end() && !old->second.trigger) continue;
+            solids.push_back(i);
+            if (find_from(contacts, before, cand.key) && !contacts[before].pair.trigger) continue;
             const Vec3 vx = x.body ? x.body->velocity : Vec3(0.0f);
             const Vec3 vy = y.body ? y.body->velocity : Vec3(0.0f);
-            began[cand.key] = {Collision{y.c, y.body, vy - vx, vy}, Collision{x.c, x.body, vx - vy, vx}};
+            began.push_back({Collision{y.c, y.body, vy - vx, vy}, Collision{x.c, x.body, vx - vy, vx}});
         }
 
         // Push out one pair at a time on fresh poses, so a body resting on two
         // boxes is lifted once rather than once per box.
-        for (const Candidate* cand : solids) resolve(proxies[cand->x], proxies[cand->y]);
+        for (std::size_t i : solids) resolve(proxies[candidates[i].x], proxies[candidates[i].y]);
 
         // Ended contacts first, then new ones, each in pair order.
-        for (auto& [key, pair] : contacts) {
-            auto it = now.find(key);
-            const bool ended = it == now.end() || it->second.trigger != pair.trigger;
-            if (ended && pair.trigger) {
-                events.push_back({Event::TriggerExit, pair.a, pair.b, {}});
-                events.push_back({Event::TriggerExit, pair.b, pair.a, {}});
+        std::size_t at = 0;
+        for (const Touch& t : contacts) {
+            const bool ended = !find_from(now, at, t.key) || now[at].pair.trigger != t.pair.trigger;
+            if (ended && t.pair.trigger) {
+                events.push_back({Event::TriggerExit, t.pair.a, t.pair.b, {}});
+                events.push_back({Event::TriggerExit, t.pair.b, t.pair.a, {}});
             }
         }
-        for (auto& [key, pair] : now) {
-            auto old = contacts.find(key);
-            const bool is_new = old == contacts.end() || old->second.trigger != pair.trigger;
+        at = 0;
+        std::size_t next_began = 0;
+        for (const Touch& t : now) {
+            const bool is_new = !find_from(contacts, at, t.key) || contacts[at].pair.trigger != t.pair.trigger;
             if (!is_new) continue;
-            if (pair.trigger) {
-                events.push_back({Event::TriggerEnter, pair.a, pair.b, {}});
-                events.push_back({Event::TriggerEnter, pair.b, pair.a, {}});
+            if (t.pair.trigger) {
+                events.push_back({Event::TriggerEnter, t.pair.a, t.pair.b, {}});
+                events.push_back({Event::TriggerEnter, t.pair.b, t.pair.a, {}});
             } else {
-                const auto& [for_a, for_b] = began.at(key);
-                events.push_back({Event::Collide, pair.a, nullptr, for_a});
-                events.push_back({Event::Collide, pair.b, nullptr, for_b});
+                // The new solid contacts, in the same order they were met above.
+                const Began& g = began[next_began++];
+                events.push_back({Event::Collide, t.pair.a, nullptr, g.for_a});
+                events.push_back({Event::Collide, t.pair.b, nullptr, g.for_b});
             }
         }
-        contacts = std::move(now);
+        contacts.swap(now);  // the old list keeps its room for the next step
         flush();
     }
 
@@ -569,20 +650,15 @@ struct Physics::Impl {
             std::uint64_t other_id;
         };
         std::vector<Exit> exits;
-        for (auto it = contacts.begin(); it != contacts.end();) {
-            if (it->first.first != id && it->first.second != id) {
-                ++it;
-                continue;
-            }
-            if (it->second.trigger)
-                exits.push_back({it->second.a, it->second.b, it->first.first == id ? it->first.second : it->first.first});
-            it = contacts.erase(it);
-        }
+        std::erase_if(contacts, [&](const Touch& t) {
+            if (t.key.first != id && t.key.second != id) return false;
+            if (t.pair.trigger) exits.push_back({t.pair.a, t.pair.b, t.key.first == id ? t.key.second : t.key.first});
+            return true;
+        });
         // Reported now rather than queued: the collider is freed once its
         // object's removal is over. A side being destroyed hears nothing.
         for (const Exit& e : exits) {
-            auto other = colliders.find(e.other_id);
-            if (other == colliders.end()) continue;  // removed by an earlier report's hook
+            if (!colliders.find(e.other_id)) continue;  // removed by an earlier report's hook
             engine.dispatch_trigger(*e.a, *e.b, false);
             engine.dispatch_trigger(*e.b, *e.a, false);
         }
@@ -594,17 +670,13 @@ Physics::Physics(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 Physics::~Physics() = default;
 
 void Physics::add(Collider& c) {
-    if (impl_->ids.count(&c)) return;
-    const std::uint64_t id = impl_->next_id++;
-    impl_->ids[&c] = id;
-    impl_->colliders[id] = &c;
+    if (!impl_->ids.try_emplace(&c, impl_->next_id).second) return;
+    impl_->colliders.add(impl_->next_id++, &c);
 }
 
 void Physics::add(Rigidbody& b) {
-    if (impl_->ids.count(&b)) return;
-    const std::uint64_t id = impl_->next_id++;
-    impl_->ids[&b] = id;
-    impl_->bodies[id] = &b;
+    if (!impl_->ids.try_emplace(&b, impl_->next_id).second) return;
+    impl_->bodies.add(impl_->next_id++, &b);
 }
 
 void Physics::remove(Component& c) {
@@ -612,7 +684,7 @@ void Physics::remove(Component& c) {
     if (it == impl_->ids.end()) return;
     const std::uint64_t id = it->second;
     impl_->ids.erase(it);
-    if (impl_->colliders.count(id)) {
+    if (impl_->colliders.find(id)) {
         impl_->remove_collider(static_cast<Collider&>(c), id);
     } else {
         impl_->bodies.erase(id);
@@ -629,8 +701,8 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
     const Vec3 d = direction / len;
     bool found = false;
     float best = max_distance;
-    for (auto& [id, c] : impl_->colliders) {
-        if (!c->participating()) continue;
+    for (const auto& [id, c] : impl_->colliders.list) {
+        if (!c || !c->participating()) continue;
         const int layer = c->game_object().layer();
         if (layer < 0 || layer > 31 || !((layers >> layer) & 1u)) continue;
         const Shape s = world_shape(*c);
@@ -646,6 +718,30 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
         hit.rigidbody = c->attached_rigidbody();
     }
     return found;
+}
+
+std::size_t Physics::overlap_sphere(const Vec3& center, float radius, std::vector<Collider*>& out,
+                                    LayerMask layers) const {
+    out.clear();
+    if (!(radius >= 0.0f)) return 0;  // a negative or undefined radius holds nothing
+    for (const auto& [id, c] : impl_->colliders.list) {
+        if (!c || !c->participating()) continue;
+        const GameObject& o = c->game_object();
+        const int layer = o.layer();
+        if (layer < 0 || layer > 31 || !((layers >> layer) & 1u)) continue;
+        // A first look on a sphere around the shape spares posing the far ones;
+        // the margin keeps rounding from turning away one that just touches.
+        const Vec3 offset = c->center == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(o.rotation()) * c->center;
+        const Vec3 apart = o.position() + offset - center;
+        const float far = (radius + reach(*c)) * 1.0001f + 1e-5f;
+        if (glm::dot(apart, apart) > far * far) continue;
+        const Shape s = world_shape(*c);
+        // Touching counts; the distance is negative inside the shape.
+        const float gap = s.box ? box_distance(s, center)
+                                : glm::length(center - closest_on_segment(s.a, s.b, center)) - s.radius;
+        if (gap <= radius) out.push_back(c);
+    }
+    return out.size();
 }
 
 }  // namespace engine

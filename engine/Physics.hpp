@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -125,6 +126,13 @@ public:
     // A shape holding the ray's origin is passed through, not hit.
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float max_distance = 1e9f,
                  LayerMask layers = kDefaultRaycastLayers) const;
+
+    // Every collider taking part whose shape meets or touches the sphere, on the
+    // given layers, triggers included, in registration order. `out` is cleared
+    // first and keeps its room, so a caller reusing it asks without allocating.
+    // Returns how many were found; a negative radius finds nothing.
+    std::size_t overlap_sphere(const Vec3& center, float radius, std::vector<Collider*>& out,
+                               LayerMask layers = kDefaultRaycastLayers) const;
 
 private:
     struct Impl;

@@ -20,18 +20,27 @@ void Explosion::start() {
         engine::Vec3 at;
         float falloff;
     };
-    // Gather first: a target's death may create or destroy objects.
+    // Gather first: a target's death may create or destroy objects. The
+    // physics query hands over only the colliders that reach into the blast,
+    // rather than every object of the scene being looked at here.
+    std::vector<engine::Collider*> reached;
+    engine().physics().overlap_sphere(centre, radius, reached, layers);
     std::vector<Target> targets;
-    for (const auto& o : engine().objects()) {
-        if (o.get() == &self || o->destroyed() || !o->active_in_hierarchy()) continue;
-        if (o->layer() < 0 || o->layer() > 31 || !((layers >> o->layer()) & 1u)) continue;
-        auto* collider = o->get_component<engine::Collider>();
-        if (!collider || !collider->participating()) continue;
-        const engine::Vec3 at = o->position() + o->rotation() * collider->center;
+    for (engine::Collider* collider : reached) {
+        engine::GameObject& o = collider->game_object();
+        if (&o == &self) continue;
+        // Range and strength are measured to the collider's middle, not its
+        // surface: a long wall whose face the blast only grazes is left alone.
+        const engine::Vec3 at = o.position() + o.rotation() * collider->center;
         const float d = glm::length(at - centre);
         if (d > radius) continue;
         const float falloff = radius > 0.0f ? 1.0f - d / radius : 1.0f;
-        targets.push_back({o.get(), collider->attached_rigidbody(), at, falloff});
+        // An object with several colliders is hit once, by the nearest of them.
+        auto seen = std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.object == &o; });
+        if (seen == targets.end())
+            targets.push_back({&o, collider->attached_rigidbody(), at, falloff});
+        else if (falloff > seen->falloff)
+            *seen = {&o, collider->attached_rigidbody(), at, falloff};
     }
 
     std::vector<engine::Rigidbody*> pushed_bodies;

@@ -618,4 +618,61 @@ TEST_F(PhysicsRaycast, DistanceLayersAndParticipationFilterHits) {
     EXPECT_NEAR(hit.distance, 19.0f, 1e-5f);
 }
 
+// ---------------------------------------------------------------- sphere queries
+
+using PhysicsOverlap = PhysicsFixture;
+
+TEST_F(PhysicsOverlap, ShapesMeetingTheSphereAreFoundInRegistrationOrder) {
+    // A sphere of radius 2 at the origin. Every "out" shape has bounds that
+    // meet the sphere's; the turned shapes are in only because of their turn.
+    struct Placed {
+        const char* name;
+        Kind kind;
+        Vec3 at;
+        Vec3 euler;
+    };
+    const Placed placed[] = {
+        {"sphere_out", Kind::Sphere, {2.2f, -2.2f, 0.0f}, {0, 0, 0}},
+        {"lying_capsule", Kind::Capsule, {-1.5f, 0.0f, 2.4f}, {0, 0, 90}},
+        {"box_corner_out", Kind::Box, {2.6f, 2.6f, 0.0f}, {0, 0, 0}},
+        {"zone", Kind::Box, {0.0f, 0.0f, -2.9f}, {0, 0, 0}},
+        {"turned_box", Kind::Box, {-3.3f, 0.0f, 0.0f}, {0, 0, 45}},
+        {"standing_capsule_out", Kind::Capsule, {1.5f, 0.0f, 2.4f}, {0, 0, 0}},
+        {"sphere", Kind::Sphere, {0.0f, -2.9f, 0.0f}, {0, 0, 0}},
+        {"ignored", Kind::Box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}},
+        {"switched_off", Kind::Sphere, {0.0f, 0.0f, 0.0f}, {0, 0, 0}},
+        {"disabled", Kind::Sphere, {0.0f, 0.0f, 0.0f}, {0, 0, 0}},
+        {"touching", Kind::Sphere, {3.0f, 0.0f, 0.0f}, {0, 0, 0}},
+    };
+    build([&](Engine& en) {
+        for (const Placed& p : placed) {
+            GameObject& o = en.create(p.name);
+            o.set_position(p.at);
+            o.set_euler_angles(p.euler);
+            add_shape(o, p.kind);
+        }
+        en.find("zone")->get_component<Collider>()->is_trigger = true;
+        en.find("ignored")->set_layer(engine::kIgnoreRaycastLayer);
+        en.find("switched_off")->set_active(false);
+        en.find("disabled")->get_component<Collider>()->set_enabled(false);
+    });
+    auto names = [](const std::vector<Collider*>& found) {
+        Strings out;
+        for (const Collider* c : found) out.push_back(c->game_object().name());
+        return out;
+    };
+    std::vector<Collider*> found{nullptr, nullptr};  // stale contents are dropped
+    EXPECT_EQ(e.physics().overlap_sphere(Vec3(0.0f), 2.0f, found), 5u);
+    EXPECT_EQ(names(found), (Strings{"lying_capsule", "zone", "turned_box", "sphere", "touching"}));
+    EXPECT_EQ(e.physics().overlap_sphere(Vec3(0.0f), 2.0f, found, ~engine::LayerMask{0}), 6u);
+    EXPECT_EQ(names(found), (Strings{"lying_capsule", "zone", "turned_box", "sphere", "ignored", "touching"}));
+
+    // The query follows the shapes where they are now, and finds nothing for a negative radius.
+    e.find("sphere")->set_position(Vec3(0.0f, -3.1f, 0.0f));
+    EXPECT_EQ(e.physics().overlap_sphere(Vec3(0.0f), 2.0f, found, engine::LayerMask{1}), 4u);
+    EXPECT_EQ(names(found), (Strings{"lying_capsule", "zone", "turned_box", "touching"}));
+    EXPECT_EQ(e.physics().overlap_sphere(Vec3(0.0f), -1.0f, found), 0u);
+    EXPECT_TRUE(found.empty());
+}
+
 }  // namespace

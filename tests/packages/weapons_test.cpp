@@ -186,6 +186,42 @@ TEST(Explosion, DamagesAndPushesWhatIsInRangeByDistanceThenRemovesItself) {
     EXPECT_EQ(w->find("Blast"), nullptr);
 }
 
+TEST(Explosion, HitsAnObjectOnceByItsNearestColliderAndOnlyOnItsLayers) {
+    World w{kDt};
+    Target car, hidden, wall;
+    engine::Rigidbody* body = nullptr;
+    pkg::Explosion* blast = nullptr;
+    w.build([&](Engine& e) {
+        // Its first collider's middle is out of reach; two others are in it.
+        car.object = &e.create("Car");
+        car.object->set_position({0, 0, 3});
+        car.object->add_component<engine::BoxCollider>().center = {0, 0, 3};
+        car.object->add_component<engine::SphereCollider>().center = {0, 0, -1};
+        car.object->add_component<engine::CapsuleCollider>();
+        car.health = &car.object->add_component<pkg::Health>();
+        body = &car.object->add_component<engine::Rigidbody>();
+        body->use_gravity = false;
+        hidden = make_target(e, {-2, 0, 0}, {0.5f, 0.5f, 0.5f}, "Hidden");
+        hidden.object->set_layer(engine::kIgnoreRaycastLayer);
+        // The blast reaches its face, not its middle.
+        wall = make_target(e, {0, 0, -5.2f}, {20, 4, 1}, "Wall");
+        auto& o = e.create("Blast");
+        o.add_component<engine::SphereCollider>().is_trigger = true;
+        o.add_component<pkg::Health>();
+        blast = &o.add_component<pkg::Explosion>();
+        blast->damage = 50.0f;
+        blast->impulse = 10.0f;
+    });
+    w.step();
+    EXPECT_FLOAT_EQ(car.health->current_health, 100.0f - 50.0f * 0.6f);
+    EXPECT_NEAR(body->velocity.z, 10.0f * 0.6f, 1e-4f);
+    EXPECT_FLOAT_EQ(hidden.health->current_health, 100.0f);
+    EXPECT_FLOAT_EQ(wall.health->current_health, 100.0f);
+    EXPECT_FLOAT_EQ(w->find("Blast")->get_component<pkg::Health>()->current_health, 100.0f);
+    EXPECT_EQ(blast->damaged(), 1);
+    EXPECT_EQ(blast->pushed(), 1);
+}
+
 TEST(BulletHolePool, ReusesItsHolesInTurnAttachedToWhatTheyMark) {
     World w;
     pkg::BulletHolePool* pool = nullptr;

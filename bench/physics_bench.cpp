@@ -1,0 +1,267 @@
+// Physics costs on a city block: one fixed step of about 1,000 colliders
+// with 100 moving bodies, resting contacts and trigger zones held, in time
+// and heap allocations per step; and a blast-sized sphere query on the same
+// block, in time and allocations per query.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.hpp"
+
+// ---------------------------------------------------------------- allocation counter
+
+namespace {
+long long g_allocations = 0;
+bool g_counting = false;
+
+void* counted(std::size_t n) {
+    if (g_counting) ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* counted_aligned(std::size_t n, std::align_val_t a) {
+    if (g_counting) ++g_allocations;
+    const std::size_t al = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
+    throw std::bad_alloc();
+}
+
+// Counts the heap allocations made while it lives.
+struct Counting {
+    long long start;
+    Counting() : start(g_allocations) { g_counting = true; }
+    ~Counting() { g_counting = false; }
+    long long made() const { return g_allocations - start; }
+};
+}  // namespace
+
+void* operator new(std::size_t n) { return counted(n); }
+void* operator new[](std::size_t n) { return counted(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return counted(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return counted(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t n, std::align_val_t a) { return counted_aligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return counted_aligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+using engine::Vec3;
+
+constexpr float kDt = 1.0f / 50.0f;
+constexpr int kGrid = 31;
+constexpr float kSpacing = 6.0f;
+constexpr int kOpen = 80;  // blocks without scenery: the zones and the crates
+constexpr int kZones = 20;
+
+// Counts every report the block's listeners hear, to show the measured
+// steps are the steady state: nothing enters, leaves or lands any more.
+class Listener : public engine::Behaviour {
+public:
+    long long* heard = nullptr;
+    void on_trigger_enter(engine::Collider&) override { ++*heard; }
+    void on_trigger_exit(engine::Collider&) override { ++*heard; }
+    void on_collision_enter(const engine::Collision&) override { ++*heard; }
+};
+
+Vec3 block(int i) {
+    const float half = (kGrid - 1) * kSpacing * 0.5f;
+    return {static_cast<float>(i % kGrid) * kSpacing - half, 0.0f, static_cast<float>(i / kGrid) * kSpacing - half};
+}
+
+// A ground slab; scenery standing on it on a 31 x 31 grid of blocks
+// (buildings as boxes, lamp posts as capsules, bollards as spheres); on 80
+// open blocks, 20 trigger zones each with a weightless body spinning in its
+// middle and a crate fallen into its corner, and 60 crates fallen on their
+// own: about 1,000 colliders, 100 bodies.
+struct Block {
+    engine::Engine e;
+    long long heard = 0;
+    long long settling = 0;  // reports while the crates came down
+    int colliders = 0;
+    int bodies = 0;
+
+    Block() {
+        e.log().set_echo(false);
+        e.time().set_fixed_delta_time(kDt);
+        e.load_scene_now("block", [&](engine::Engine& en) {
+            auto& ground = en.create("Ground");
+            ground.add_component<engine::BoxCollider>().size = {kGrid * kSpacing + 10.0f, 1.0f, kGrid * kSpacing + 10.0f};
+            ++colliders;
+            // The open blocks: the first ten of every third row.
+            std::vector<bool> is_open(kGrid * kGrid, false);
+            std::vector<int> open;
+            for (int i = 0; i < kGrid * kGrid && static_cast<int>(open.size()) < kOpen; ++i)
+                if ((i / kGrid) % 3 == 0 && i % kGrid < 10) {
+                    open.push_back(i);
+                    is_open[static_cast<std::size_t>(i)] = true;
+                }
+            for (int i = 0; i < kGrid * kGrid; ++i) {
+                if (is_open[static_cast<std::size_t>(i)]) continue;
+                auto& o = en.create("Scenery");
+                switch (i % 3) {
+                    case 0:
+                        o.set_position(block(i) + Vec3(0, 3.5f, 0));
+                        o.add_component<engine::BoxCollider>().size = {3, 6, 3};
+                        break;
+                    case 1: {
+                        o.set_position(block(i) + Vec3(0, 2.5f, 0));
+                        auto& c = o.add_component<engine::CapsuleCollider>();
+                        c.radius = 0.2f;
+                        c.height = 4.0f;
+                        break;
+                    }
+                    default:
+                        o.set_position(block(i) + Vec3(0, 0.9f, 0));
+                        o.add_component<engine::SphereCollider>().radius = 0.4f;
+                        break;
+                }
+                ++colliders;
+            }
+            for (int z = 0; z < kZones; ++z) {
+                auto& zone = en.create("Zone");
+                zone.set_position(block(open[static_cast<std::size_t>(z)]) + Vec3(0, 2.6f, 0));
+                auto& c = zone.add_component<engine::BoxCollider>();
+                c.size = {4, 4, 4};
+                c.is_trigger = true;
+                zone.add_component<Listener>().heard = &heard;
+                ++colliders;
+                auto& spinner = en.create("Spinner");
+                spinner.set_position(zone.position() + Vec3(0, 0.5f, 0));
+                spinner.add_component<engine::BoxCollider>();
+                auto& b = spinner.add_component<engine::Rigidbody>();
+                b.use_gravity = false;
+                b.angular_drag = 0.0f;
+                b.angular_velocity = {0.3f, 1.0f + 0.1f * static_cast<float>(z), 0.0f};
+                ++colliders;
+                ++bodies;
+            }
+            for (int r = 0; r < kOpen; ++r) {
+                const bool in_zone = r < kZones;
+                auto& o = en.create("Crate");
+                const Vec3 corner = in_zone ? Vec3(1.2f, 0.0f, 1.2f) : Vec3(0.0f);
+                o.set_position(block(open[static_cast<std::size_t>(r)]) + corner +
+                               Vec3(0.0f, 1.8f + 0.1f * static_cast<float>(r % 7), 0.0f));
+                switch (r % 3) {
+                    case 0: o.add_component<engine::BoxCollider>().size = {0.8f, 0.8f, 0.8f}; break;
+                    case 1: o.add_component<engine::SphereCollider>().radius = 0.4f; break;
+                    default: o.add_component<engine::CapsuleCollider>().radius = 0.3f; break;
+                }
+                o.add_component<engine::Rigidbody>().mass = 1.0f + static_cast<float>(r % 5);
+                o.add_component<Listener>().heard = &heard;
+                ++colliders;
+                ++bodies;
+            }
+        });
+        for (int i = 0; i < 250; ++i) e.frame(kDt);  // 5 s: every crate has landed
+        settling = heard;
+        heard = 0;
+    }
+};
+
+void physics_step(benchmark::State& state) {
+    Block b;
+    for (int i = 0; i < 50; ++i) b.e.physics().step(kDt);  // warm every buffer
+    long long steps = 0, allocations = 0;
+    for (auto _ : state) {
+        Counting count;
+        b.e.physics().step(kDt);
+        allocations += count.made();
+        ++steps;
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+    state.counters["reports"] = static_cast<double>(b.heard);
+    state.counters["settling_reports"] = static_cast<double>(b.settling);
+    state.counters["colliders"] = b.colliders;
+    state.counters["bodies"] = b.bodies;
+}
+
+// A blast-sized query on the same block, where a crate lies among the
+// scenery, with the answer list reused from query to query.
+void overlap_query(benchmark::State& state) {
+    Block b;
+    std::vector<engine::Collider*> found;
+    const Vec3 centre = block(0) + Vec3(0.0f, 1.0f, 0.0f);
+    b.e.physics().overlap_sphere(centre, 5.0f, found);
+    long long queries = 0, allocations = 0;
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        Counting count;
+        hits = b.e.physics().overlap_sphere(centre, 5.0f, found);
+        allocations += count.made();
+        ++queries;
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["allocs_per_query"] = static_cast<double>(allocations) / static_cast<double>(queries);
+    state.counters["found"] = static_cast<double>(hits);
+}
+
+BENCHMARK(physics_step)->MinTime(1.0);
+BENCHMARK(overlap_query);
+
+// Collects times and counters so the figures can be printed at the end.
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    std::map<std::string, std::map<std::string, double>> counters;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            ns[r.run_name.function_name] = r.GetAdjustedRealTime();
+            for (const auto& [name, c] : r.counters) counters[r.run_name.function_name][name] = c.value;
+        }
+    }
+    double counter(const char* bench, const char* name) {
+        auto it = counters.find(bench);
+        if (it == counters.end() || !it->second.count(name)) return -1.0;
+        return it->second[name];
+    }
+    double time(const char* bench) { return ns.count(bench) ? ns[bench] : -1.0; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double colliders = reporter.counter("physics_step", "colliders");
+    std::printf("physics step, %.0f colliders, %.0f bodies, resting contacts and trigger zones held: "
+                "%.1f us per step (%.1f ns per collider), %.3f heap allocations per step (goal 0), "
+                "%.0f reports while measured (steady state: 0) after %.0f while settling\n",
+                colliders, reporter.counter("physics_step", "bodies"), reporter.time("physics_step") / 1000.0,
+                colliders > 0 ? reporter.time("physics_step") / colliders : -1.0,
+                reporter.counter("physics_step", "allocs_per_step"), reporter.counter("physics_step", "reports"),
+                reporter.counter("physics_step", "settling_reports"));
+    std::printf("sphere query of radius 5 on the same block: %.1f us per query, %.0f colliders found, "
+                "%.3f heap allocations per query (goal 0)\n",
+                reporter.time("overlap_query") / 1000.0, reporter.counter("overlap_query", "found"),
+                reporter.counter("overlap_query", "allocs_per_query"));
+    benchmark::Shutdown();
+    return 0;
+}
