@@ -77,19 +77,25 @@ void frame_with_routines(benchmark::State& state, bool with_routines) {
 void frame_without_sleepers(benchmark::State& state) { frame_with_routines(state, false); }
 void frame_with_sleepers(benchmark::State& state) { frame_with_routines(state, true); }
 
-BENCHMARK(plain_virtual_loop);
-BENCHMARK(engine_dispatch);
-BENCHMARK(frame_without_sleepers);
-BENCHMARK(frame_with_sleepers);
+// Repeated, and each figure taken as the fastest repetition: the least
+// disturbed by whatever else the machine is doing.
+BENCHMARK(plain_virtual_loop)->Repetitions(7);
+BENCHMARK(engine_dispatch)->Repetitions(7);
+BENCHMARK(frame_without_sleepers)->Repetitions(7);
+BENCHMARK(frame_with_sleepers)->Repetitions(7);
 
-// Collects the per-iteration times so the ratios can be printed at the end.
+// Collects the fastest repetition of each benchmark so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const auto& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            const std::string name = r.run_name.function_name;
+            const double t = r.GetAdjustedRealTime();
+            if (!ns.count(name) || t < ns[name]) ns[name] = t;
+        }
     }
 };
 
