@@ -25,59 +25,7 @@
 #include "packages/weapons/BulletHolePool.hpp"
 #include "packages/weapons/Health.hpp"
 
-// ---------------------------------------------------------------- allocation counter
-
-namespace {
-long long g_allocations = 0;
-bool g_counting = false;
-
-void* counted(std::size_t n) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* counted_aligned(std::size_t n, std::align_val_t a) {
-    if (g_counting) ++g_allocations;
-    const std::size_t al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-
-// Counts the heap allocations made while it lives.
-struct Counting {
-    long long start;
-    Counting() : start(g_allocations) { g_counting = true; }
-    ~Counting() { g_counting = false; }
-    long long made() const { return g_allocations - start; }
-};
-}  // namespace
-
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return counted(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return counted(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t n, std::align_val_t a) { return counted_aligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return counted_aligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "AllocationCounter.hpp"
 
 namespace {
 
@@ -401,7 +349,7 @@ int main(int argc, char** argv) {
                 reporter.time("hitscan_shot"), reporter.counter("hitscan_shot", "allocs_per_shot"));
     std::printf("hitscan shot / its ray cast: %.2f\n", ratio("hitscan_shot", "raycast_only"));
     std::printf("sustained fire, 10 shots a second, effects with their 2 s pooled switch-off: "
-                "%.2f allocations per shot inside the shot (all in switching pooled effects on), "
+                "%.2f allocations per shot (pooled effects switched on included), "
                 "%.2f per frame in all, %.0f pooled objects\n",
                 reporter.counter("sustained_fire_frames", "allocs_per_shot"),
                 reporter.counter("sustained_fire_frames", "allocs_per_frame"),
