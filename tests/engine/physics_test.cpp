@@ -107,6 +107,8 @@ struct TriggerCase {
     Vec3 apart;
 };
 
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << kind_name(c.mover) << " into " << kind_name(c.zone); }
+
 class PhysicsTriggerShapes : public PhysicsFixture, public ::testing::WithParamInterface<TriggerCase> {};
 
 TEST_P(PhysicsTriggerShapes, EnterAndExitReachBothSidesAsTheMoverComesAndGoes) {
@@ -155,6 +157,9 @@ struct LeaveCase {
     std::function<void(Engine&, GameObject& mover)> leave;
     Strings heard;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsTriggerLeave : public PhysicsFixture, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -327,6 +332,8 @@ struct FallCase {
     Kind kind;
     float rest_height;  // centre height when resting on a ground whose top is at 0.5
 };
+
+void PrintTo(const FallCase& c, std::ostream* os) { *os << kind_name(c.kind); }
 
 class PhysicsFalling : public PhysicsFixture, public ::testing::WithParamInterface<FallCase> {};
 
@@ -539,6 +546,9 @@ struct RayCase {
     float distance;
     Vec3 normal;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsRayShapes : public PhysicsFixture, public ::testing::WithParamInterface<RayCase> {};
 

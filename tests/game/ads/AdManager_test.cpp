@@ -43,6 +43,9 @@ struct RewardCase {
     const char* line;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.name; }
+
 class RewardDispatch : public testing::TestWithParam<RewardCase> {};
 
 TEST_P(RewardDispatch, ActionRunsOnlyAfterTheAdClosesWithTheRewardEarned) {

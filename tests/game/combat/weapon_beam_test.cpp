@@ -47,6 +47,9 @@ struct PathCase {
     std::vector<float> zs;  // the line's vertices along z; x and y stay 0
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
 class BeamPath : public ::testing::TestWithParam<PathCase> {};
 
 void mirrors(Engine& e, Scene&) {

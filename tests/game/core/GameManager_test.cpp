@@ -226,6 +226,9 @@ struct LeaveCase {
     const char* scene;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
 class GameManagerLeave : public testing::TestWithParam<LeaveCase> {};
 
 TEST_P(GameManagerLeave, ResetsTimeScaleAndHeldInputThenLoadsTheScene) {
