@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -26,6 +25,7 @@
 #include "packages/weapons/Health.hpp"
 
 #include "AllocationCounter.hpp"
+#include "FigureReporter.hpp"
 
 namespace {
 
@@ -314,26 +314,6 @@ BENCHMARK(npc_frame)->MinTime(1.0);
 BENCHMARK(frame_without_checks);
 BENCHMARK(removal_checks_only);
 
-// Collects times and counters so the figures can be printed at the end.
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    std::map<std::string, std::map<std::string, double>> counters;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            ns[r.run_name.function_name] = r.GetAdjustedRealTime();
-            for (const auto& [name, c] : r.counters) counters[r.run_name.function_name][name] = c.value;
-        }
-    }
-    double counter(const char* bench, const char* name) {
-        auto it = counters.find(bench);
-        if (it == counters.end() || !it->second.count(name)) return -1.0;
-        return it->second[name];
-    }
-    double time(const char* bench) { return ns.count(bench) ? ns[bench] : -1.0; }
-};
 
 }  // namespace
 
@@ -341,13 +321,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
-        const double ta = reporter.time(a), tb = reporter.time(b);
-        return ta < 0 || tb <= 0 ? -1.0 : ta / tb;
-    };
     std::printf("hitscan shot, warm pools: %.0f ns per shot, %.3f heap allocations per shot (goal 0)\n",
                 reporter.time("hitscan_shot"), reporter.counter("hitscan_shot", "allocs_per_shot"));
-    std::printf("hitscan shot / its ray cast: %.2f\n", ratio("hitscan_shot", "raycast_only"));
+    std::printf("hitscan shot / its ray cast: %.2f\n", reporter.ratio("hitscan_shot", "raycast_only"));
     std::printf("sustained fire, 10 shots a second, effects with their 2 s pooled switch-off: "
                 "%.2f allocations per shot (pooled effects switched on included), "
                 "%.2f per frame in all, %.0f pooled objects\n",

@@ -3,12 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.hpp"
+
+#include "FigureReporter.hpp"
 
 namespace {
 
@@ -84,35 +85,17 @@ BENCHMARK(engine_dispatch)->Repetitions(7);
 BENCHMARK(frame_without_sleepers)->Repetitions(7);
 BENCHMARK(frame_with_sleepers)->Repetitions(7);
 
-// Collects the fastest repetition of each benchmark so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            const std::string name = r.run_name.function_name;
-            const double t = r.GetAdjustedRealTime();
-            if (!ns.count(name) || t < ns[name]) ns[name] = t;
-        }
-    }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
-        if (!reporter.ns.count(a) || !reporter.ns.count(b) || reporter.ns[b] <= 0) return -1.0;
-        return reporter.ns[a] / reporter.ns[b];
-    };
     std::printf("dispatch ratio (10,000 behaviours, frame / plain virtual loop): %.3f (goal <= 1.5)\n",
-                ratio("engine_dispatch", "plain_virtual_loop"));
+                reporter.ratio("engine_dispatch", "plain_virtual_loop"));
     std::printf("sleeping routines ratio (10,000 waiting 60 s, frame with / without): %.3f (goal <= 1.2)\n",
-                ratio("frame_with_sleepers", "frame_without_sleepers"));
+                reporter.ratio("frame_with_sleepers", "frame_without_sleepers"));
     benchmark::Shutdown();
     return 0;
 }

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "engine/Engine.hpp"
 
 #include "AllocationCounter.hpp"
+#include "FigureReporter.hpp"
 
 namespace {
 
@@ -171,26 +171,6 @@ void overlap_query(benchmark::State& state) {
 BENCHMARK(physics_step)->MinTime(1.0);
 BENCHMARK(overlap_query);
 
-// Collects times and counters so the figures can be printed at the end.
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    std::map<std::string, std::map<std::string, double>> counters;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            ns[r.run_name.function_name] = r.GetAdjustedRealTime();
-            for (const auto& [name, c] : r.counters) counters[r.run_name.function_name][name] = c.value;
-        }
-    }
-    double counter(const char* bench, const char* name) {
-        auto it = counters.find(bench);
-        if (it == counters.end() || !it->second.count(name)) return -1.0;
-        return it->second[name];
-    }
-    double time(const char* bench) { return ns.count(bench) ? ns[bench] : -1.0; }
-};
 
 }  // namespace
 
