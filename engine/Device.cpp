@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <thread>
+
 extern char** environ;
 
 namespace engine {
@@ -18,8 +20,12 @@ void Device::open_url(const std::string& address) {
     const char* argv[] = {"xdg-open", address.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, WNOHANG);
+        // The opener may take its time; reap it off the game's thread so it
+        // neither blocks a frame nor lingers as a zombie.
+        std::thread([pid] {
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }).detach();
     }
 }
 
