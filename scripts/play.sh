@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target brisko-city
-# With no arguments: ten seconds of the gameplay scene.
-if [ $# -eq 0 ]; then set -- --scene Gameplay --seconds 10; fi
+# Ten seconds of the gameplay scene unless the arguments say otherwise (there
+# is no boot scene yet to route from).
+case " $* " in *" --scene "*) ;; *) set -- --scene Gameplay "$@" ;; esac
+case " $* " in *" --seconds "*) ;; *) set -- "$@" --seconds 10 ;; esac
 exec ./build/release/brisko-city "$@"
