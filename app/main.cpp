@@ -25,7 +25,7 @@ struct Options {
 
 void usage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: brisko-city [--seconds S] [--seed N] [--data-dir DIR] [--scene NAME]\n"
+                 "usage: brisko-city [--seconds S] [--seed N] [--data-dir DIR] [--scene NAME] [--realtime]\n"
                  "  --seconds S     game time to play headless, at 60 frames a second (default 10)\n"
                  "  --seed N        seed of the random stream (default 1)\n"
                  "  --data-dir DIR  where the progress store lives (default: the user's data directory)\n"
