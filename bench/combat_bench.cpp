@@ -18,11 +18,11 @@
 #include "game/combat/Weapon.hpp"
 #include "game/combat/WeaponHandler.hpp"
 #include "game/core/GameManager.hpp"
-#include "packages/npc/AiCharacterControl.hpp"
-#include "packages/npc/ThirdPersonCharacter.hpp"
 #include "packages/traffic/TrafficAiController.hpp"
 #include "packages/weapons/BulletHolePool.hpp"
 #include "packages/weapons/Health.hpp"
+
+#include "scenes/gameplay/CombatContent.hpp"
 
 #include "AllocationCounter.hpp"
 #include "FigureReporter.hpp"
@@ -209,41 +209,12 @@ void build_npcs(engine::Engine& e, bool with_removal) {
         traffic.player = player;
         traffic.live_npcs = kNpcs;
         for (int i = 0; i < kNpcs; ++i) {
-            auto& root = en.create("Npc");
-            root.set_tag("Human");
             const engine::Vec3 at{static_cast<float>(i % 32) * 3.0f - 48.0f, 0.0f, static_cast<float>(i / 32) * 3.0f - 48.0f};
-            root.set_position(at);
-            auto& body = root.add_component<engine::Rigidbody>();
-            body.use_gravity = false;
-            auto& capsule = root.add_component<engine::CapsuleCollider>();
-            auto& anim = root.add_component<engine::Animator>();
-            auto& nav = root.add_component<engine::NavMeshAgent>();
-            nav.destination = at;
-            auto& tps = root.add_component<pkg::ThirdPersonCharacter>();
-            auto& control = root.add_component<pkg::AiCharacterControl>();
-            control.agent = nav;
-            control.character = tps;
-            auto& sound = root.add_component<engine::AudioSource>();
-            auto& mesh = en.create("Body", &root);
-            auto& renderer = mesh.add_component<engine::Renderer>();
-            auto& blood = en.create("Blood", &root);
-            blood.set_active(false);
-            auto& die = root.add_component<game::Die>();
-            die.rgbd = body;
-            die.anim = anim;
-            die.colider = capsule;
-            die.nav = nav;
-            die.controller = control;
-            die.tps = tps;
-            die.sound = sound;
-            die.Blood = blood;
-            if (with_removal) {
-                auto& remover = root.add_component<game::DestroyGameObject>();
-                remover.myRoot = root;
-                remover.myBody = renderer;
-                remover.human = true;
-                die.destroy = remover;
-            }
+            game::Die& die = scenes::make_person(en, en.create("Npc"), at, nullptr, true);
+            // The block has no ground: people stand where they are put.
+            die.rgbd->use_gravity = false;
+            // The baseline keeps the same people without their removal checks.
+            if (!with_removal) die.destroy->set_enabled(false);
         }
     });
     e.frame(kDt);

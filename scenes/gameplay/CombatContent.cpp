@@ -154,10 +154,10 @@ engine::Button& hud_button(Engine& e, GameObject& parent, const char* name) {
     return o.add_component<engine::Button>();
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------- people
 
-// A walking person: body, animator, capsule, agent and AI steering toward a
-// waypoint, death sound, blood, two cash pickups and the delayed removal.
 game::Die& make_person(Engine& e, GameObject& npc, Vec3 at, GameObject* waypoint, bool traffic) {
     npc.set_tag("Human");
     npc.set_position(at);
@@ -219,6 +219,8 @@ game::Die& make_person(Engine& e, GameObject& npc, Vec3 at, GameObject* waypoint
     }
     return die;
 }
+
+namespace {
 
 // ---------------------------------------------------------------- vehicles
 

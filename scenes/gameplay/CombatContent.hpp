@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/Object.hpp"
 #include "scenes/gameplay/GameplayScene.hpp"
 
 namespace engine {
@@ -43,6 +44,13 @@ struct CombatObjects {
     // tutorial's first task shows it.
     game::Die* tutorial_person = nullptr;
 };
+
+// Makes `npc` a walking person of the city: body, animator, capsule, agent
+// and AI steering toward `waypoint` (may be null), death sound, blood, two cash
+// pickups and the delayed removal; `traffic` says whether the traffic counts
+// include it.
+game::Die& make_person(engine::Engine& e, engine::GameObject& npc, engine::Vec3 at, engine::GameObject* waypoint,
+                       bool traffic);
 
 // Adds the player's guns, the inventory with its effect pools, the gun
 // pickups, the player character's firing and fall, and the city's people and
