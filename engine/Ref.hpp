@@ -136,6 +136,14 @@ private:
     const char* name_ = nullptr;
 };
 
+// A singleton or other plain pointer the game relies on, with the same error
+// as a missing scene reference when it is not there.
+template <class T>
+T& require(T* target, const char* name) {
+    if (!target) throw MissingReference(std::string("missing scene reference '") + name + "'");
+    return *target;
+}
+
 // A list element by index, with a clear error for an index outside the list.
 template <class V>
 decltype(auto) at(V& list, long long index, const char* what = "list") {

@@ -1,6 +1,5 @@
 #include "game/combat/PlayerCharacterLink.hpp"
 
-#include "engine/Errors.hpp"
 #include "engine/Ref.hpp"
 #include "game/combat/Weapon.hpp"
 #include "game/combat/WeaponHandler.hpp"
@@ -13,13 +12,11 @@ void LinkPlayerCharacter(pkg::PlayerCharacter& character) {
     // Both go through the singletons at call time, so the actions stay right
     // when the character is copied or the inventory is rebuilt with a scene.
     character.fire_weapon = [] {
-        auto* handler = WeaponHandler::instance;
-        if (!handler) throw engine::MissingReference("missing scene reference 'WeaponHandler.instance'");
-        engine::at(handler->weapon_Weapons, handler->weapon_Id, "weapon_Weapons")->CheckForUserInput();
+        auto& handler = engine::require(WeaponHandler::instance, "WeaponHandler.instance");
+        engine::at(handler.weapon_Weapons, handler.weapon_Id, "weapon_Weapons")->CheckForUserInput();
     };
     character.fatal_fall = [] {
-        if (!GameManager::Instance) throw engine::MissingReference("missing scene reference 'GameManager.Instance'");
-        GameManager::Instance->GameManger_Player_Die();
+        engine::require(GameManager::Instance, "GameManager.Instance").GameManger_Player_Die();
     };
 }
 

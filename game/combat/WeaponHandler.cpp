@@ -20,10 +20,7 @@ WeaponHandler::~WeaponHandler() {
 }
 
 namespace {
-GameManager& Manager() {
-    if (!GameManager::Instance) throw engine::MissingReference("missing scene reference 'GameManager.Instance'");
-    return *GameManager::Instance;
-}
+GameManager& Manager() { return engine::require(GameManager::Instance, "GameManager.Instance"); }
 }  // namespace
 
 std::string WeaponHandler::WeaponKey(int index) { return Keys::waponsid(index); }
