@@ -41,6 +41,18 @@ void ask_ads(engine::Engine& e, const char* what, F&& request) {
     request(*AdManager::Instance);
 }
 
+// The manager's four ad wrappers: any error the facade raises is written to
+// the log in place of the wrapper's own line.
+template <class F>
+void forward_to_ads(engine::Engine& e, F&& request, const char* done_line = nullptr) {
+    try {
+        request(AdManager::Require());
+        if (done_line) e.log().info(done_line);
+    } catch (const std::exception& error) {
+        e.log().info(error.what());
+    }
+}
+
 engine::GameObject& rig_element(std::vector<engine::Ref<engine::GameObject>>& rig, int index) {
     return engine::at(rig, index, "gameManager_Player_With_Controller").get();
 }
@@ -195,37 +207,19 @@ void GameManager::Applovin_Show_Banner_Ad() {}
 void GameManager::Applovin_Hide_Banner_Ad() {}
 
 void GameManager::Applovin_Show_MREC_Ad() {
-    try {
-        AdManager::Require().Applovin_Show_MREC_Ad();
-        engine().log().info("show");
-    } catch (const std::exception& e) {
-        engine().log().info(e.what());
-    }
+    forward_to_ads(engine(), [](AdManager& a) { a.Applovin_Show_MREC_Ad(); }, "show");
 }
 
 void GameManager::Applovin_Hide_MREC_Ad() {
-    try {
-        AdManager::Require().Applovin_Hide_MREC_Ad();
-        engine().log().info("hide");
-    } catch (const std::exception& e) {
-        engine().log().info(e.what());
-    }
+    forward_to_ads(engine(), [](AdManager& a) { a.Applovin_Hide_MREC_Ad(); }, "hide");
 }
 
 void GameManager::Applovin_Show_AppOpen_Ad() {
-    try {
-        AdManager::Require().Applovin_Show_AppOpen_Ad();
-    } catch (const std::exception& e) {
-        engine().log().info(e.what());
-    }
+    forward_to_ads(engine(), [](AdManager& a) { a.Applovin_Show_AppOpen_Ad(); });
 }
 
 void GameManager::Applovin_Show_Rewarded_Ad(std::function<void()> action) {
-    try {
-        AdManager::Require().Applovin_Show_Rewarded_Ad(std::move(action));
-    } catch (const std::exception& e) {
-        engine().log().info(e.what());
-    }
+    forward_to_ads(engine(), [&](AdManager& a) { a.Applovin_Show_Rewarded_Ad(std::move(action)); });
 }
 
 // ------------------------------------------------------------------ timed routines
