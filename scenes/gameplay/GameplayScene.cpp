@@ -55,6 +55,19 @@ engine::Button& close_button(Engine& e, GameObject& screen) {
     return b;
 }
 
+// The volume around a vehicle where the player can get in; its tag says
+// whether it is open ("HandleTrigger") or needs an unlock ("RewardedLock").
+GameObject& handle_volume(Engine& e, GameObject& vehicle, const char* name, const char* tag, Vec3 size) {
+    GameObject& handle = e.create(name, &vehicle);
+    handle.set_tag(tag);
+    // Trigger volumes sit on the layer shots pass through.
+    handle.set_layer(engine::kIgnoreRaycastLayer);
+    auto& volume = handle.add_component<engine::BoxCollider>();
+    volume.is_trigger = true;
+    volume.size = size;
+    return handle;
+}
+
 pkg::HelicopterController& helicopter(Engine& e, const char* name, Vec3 at, GameObject& player, GameObject*& cam_target) {
     GameObject& h = e.create(name);
     h.set_position(at);
@@ -77,13 +90,7 @@ GameObject& vehicle(Engine& e, const char* name, Vec3 at, bool bike) {
     v.add_component<engine::BoxCollider>().size = bike ? Vec3(0.8f, 1.2f, 2.0f) : Vec3(2.0f, 1.5f, 4.5f);
     pkg::CarController& drive = bike ? v.add_component<pkg::BikeController>() : v.add_component<pkg::CarController>();
     drive.body = &body;
-    GameObject& handle = e.create("HandleTrigger", &v);
-    handle.set_tag("HandleTrigger");
-    auto& volume = handle.add_component<engine::BoxCollider>();
-    volume.is_trigger = true;
-    // Trigger volumes sit on the layer shots pass through.
-    handle.set_layer(engine::kIgnoreRaycastLayer);
-    volume.size = Vec3(4.0f, 2.0f, 6.0f);
+    handle_volume(e, v, "HandleTrigger", "HandleTrigger", Vec3(4.0f, 2.0f, 6.0f));
     return v;
 }
 
@@ -154,13 +161,7 @@ GameplayObjects build_gameplay(Engine& e) {
     GameObject& tank = e.create("Tank");
     tank.set_position(Vec3(-40.0f, 1.0f, -20.0f));
     tank.add_component<engine::BoxCollider>().size = Vec3(4.0f, 2.5f, 7.0f);
-    GameObject& tank_handle = e.create("TankHandleTrigger", &tank);
-    tank_handle.set_tag("RewardedLock");
-    auto& tank_volume = tank_handle.add_component<engine::BoxCollider>();
-    tank_volume.is_trigger = true;
-    // Trigger volumes sit on the layer shots pass through.
-    tank_handle.set_layer(engine::kIgnoreRaycastLayer);
-    tank_volume.size = Vec3(6.0f, 3.0f, 9.0f);
+    GameObject& tank_handle = handle_volume(e, tank, "TankHandleTrigger", "RewardedLock", Vec3(6.0f, 3.0f, 9.0f));
     gm.handeltrigertank = &tank_handle;
     out.tank = &tank;
 
