@@ -63,7 +63,7 @@ void Weapon::MakeBulletHole(const engine::RaycastHit& hit, const engine::Quat& r
 
     const int pick = engine().random().range(0, static_cast<int>(candidates.size()));
     if (auto* pool = candidates[static_cast<std::size_t>(pick)]->try_get())
-        pool->place_bullet_hole(hit.point, rotation);
+        pool->place_bullet_hole(hit.point, rotation, &hit.game_object());  // the ray already found the surface
 }
 
 void Weapon::Fire() {

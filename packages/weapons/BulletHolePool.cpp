@@ -26,7 +26,8 @@ void BulletHolePool::fill() {
     for (int i = 0; i < n; ++i) holes_.emplace_back(make_hole());
 }
 
-void BulletHolePool::place_bullet_hole(const engine::Vec3& position, const engine::Quat& rotation) {
+void BulletHolePool::place_bullet_hole(const engine::Vec3& position, const engine::Quat& rotation,
+                                       engine::GameObject* surface) {
     fill();
     auto& slot = holes_[next_];
     next_ = (next_ + 1) % holes_.size();
@@ -35,10 +36,12 @@ void BulletHolePool::place_bullet_hole(const engine::Vec3& position, const engin
     engine::GameObject& hole = *slot;
 
     const engine::Vec3 normal = rotation * engine::Vec3(0.0f, 1.0f, 0.0f);
-    engine::GameObject* surface = &game_object();
-    engine::RaycastHit hit;
-    if (engine().physics().raycast(position + normal * attach_probe, -normal, hit, attach_probe * 2.0f))
-        surface = &hit.game_object();
+    if (!surface) {
+        surface = &game_object();
+        engine::RaycastHit hit;
+        if (engine().physics().raycast(position + normal * attach_probe, -normal, hit, attach_probe * 2.0f))
+            surface = &hit.game_object();
+    }
     hole.set_parent(surface, true);
     hole.set_pose(position + normal * surface_offset, rotation);
     hole.set_active(true);

@@ -25,8 +25,10 @@ public:
     void start() override;
 
     // Puts the next hole at `position` with `rotation` (its up axis along the
-    // surface normal) and attaches it to the object found there.
-    void place_bullet_hole(const engine::Vec3& position, const engine::Quat& rotation);
+    // surface normal) and attaches it to `surface`, or, when the caller does
+    // not know what lies there, to the object a short probe finds.
+    void place_bullet_hole(const engine::Vec3& position, const engine::Quat& rotation,
+                           engine::GameObject* surface = nullptr);
 
     const std::vector<engine::Ref<engine::GameObject>>& holes() const { return holes_; }
     // Holes placed since the pool was filled.
