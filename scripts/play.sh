@@ -5,8 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target brisko-city
-# Ten seconds of the gameplay scene unless the arguments say otherwise (there
-# is no boot scene yet to route from).
+# The gameplay scene unless the arguments say otherwise (there is no boot
+# scene yet to route from). It opens a window and plays until it is closed;
+# without a display, or with --headless, it plays ten seconds headless.
 case " $* " in *" --scene "*) ;; *) set -- --scene Gameplay "$@" ;; esac
-case " $* " in *" --seconds "*) ;; *) set -- "$@" --seconds 10 ;; esac
 exec ./build/release/brisko-city "$@"

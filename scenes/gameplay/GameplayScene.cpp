@@ -13,6 +13,8 @@
 #include "packages/helicopter/HelicopterFollowCamera.hpp"
 #include "packages/traffic/CarController.hpp"
 #include "packages/vehicles/FollowCamera.hpp"
+#include "scenes/gameplay/CityBlocks.hpp"
+#include "scenes/gameplay/HudLayout.hpp"
 
 namespace scenes {
 
@@ -243,6 +245,8 @@ GameplayObjects build_gameplay(Engine& e) {
     unlock.add_component<engine::Button>();
     out.control->RewardedgetInVehicle = &unlock;
 
+    add_city_blocks(e);
+    place_gameplay_hud(e, out);
     return out;
 }
 
