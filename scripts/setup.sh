@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libglm-dev
   libsdl2-dev libimgui-dev libcli11-dev libstb-dev libgl-dev libgl1-mesa-dri
-  xvfb xauth xdotool
+  fonts-dejavu-core xvfb xauth xdotool
 )
 
 missing=()

@@ -112,11 +112,15 @@ public:
         screen(paused, kScreen);
         shortcut(paused ? paused->find_child("Resume") : nullptr, "Back");
         tint(paused ? paused->find_child("Resume") : nullptr, kGo);
+        tint(paused ? paused->find_child("Restart") : nullptr, kWarm);
+        tint(paused ? paused->find_child("Home") : nullptr, kHudButton);
         GameObject* wasted = find("WastedScreen");
         screen(wasted, {0.35f, 0.02f, 0.04f, 0.85f});
         if (wasted)
             if (auto* title = wasted->find_child("Title"))
                 if (auto* t = title->get_component<engine::Text>()) t->color = {1.0f, 0.25f, 0.25f, 1.0f};
+        tint(wasted ? wasted->find_child("Restart") : nullptr, kWarm);
+        tint(wasted ? wasted->find_child("Home") : nullptr, kHudButton);
         for (const char* name : {"LoadingPanel", "AdWaitPanel"}) {
             screen(find(name), kScreen);
             light_texts(find(name));
