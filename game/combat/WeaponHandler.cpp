@@ -5,6 +5,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
 #include "game/ads/AdManager.hpp"
+#include "game/combat/PoolDisable.hpp"
 #include "game/combat/Weapon.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/Keys.hpp"
@@ -111,12 +112,21 @@ void WeaponHandler::RewardWapon() {
 
 // ---------------------------------------------------------------- pools
 
+namespace {
+// The pool keeps this object: its effect lifetime hands it back instead of
+// removing it. Said before anything can switch it off.
+void KeepForPool(engine::GameObject& obj) {
+    for (auto* lifetime : obj.get_components_in_children<PoolDisable>(true)) lifetime->KeepForPool();
+}
+}  // namespace
+
 void WeaponHandler::FillPool(std::vector<engine::Ref<engine::GameObject>>& pool,
                              const engine::Ref<engine::GameObject>& prefab) {
     const engine::GameObject& tmpl = *prefab;
     engine::GameObject& parent = *ParnetForShooting;
     for (int i = 0; i < poolSize; ++i) {
         engine::GameObject& obj = engine().instantiate(tmpl, engine::Vec3(0.0f), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        KeepForPool(obj);
         obj.set_active(false);
         pool.emplace_back(obj);
         obj.set_parent(&parent, true);
@@ -138,6 +148,7 @@ engine::GameObject& WeaponHandler::TakeFromPool(std::vector<engine::Ref<engine::
     }
     if (!prefab) throw engine::MissingReference("missing effect template to grow the pool (all pooled objects in use)");
     engine::GameObject& grown = engine().instantiate(*prefab, position, rotation);
+    KeepForPool(grown);
     pool.emplace_back(grown);
     return grown;
 }
