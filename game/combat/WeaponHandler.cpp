@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Engine.hpp"
+#include "engine/Physics.hpp"
 #include "engine/Store.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/combat/PoolDisable.hpp"
@@ -118,6 +119,17 @@ namespace {
 void KeepForPool(engine::GameObject& obj) {
     for (auto* lifetime : obj.get_components_in_children<PoolDisable>(true)) lifetime->KeepForPool();
 }
+
+// A reused object starts as a fresh copy would: at rest. Whatever motion it
+// had when it was handed back (a shell still tumbling) is gone.
+void StartAtRest(engine::GameObject& obj) {
+    for (auto* body : obj.get_components_in_children<engine::Rigidbody>(true)) {
+        body->velocity = engine::Vec3(0.0f);
+        body->angular_velocity = engine::Vec3(0.0f);
+        body->pending_force = engine::Vec3(0.0f);
+        body->pending_torque = engine::Vec3(0.0f);
+    }
+}
 }  // namespace
 
 void WeaponHandler::FillPool(std::vector<engine::Ref<engine::GameObject>>& pool,
@@ -142,6 +154,7 @@ engine::GameObject& WeaponHandler::TakeFromPool(std::vector<engine::Ref<engine::
         // it can no longer serve, and growth replaces it below if need be.
         if (!obj || obj->destroyed()) continue;
         if (!obj->active_in_hierarchy()) {
+            StartAtRest(*obj);
             obj->set_active(true);
             return *obj;
         }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Render.hpp"
+#include "game/combat/PoolDisable.hpp"
 #include "weapon_scene.hpp"
 
 using engine::Engine;
@@ -301,6 +302,42 @@ TEST(WeaponHit, EffectsComeFromThePoolsPosedAtTheHitTheMuzzleAndTheShellPort) {
             EXPECT_LE(glm::length(shell_body->angular_velocity), std::sqrt(2.0f) + 1e-5f);
         }
     EXPECT_EQ(one_shots_of(*s.gun->get_component<engine::AudioSource>(), bang), 1);
+}
+
+// A shell handed out again leaves as a fresh one does: the pool gives it at
+// rest, not with the fall and spin it had when it went back.
+TEST(WeaponHit, ReusedShellsLeaveLikeFreshOnesShotAfterShot) {
+    World w;
+    Scene s;
+    w.build([&](Engine& e) {
+        s = make_scene(e, WeaponType::Raycast, false);
+        s.weapon->spitShells = true;
+        s.weapon->infiniteAmmo = true;
+        s.weapon->shellSpitTorqueX = 3.0f;
+        s.weapon->shellSpitPosition = *s.gun;
+        s.shell->get_component<engine::Rigidbody>()->use_gravity = true;
+        s.shell->add_component<game::PoolDisable>();
+    });
+    w.step();
+    // One shot every 2.1 s: each shell is back in the pool before the next,
+    // so the same one comes out every time.
+    engine::GameObject* first = nullptr;
+    for (int shot = 0; shot < 20; ++shot) {
+        s.weapon->Fire();
+        ASSERT_EQ(in_use(s.handler->ObjectPool()), 1);
+        engine::GameObject* out = nullptr;
+        for (const auto& r : s.handler->ObjectPool())
+            if (r->active_in_hierarchy()) out = r.try_get();
+        if (!first) first = out;
+        EXPECT_EQ(out, first);
+        const auto& body = *out->get_component<engine::Rigidbody>();
+        const float speed = glm::length(body.velocity);  // 1 kg: the impulse is the speed
+        EXPECT_GE(speed, 1.0f) << "shot " << shot;
+        EXPECT_LE(speed, 1.5f + 1e-5f) << "shot " << shot;
+        // Torque of (3 +- 1, +-1, 0) on a 1 kg body.
+        EXPECT_LE(glm::length(body.angular_velocity), std::sqrt(17.0f) + 1e-4f) << "shot " << shot;
+        w.run_for(2.1);
+    }
 }
 
 TEST(WeaponRecoil, KicksThePlayersModelBackAndEasesItHome) {
