@@ -65,12 +65,21 @@ TEST(CombatContent, HoldingFireOnTheGroundShootsThePistol) {
     Gameplay g(true);
     g.w.run_for(1.0);
     ASSERT_TRUE(g.combat.player_character->grounded());
+    // The pistol has a model of its own, which the recoil kicks and brings home.
+    const GameObject* model = g.combat.guns[0]->weaponModel.try_get();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model, &g.combat.guns[0]->game_object());
+    const engine::Quat aim = g.combat.guns[0]->game_object().rotation();
     g.w.press("Fire");
     g.w.step();
     EXPECT_EQ(g.combat.guns[0]->CurrentAmmo(), 11);
+    EXPECT_GT(glm::length(model->local_position()), 0.05f) << "the kick shows";
     g.w.run_for(1.0);
     g.w.release("Fire");
     EXPECT_LT(g.combat.guns[0]->CurrentAmmo(), 11);
+    g.w.run_for(2.0);
+    EXPECT_NEAR(glm::length(model->local_position()), 0.0f, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(g.combat.guns[0]->game_object().rotation(), aim)), 1.0f, 1e-6f);
     EXPECT_EQ(errors(g.w), "");
 }
 
