@@ -7,7 +7,7 @@ namespace desktop {
 
 using engine::Key;
 
-const std::array<Binding, 18> kBindings{{
+const std::array<Binding, 19> kBindings{{
     {SDL_SCANCODE_W, 0, "W", Action::AxisPositive, "Vertical", Key::W},
     {SDL_SCANCODE_UP, 0, "Up arrow", Action::AxisPositive, "Vertical", Key::Count},
     {SDL_SCANCODE_S, 0, "S", Action::AxisNegative, "Vertical", Key::S},
@@ -17,6 +17,7 @@ const std::array<Binding, 18> kBindings{{
     {SDL_SCANCODE_A, 0, "A", Action::AxisNegative, "Horizontal", Key::A},
     {SDL_SCANCODE_LEFT, 0, "Left arrow", Action::AxisNegative, "Horizontal", Key::Count},
     {SDL_SCANCODE_SPACE, 0, "Space", Action::Button, "Jump", Key::Space},
+    {SDL_SCANCODE_C, 0, "C", Action::Button, "Descend", Key::Count},
     {SDL_SCANCODE_UNKNOWN, SDL_BUTTON_LEFT, "Left mouse button", Action::Button, "Fire", Key::Count},
     // Projectile and beam guns read "Fire1": the same finger fires them.
     {SDL_SCANCODE_UNKNOWN, SDL_BUTTON_LEFT, "Left mouse button", Action::Button, "Fire1", Key::Count},

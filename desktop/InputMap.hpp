@@ -29,7 +29,7 @@ struct Binding {
 };
 
 // The one table of controls; the README lists the same.
-extern const std::array<Binding, 18> kBindings;
+extern const std::array<Binding, 19> kBindings;
 
 // Turns window events into the engine's input: virtual buttons, axes, keys,
 // and the shortcut actions the window then clicks.

@@ -59,10 +59,12 @@ TEST(InputMap, KeysHoldTheirButtonsAndEngineKeysFromTheNextFrame) {
     map.handle(key(SDL_SCANCODE_F, true), in, false);
     map.handle(key(SDL_SCANCODE_Q, true), in, false);
     map.handle(key(SDL_SCANCODE_W, true), in, false);
+    map.handle(key(SDL_SCANCODE_C, true), in, false);
     EXPECT_FALSE(in.get_button("Jump")) << "held from the next frame's latch";
     in.latch();
     EXPECT_TRUE(in.get_button_down("Jump"));
     EXPECT_TRUE(in.get_button_down("Reload"));
+    EXPECT_TRUE(in.get_button("Descend"));
     EXPECT_TRUE(in.get_key_down(Key::F));
     EXPECT_TRUE(in.get_key(Key::Q));
     EXPECT_TRUE(in.get_key(Key::W));

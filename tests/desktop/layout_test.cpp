@@ -23,6 +23,8 @@ struct Case {
     PixelRect expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 class Anchored : public testing::TestWithParam<Case> {};
 
 TEST_P(Anchored, LandsWhereItsAnchorOffsetAndSizeSay) {
