@@ -2,6 +2,7 @@
 // through the immediate-mode GUI, no window needed.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "desktop/Layout.hpp"
 #include "desktop/UiView.hpp"
@@ -109,6 +110,32 @@ TEST(UiView, DraggingASliderSetsItsValueThroughItsEvent) {
     EXPECT_EQ(heard.back(), slider->value());
     EXPECT_GT(slider->value(), 6.0f);
     EXPECT_LT(slider->value(), 8.5f);
+}
+
+TEST(UiView, ChoosingFromAnOpenedDropDownSetsItsValueThroughItsEvent) {
+    World w;
+    engine::Dropdown* quality = nullptr;
+    std::vector<int> heard;
+    w.build([&](engine::Engine& e) {
+        GameObject& d = e.create("Quality");
+        d.add_component<engine::UiRect>(Anchor::TopLeft, 100, 100, 300, 40);
+        quality = &d.add_component<engine::Dropdown>();
+        quality->options = {"Low", "Medium", "High"};
+        quality->on_value_changed.add_persistent_listener([&](int v) { heard.push_back(v); });
+    });
+    Screen screen(w);
+    screen.click(250, 120);
+    screen.frame(250, 120, false);  // the list is measured in its first frame, shown from the next
+    ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00");
+    ASSERT_NE(list, nullptr) << "the click opens the list";
+    ASSERT_TRUE(list->Active || list->WasActive);
+    // The third entry's row inside the opened list.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float row = ImGui::GetFontSize() + style.ItemSpacing.y;
+    const float y = list->Pos.y + style.WindowPadding.y + 2.5f * row;
+    screen.click(list->Pos.x + list->Size.x / 2, y);
+    EXPECT_EQ(quality->value(), 2);
+    EXPECT_EQ(heard, std::vector<int>{2});
 }
 
 }  // namespace
