@@ -31,15 +31,13 @@ const std::array<Binding, 19> kBindings{{
 }};
 
 void InputMap::refresh_axis(const char* axis, engine::Input& input) {
-    float value = 0.0f;
     bool plus = false, minus = false;
     for (const Binding* b : held_) {
         if (std::strcmp(b->name, axis) != 0) continue;
         plus = plus || b->action == Action::AxisPositive;
         minus = minus || b->action == Action::AxisNegative;
     }
-    value = (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f);
-    input.set_axis(axis, value);
+    input.set_axis(axis, (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f));
 }
 
 void InputMap::set(const Binding& b, bool held, engine::Input& input) {

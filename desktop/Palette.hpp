@@ -36,7 +36,10 @@ inline constexpr Category kBuilding{"Buildings", {150, 128, 100}, true};
 inline constexpr Category kWater{"Water", {30, 70, 160}, true};
 // Vehicle entry volumes: an outline around the vehicle.
 inline constexpr Category kEntry{"Get-in areas", {170, 200, 255}, false};
-inline constexpr Category kOther{"Other", {88, 92, 100}, false};
+inline constexpr Category kOther{"Other", {128, 132, 140}, false};
+// Untagged solids wider than a city block both ways: the ground everything stands on.
+inline constexpr Category kGround{"Ground", {70, 76, 74}, false};
+inline constexpr float kGroundSide = 100.0f;  // metres
 // The map behind everything.
 inline constexpr Rgb kBackground{28, 40, 32};
 

@@ -61,6 +61,9 @@ std::vector<MapShape> WorldView::shapes(const engine::Engine& engine, const engi
                         to_screen(o.transform_point(c->center + local[i]), focus, width, height);
                 s.area = polygon_area(s.corners);
                 reach = half.z;
+                if (s.category == &palette::kOther && !c->is_trigger && box.size.x >= palette::kGroundSide &&
+                    box.size.z >= palette::kGroundSide)
+                    s.category = &palette::kGround;
             } else {
                 const float r = c->shape() == engine::ColliderShape::Sphere
                                     ? static_cast<const engine::SphereCollider&>(*c).radius
@@ -122,7 +125,8 @@ void WorldView::draw(ImDrawList& list, const std::vector<MapShape>& shapes) cons
 void WorldView::draw_legend(ImDrawList& list, float height, float font_size) const {
     const float row = font_size + 4.0f;
     const float box = font_size * 0.8f;
-    const float rows = static_cast<float>(palette::kLegend.size());
+    // The legend, then a line reminding of the window's own controls.
+    const float rows = static_cast<float>(palette::kLegend.size()) + 1.0f;
     const float x = 10.0f;
     float y = height - 10.0f - rows * row;
     list.AddRectFilled({x - 6.0f, y - 6.0f}, {x + 9.0f * font_size, y + rows * row + 2.0f}, IM_COL32(0, 0, 0, 140),
@@ -132,6 +136,7 @@ void WorldView::draw_legend(ImDrawList& list, float height, float font_size) con
         list.AddText(ImGui::GetFont(), font_size, {x + box + 6.0f, y + 1.0f}, IM_COL32(235, 235, 235, 255), c->label);
         y += row;
     }
+    list.AddText(ImGui::GetFont(), font_size * 0.8f, {x, y + 2.0f}, IM_COL32(200, 200, 200, 255), "Wheel: zoom");
 }
 
 }  // namespace desktop
