@@ -20,6 +20,9 @@
 namespace engine {
 
 class Store;
+namespace detail {
+struct EngineAccess;
+}
 
 // A scene of the build table: built in code, as a scene editor would hold it.
 struct SceneEntry {
@@ -81,8 +84,9 @@ public:
     Store& store() { return *store_; }
     void set_store(std::unique_ptr<Store> store);
 
-    // Scene objects. While a scene is being built, creation hooks wait until
-    // the whole scene stands; at other times they run at once.
+    // Scene objects. An object created by a scene builder, or as part of a
+    // copy, holds its creation hooks until the whole scene or copy stands;
+    // every other object, survivors included, hears its hooks at once.
     GameObject& create(std::string name, GameObject* parent = nullptr);
     // A template: never runs hooks, copied with instantiate. Lives until the next scene load.
     GameObject& create_template(std::string name);
@@ -140,7 +144,11 @@ public:
     // Routine counts, for tests and benchmarks.
     std::size_t running_routines() const { return routine_count_; }
 
-    // ---- used by the scene-object and behaviour classes ----
+private:
+    // The scene-object, behaviour and physics classes tell the engine what
+    // happened through this one door (engine/EngineAccess.hpp).
+    friend struct detail::EngineAccess;
+
     void component_added(GameObject& object, Component& c);
     void active_changed(GameObject& object, bool now_active);
     void behaviour_enabled_changed(Behaviour& b, bool on);
@@ -152,7 +160,6 @@ public:
     void dispatch_trigger(Collider& self, Collider& other, bool enter);
     void dispatch_collision(Collider& self, const Collision& c);
 
-private:
     struct RoutineSlot {
         Routine::Handle handle;
         Behaviour* owner = nullptr;
@@ -174,14 +181,17 @@ private:
     struct Invoke {
         long long frame;
         Behaviour* owner;  // null for engine-owned calls such as delayed destruction
+        std::weak_ptr<Component> alive;  // the owner, while it exists
         std::string name;
         std::function<void()> call;
     };
 
     void awaken(GameObject& object);
+    void wake_waiting();
     void enable_behaviour(Behaviour& b);
     void disable_behaviour(Behaviour& b);
     void resume(RoutineId id);
+    void run_invoke(Invoke& inv);
     void file_routine(std::uint32_t slot);
     void end_routine(std::uint32_t slot);
     void run_starts();
@@ -214,8 +224,13 @@ private:
     std::string scene_name_;
     std::function<void()> pending_load_;
 
-    bool building_ = false;
-    std::vector<GameObject*> built_;  // created while building, awakened once the scene stands
+    // A scene builder is running: what it creates waits for the whole scene.
+    bool building_scene_ = false;
+    // Copies being made (a copy can set off another): what they create waits for the whole copy.
+    int copies_under_way_ = 0;
+    // Objects created by the scene build or copies under way, in creation
+    // order, woken once the outermost of them stands.
+    std::vector<GameObject*> waiting_;
     std::vector<GameObject*> doomed_;
 
     std::vector<Behaviour*> update_list_;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineAccess.hpp"
 
 namespace engine {
 
@@ -478,10 +478,11 @@ struct Physics::Impl {
         while (next_event < events.size()) {
             const Event ev = events[next_event++];
             if (!ev.self) continue;  // its collider went away meanwhile
+            using detail::EngineAccess;
             switch (ev.kind) {
-                case Event::TriggerEnter: engine.dispatch_trigger(*ev.self, *ev.other, true); break;
-                case Event::TriggerExit: engine.dispatch_trigger(*ev.self, *ev.other, false); break;
-                case Event::Collide: engine.dispatch_collision(*ev.self, ev.collision); break;
+                case Event::TriggerEnter: EngineAccess::dispatch_trigger(engine, *ev.self, *ev.other, true); break;
+                case Event::TriggerExit: EngineAccess::dispatch_trigger(engine, *ev.self, *ev.other, false); break;
+                case Event::Collide: EngineAccess::dispatch_collision(engine, *ev.self, ev.collision); break;
             }
         }
         events.clear();
@@ -659,8 +660,8 @@ struct Physics::Impl {
         // object's removal is over. A side being destroyed hears nothing.
         for (const Exit& e : exits) {
             if (!colliders.find(e.other_id)) continue;  // removed by an earlier report's hook
-            engine.dispatch_trigger(*e.a, *e.b, false);
-            engine.dispatch_trigger(*e.b, *e.a, false);
+            detail::EngineAccess::dispatch_trigger(engine, *e.a, *e.b, false);
+            detail::EngineAccess::dispatch_trigger(engine, *e.b, *e.a, false);
         }
     }
 };
