@@ -182,6 +182,24 @@ TEST(RoutineOwner, FreedWhileItsRoutineRunsIsNeverTouchedAgain) {
     }
 }
 
+TEST(RoutineOwner, ADelayedCallThatFreesItsBehaviourAndFailsIsLoggedWithoutIt) {
+    World w;
+    SceneSwitcher* switcher = nullptr;
+    w->set_scene_table({
+        {0, "First", [&](Engine& e) { switcher = &e.create("switcher").add_component<SceneSwitcher>(); }},
+        {1, "Next", [](Engine& e) { e.create("next"); }},
+    });
+    w.load("First");
+    Engine& e = w.engine();
+    switcher->invoke("Switch", 0.1, [&e] {
+        e.load_scene_now("Next");
+        throw std::runtime_error("failed after the switch");
+    });
+    w.run_for(0.5);
+    EXPECT_NE(w->find("next"), nullptr);
+    EXPECT_TRUE(w.logged_error("Switch: failed after the switch"));
+}
+
 using DelayedCalls = RoutineFixture;
 
 TEST_F(DelayedCalls, RunAfterTheirDelayAndCancelDropsEveryPendingOfThatName) {
