@@ -146,7 +146,8 @@ struct Physics::Impl {
         std::uint64_t id;
         Rigidbody* body;  // the attached body when it takes part, else null
         Shape shape;
-        Aabb box;
+        Aabb box;      // covers the sweep as well as the pose
+        Vec3 swept;    // how far this step's integration carried it
     };
     struct Candidate {
         Key key;
@@ -166,6 +167,9 @@ struct Physics::Impl {
     std::vector<std::size_t> solids;  // candidates
     std::vector<Touch> now;
     std::vector<Began> began;  // in key order, one per new solid contact
+    // How far this step's integration moved each body that moved, sorted by
+    // body for lookup.
+    std::vector<std::pair<const Rigidbody*, Vec3>> moved;
 
     static Rigidbody* live_body(const Collider& c) {
         Rigidbody* b = c.attached_rigidbody();
@@ -198,6 +202,7 @@ struct Physics::Impl {
     }
 
     void integrate(float dt, const Vec3& gravity) {
+        moved.clear();
         for (const auto& [id, b] : bodies.list) {
             if (!b) continue;
             if (body_participating(*b) && movable(*b)) {
@@ -209,7 +214,9 @@ struct Physics::Impl {
                 b->velocity *= 1.0f / (1.0f + std::max(0.0f, b->drag) * dt);
                 b->angular_velocity *= 1.0f / (1.0f + std::max(0.0f, b->angular_drag) * dt);
                 GameObject& o = b->game_object();
-                o.set_position(o.position() + b->velocity * dt);
+                const Vec3 step = b->velocity * dt;
+                o.set_position(o.position() + step);
+                if (step != Vec3(0.0f)) moved.emplace_back(b, step);
                 const float speed = glm::length(b->angular_velocity);
                 if (speed > kEps)
                     o.set_rotation(glm::angleAxis(speed * dt, b->angular_velocity / speed) * o.rotation());
@@ -218,6 +225,34 @@ struct Physics::Impl {
             b->pending_force = Vec3(0.0f);
             b->pending_torque = Vec3(0.0f);
         }
+        std::sort(moved.begin(), moved.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    }
+
+    Vec3 swept_by(const Rigidbody* b) const {
+        if (!b) return Vec3(0.0f);
+        auto it = std::lower_bound(moved.begin(), moved.end(), b,
+                                   [](const auto& m, const Rigidbody* key) { return m.first < key; });
+        return it != moved.end() && it->first == b ? it->second : Vec3(0.0f);
+    }
+
+    // Whether two shapes met anywhere along this step's integration, each
+    // moving in a straight line from where it was to where it is. A body much
+    // faster than it is thick would otherwise pass through a thin volume
+    // between two steps unseen. Samples lie closer than the two shapes' thin
+    // sides together, so a pass straight through cannot fall between them.
+    static bool met_on_the_way(const Proxy& x, const Proxy& y) {
+        const Vec3 relative = x.swept - y.swept;
+        const float distance = glm::length(relative);
+        const float spacing = std::max(0.5f * (thinnest(x.shape) + thinnest(y.shape)), 1e-3f);
+        if (!(distance > spacing)) return false;  // the end pose alone says it
+        constexpr int kMostSamples = 1024;
+        const int samples = static_cast<int>(std::min(std::ceil(distance / spacing), float(kMostSamples)));
+        for (int i = 0; i < samples; ++i) {
+            const float back = 1.0f - static_cast<float>(i) / static_cast<float>(samples);
+            if (contact(moved_by(x.shape, -x.swept * back), moved_by(y.shape, -y.swept * back)).depth > 0.0f)
+                return true;
+        }
+        return false;
     }
 
     // Pushes the movable bodies of a solid pair apart along the contact normal
@@ -250,8 +285,12 @@ struct Physics::Impl {
         proxies.clear();
         for (const auto& [id, c] : colliders.list) {
             if (!c || !c->participating()) continue;
-            Proxy p{c, id, live_body(*c), world_shape(*c), {}};
+            Proxy p{c, id, live_body(*c), world_shape(*c), {}, swept_by(live_body(*c))};
             p.box = bounds(p.shape);
+            if (p.swept != Vec3(0.0f)) {
+                const Aabb before = bounds(moved_by(p.shape, -p.swept));
+                p.box = {glm::min(p.box.min, before.min), glm::max(p.box.max, before.max)};
+            }
             proxies.push_back(p);
         }
 
@@ -272,6 +311,10 @@ struct Physics::Impl {
                 // Parts of one body never meet each other.
                 if (p.body && p.body == q.body) continue;
                 const bool trigger = p.c->is_trigger || q.c->is_trigger;
+                // Reports are for things that move into each other: a volume
+                // resting on the road or against a wall says nothing, and a
+                // body (kinematic ones too, as the player's) is what moves.
+                if (trigger && !p.body && !q.body) continue;
                 if (!trigger) {
                     // A solid contact needs something physics moves; a kinematic body
                     // against scenery is the game's own business.
@@ -299,7 +342,9 @@ struct Physics::Impl {
             const Proxy& x = proxies[cand.x];
             const Proxy& y = proxies[cand.y];
             const float depth = contact(x.shape, y.shape).depth;
-            if (cand.trigger ? depth <= 0.0f : depth <= -kContactSlop) continue;
+            // A volume passed through within the step counts as touched in it;
+            // the next step, clear of it, reports the exit.
+            if (cand.trigger ? depth <= 0.0f && !met_on_the_way(x, y) : depth <= -kContactSlop) continue;
             now.push_back({cand.key, Pair{x.c, y.c, cand.trigger}});
             if (cand.trigger) continue;
             solids.push_back(i);

@@ -174,6 +174,19 @@ Aabb bounds(const Shape& s) {
     return {glm::min(s.a, s.b) - Vec3(s.radius), glm::max(s.a, s.b) + Vec3(s.radius)};
 }
 
+Shape moved_by(const Shape& s, const Vec3& offset) {
+    Shape out = s;
+    out.center += offset;
+    out.a += offset;
+    out.b += offset;
+    return out;
+}
+
+float thinnest(const Shape& s) {
+    if (s.box) return 2.0f * std::min({s.half.x, s.half.y, s.half.z});
+    return 2.0f * s.radius;
+}
+
 Vec3 closest_on_segment(const Vec3& a, const Vec3& b, const Vec3& p) {
     const Vec3 ab = b - a;
     const float len2 = glm::dot(ab, ab);

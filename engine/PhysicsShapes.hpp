@@ -44,6 +44,12 @@ float reach(const Collider& c);
 
 Aabb bounds(const Shape& s);
 
+// The same shape moved by `offset`.
+Shape moved_by(const Shape& s, const Vec3& offset);
+
+// Its thinnest width: what a straight pass through it crosses at least.
+float thinnest(const Shape& s);
+
 Vec3 closest_on_segment(const Vec3& a, const Vec3& b, const Vec3& p);
 
 // How far a contact goes in: positive when the shapes overlap, negative for a

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/Engine.hpp"
+#include "engine/Physics.hpp"
 #include "engine/Store.hpp"
 #include "engine/Ui.hpp"
 #include "game/ads/AdManager.hpp"
@@ -149,6 +151,35 @@ TEST(GameplayScene, ShotsPassThroughEveryTriggerVolume) {
         }
     }
     EXPECT_GT(volumes, 0);
+}
+
+// A course volume resting on the road hears only what moves into it: the
+// player on foot and a vehicle, never the road or the scenery.
+TEST(GameplayScene, ACourseVolumeOnTheRoadHearsThePlayerAndVehiclesOnly) {
+    struct Entries : engine::Behaviour {
+        std::vector<std::string> names;
+        void on_trigger_enter(engine::Collider& other) override { names.push_back(other.game_object().name()); }
+    };
+    World w;
+    w.load("Gameplay");
+    engine::GameObject& volume = w->create("CheckPoint");
+    volume.set_position(engine::Vec3(0.0f, 1.0f, 30.0f));
+    auto& box = volume.add_component<engine::BoxCollider>();
+    box.size = engine::Vec3(8.0f, 3.0f, 0.5f);
+    box.is_trigger = true;
+    auto& entries = volume.add_component<Entries>();
+    w.run_for(0.5);
+    EXPECT_TRUE(entries.names.empty());
+
+    engine::GameObject* player = w->find("Player");
+    ASSERT_NE(player, nullptr);
+    w.move_to(*player, engine::Vec3(0.0f, 0.0f, 30.0f));
+    EXPECT_EQ(entries.names, (std::vector<std::string>{"Player"}));
+    engine::GameObject* car = w->find("Car0");
+    ASSERT_NE(car, nullptr);
+    w.move_to(*car, engine::Vec3(2.0f, 0.75f, 30.0f));
+    // The car's body and its handle volume, which rides on the car.
+    EXPECT_EQ(entries.names, (std::vector<std::string>{"Player", "Car0", "HandleTrigger"}));
 }
 
 }  // namespace
