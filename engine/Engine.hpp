@@ -20,6 +20,8 @@
 namespace engine {
 
 class Store;
+class Renderer;
+class Camera;
 namespace detail {
 struct EngineAccess;
 }
@@ -120,7 +122,12 @@ public:
     int active_scene_index() const { return scene_index_; }
     const std::string& active_scene_name() const { return scene_name_; }
 
-    // One frame of `dt` unscaled seconds.
+    // One frame of `dt` unscaled seconds, in this order:
+    //   input latched; first-frame hooks of new behaviours;
+    //   physics steps at the fixed step (physics-step hooks, integrate, contact reports);
+    //   per-frame hooks; due routines and delayed calls;
+    //   visibility: which renderers a switched-on camera sees, for the next frame's hooks;
+    //   GUI pass; end of frame (end-of-frame waits, destruction, a requested scene load).
     void frame(float dt);
     // Frames of `dt` until `seconds` of unscaled time have passed: the
     // deterministic mode of tests and headless runs.
@@ -195,6 +202,7 @@ private:
     void file_routine(std::uint32_t slot);
     void end_routine(std::uint32_t slot);
     void run_starts();
+    void work_out_visibility();
     void run_routines_and_invokes();
     void end_of_frame();
     void destroy_now(const std::vector<GameObject*>& doomed);
@@ -252,6 +260,11 @@ private:
     std::uint64_t seq_ = 0;
 
     std::multimap<std::pair<double, std::uint64_t>, Invoke> invokes_;
+
+    // Every renderer and camera of the live scene objects, in attach order.
+    std::vector<Renderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    std::vector<const Camera*> cameras_on_;  // the visibility pass's working list
 
     std::vector<GuiDraw> gui_draws_;
     double physics_accumulator_ = 0.0;

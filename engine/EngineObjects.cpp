@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "engine/Engine.hpp"
+#include "engine/Render.hpp"
 
 namespace engine {
 
@@ -47,6 +48,8 @@ void Engine::component_added(GameObject& object, Component& c) {
     if (object.template_) return;
     if (auto* col = dynamic_cast<Collider*>(&c)) physics_->add(*col);
     if (auto* body = dynamic_cast<Rigidbody*>(&c)) physics_->add(*body);
+    if (auto* renderer = dynamic_cast<Renderer*>(&c)) renderers_.push_back(renderer);
+    if (auto* camera = dynamic_cast<Camera*>(&c)) cameras_.push_back(camera);
     if (!c.is_behaviour() || object.waiting_ || !object.active_in_hierarchy_) return;
     auto& b = static_cast<Behaviour&>(c);
     b.awoken_ = true;
@@ -251,7 +254,9 @@ void Engine::destroy_now(const std::vector<GameObject*>& roots) {
             cancel_invoke(&b, {});
         }
     }
-    auto is_dead = [&](Behaviour* b) { return dead.count(b) != 0; };
+    auto is_dead = [&](const Component* c) { return dead.count(c) != 0; };
+    std::erase_if(renderers_, is_dead);
+    std::erase_if(cameras_, is_dead);
     std::erase_if(update_list_, is_dead);
     std::erase_if(fixed_list_, is_dead);
     std::erase_if(gui_list_, is_dead);

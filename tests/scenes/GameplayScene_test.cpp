@@ -12,6 +12,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/core/Keys.hpp"
 #include "packages/helicopter/HelicopterController.hpp"
+#include "packages/traffic/TrafficAiController.hpp"
 #include "scenes/gameplay/GameplayScene.hpp"
 #include "support/World.hpp"
 
@@ -180,6 +181,31 @@ TEST(GameplayScene, ACourseVolumeOnTheRoadHearsThePlayerAndVehiclesOnly) {
     w.move_to(*car, engine::Vec3(2.0f, 0.75f, 30.0f));
     // The car's body and its handle volume, which rides on the car.
     EXPECT_EQ(entries.names, (std::vector<std::string>{"Player", "Car0", "HandleTrigger"}));
+}
+
+// People and traffic the player has left far behind, out of every camera's
+// view, are taken away and their counts free room for new ones; those still
+// in view stay.
+TEST(GameplayScene, TrafficFarBehindThePlayerAndUnseenIsTakenAway) {
+    World w;
+    w.store().set_int(game::Keys::Tatorial, 1);
+    w.load("Gameplay");
+    w.step();
+    auto* traffic = pkg::TrafficAiController::instance;
+    ASSERT_NE(traffic, nullptr);
+    const int people = traffic->live_npcs;
+    const int cars = traffic->live_vehicles;
+    ASSERT_GT(people, 0);
+    ASSERT_NE(w->find("Pedestrian"), nullptr);
+
+    engine::GameObject* player = w->find("Player");
+    ASSERT_NE(player, nullptr);
+    player->set_position(engine::Vec3(0.0f, 0.0f, 280.0f));  // facing on, away from the city
+    w.step(3);
+    EXPECT_EQ(w->find("Pedestrian"), nullptr);
+    EXPECT_EQ(w->find("TrafficCar0"), nullptr);
+    EXPECT_LT(traffic->live_npcs, people);
+    EXPECT_LT(traffic->live_vehicles, cars);
 }
 
 }  // namespace
