@@ -124,6 +124,8 @@ GameplayObjects build_gameplay(Engine& e) {
     player.set_position(Vec3(0.0f, 0.0f, 0.0f));
     auto& capsule = player.add_component<engine::CapsuleCollider>();
     capsule.center = Vec3(0.0f, 1.0f, 0.0f);
+    // The player's body makes it one of the things trigger volumes report.
+    player.add_component<engine::Rigidbody>().mass = 75.0f;
     GameObject& crosshair = e.create("Crosshair");
     crosshair.add_component<engine::Image>();
     GameObject& camera = e.create("PlayerCamera");
