@@ -7,7 +7,9 @@ namespace desktop {
 
 using engine::Key;
 
-const std::array<Binding, 19> kBindings{{
+namespace {
+
+constexpr Binding kTable[] = {
     {SDL_SCANCODE_W, 0, "W", Action::AxisPositive, "Vertical", Key::W},
     {SDL_SCANCODE_UP, 0, "Up arrow", Action::AxisPositive, "Vertical", Key::Count},
     {SDL_SCANCODE_S, 0, "S", Action::AxisNegative, "Vertical", Key::S},
@@ -28,7 +30,11 @@ const std::array<Binding, 19> kBindings{{
     {SDL_SCANCODE_LSHIFT, 0, "Left Shift", Action::KeyOnly, "LeftShift", Key::LeftShift},
     {SDL_SCANCODE_ESCAPE, 0, "Esc", Action::Shortcut, "Back", Key::Escape},
     {SDL_SCANCODE_TAB, 0, "Tab", Action::Shortcut, "NextWeapon", Key::Tab},
-}};
+};
+
+}  // namespace
+
+const std::span<const Binding> kBindings{kTable};
 
 void InputMap::refresh_axis(const char* axis, engine::Input& input) {
     bool plus = false, minus = false;

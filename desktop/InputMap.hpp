@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL_events.h>
 
-#include <array>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +29,7 @@ struct Binding {
 };
 
 // The one table of controls; the README lists the same.
-extern const std::array<Binding, 19> kBindings;
+extern const std::span<const Binding> kBindings;
 
 // Turns window events into the engine's input: virtual buttons, axes, keys,
 // and the shortcut actions the window then clicks.
