@@ -6,6 +6,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "engine/Sequencer.hpp"
 #include "engine/Store.hpp"
 
 namespace engine {
@@ -637,6 +638,9 @@ void Engine::draw_texture(float x, float y, float w, float h, std::string textur
     gui_draws_.push_back({std::move(texture), x, y, w, h});
 }
 
+// One frame, in this order: input, first-frame hooks, physics steps, per-frame
+// hooks, timed routines and delayed calls, cutscene sequences, the GUI pass,
+// end of frame (end-of-frame waits, destruction, a requested scene load).
 void Engine::frame(float dt) {
     if (!(dt >= 0.0f)) dt = 0.0f;  // a clock that steps back (or NaN) stands still
     time_.begin_frame(dt);
@@ -670,6 +674,8 @@ void Engine::frame(float dt) {
     }
 
     run_routines_and_invokes();
+
+    if (sequencer_) sequencer_->evaluate(time_.delta_time());
 
     for (std::size_t i = 0; i < gui_list_.size(); ++i) {
         Behaviour* b = gui_list_[i];
