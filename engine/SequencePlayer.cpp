@@ -14,7 +14,10 @@ SequencePlayer::SequencePlayer(const SequencePlayer& o)
       on_stopped(o.on_stopped),
       bindings_(o.bindings_) {}
 
-SequencePlayer::~SequencePlayer() = default;
+SequencePlayer::~SequencePlayer() {
+    // Normally stopped by its disable hook already; never leave the phase a dangling player.
+    if (playing_) engine().sequencer().remove(*this);
+}
 
 void SequencePlayer::set_binding(const Track& track, Component* target) {
     for (auto& [t, ref] : bindings_)
