@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,6 +56,9 @@ struct LaunchCase {
     int main_menu_tot;
     const char* scene;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
 
 class LaterLaunch : public ::testing::TestWithParam<LaunchCase> {};
 

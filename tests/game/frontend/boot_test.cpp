@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
 #include "engine/Ui.hpp"
@@ -27,6 +29,8 @@ struct MemoryCase {
     int megabytes;
     int level;
 };
+
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.megabytes << " MB"; }
 
 class OptimizerLevel : public ::testing::TestWithParam<MemoryCase> {};
 
@@ -129,6 +133,8 @@ struct RouterCase {
     int tatorial;
     const char* scene;
 };
+
+void PrintTo(const RouterCase& c, std::ostream* os) { *os << "Tatorial " << c.tatorial; }
 
 class SplashRouter : public ::testing::TestWithParam<RouterCase> {};
 
