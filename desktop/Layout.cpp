@@ -39,20 +39,39 @@ PixelRect anchored(const engine::UiRect& r, const PixelRect& parent, float s) {
     return out;
 }
 
-// Slot `slot` of `slots` rows stacked in the middle of the parent: menus of
-// buttons come out as a centred column, a lone label fills its button.
-PixelRect stacked(const PixelRect& parent, int slot, int slots, float s) {
-    const float pad = std::min(8.0f * s, std::min(parent.w, parent.h) / 8.0f);
-    const float n = static_cast<float>(slots);
-    const float row = std::max(0.0f, std::min(48.0f * s, (parent.h - pad * (n + 1.0f)) / n));
-    const float total = n * row + (n - 1.0f) * pad;
-    PixelRect out;
-    out.w = std::max(0.0f, std::min(parent.w - 2.0f * pad, 360.0f * s));
-    out.h = row;
-    out.x = parent.x + (parent.w - out.w) / 2.0f;
-    out.y = parent.y + std::max(pad, (parent.h - total) / 2.0f) + static_cast<float>(slot) * (row + pad);
-    return out;
+// Below the top, a widget or container without a rect of its own takes a
+// slot in its parent's stack.
+bool stacks(const GameObject& o) { return o.parent() && !o.get_component<engine::UiRect>(); }
+
+// How many rows a stacked object needs: one, or as many as the stack inside it,
+// so a panel of four buttons gets room for four.
+float rows_of(const GameObject& o) {
+    float rows = 0.0f;
+    for (const GameObject* c : o.children())
+        if (holds_widgets(*c) && stacks(*c)) rows += rows_of(*c);
+    return std::max(rows, 1.0f);
 }
+
+// The stack inside a rect: rows of at most 48 canvas units in a centred
+// column, so a menu of buttons comes out as one and a lone label fills its button.
+struct Stack {
+    float pad, unit, top, x, w;
+    int slots;
+
+    Stack(const PixelRect& parent, float rows, int n, float s) : slots(n) {
+        pad = std::min(8.0f * s, std::min(parent.w, parent.h) / 8.0f);
+        const float gaps = pad * static_cast<float>(n + 1);
+        unit = std::max(0.0f, std::min(48.0f * s, (parent.h - gaps) / rows));
+        const float total = rows * unit + pad * static_cast<float>(n - 1);
+        top = parent.y + std::max(pad, (parent.h - total) / 2.0f);
+        w = std::max(0.0f, std::min(parent.w - 2.0f * pad, 360.0f * s));
+        x = parent.x + (parent.w - w) / 2.0f;
+    }
+    // The slot of `rows` rows after `rows_before` rows and `index` earlier slots.
+    PixelRect slot(float rows_before, float rows, int index) const {
+        return {x, top + rows_before * unit + static_cast<float>(index) * pad, w, rows * unit};
+    }
+};
 
 }  // namespace
 
@@ -67,40 +86,62 @@ void Layout::compute(const engine::Engine& engine, int window_width, int window_
     const float h = static_cast<float>(std::max(window_height, 1));
     scale_ = std::min(w / engine::kCanvasWidth, h / engine::kCanvasHeight);
     const PixelRect window{0.0f, 0.0f, w, h};
+    // At the top a container (a canvas) is the window; widgets without a rect
+    // stack in it like any parent's.
     std::vector<GameObject*> roots;
-    for (const auto& o : engine.objects())
-        if (!o->parent() && !o->destroyed() && holds_widgets(*o)) roots.push_back(o.get());
-    int slot = 0;
-    const int slots = static_cast<int>(std::count_if(roots.begin(), roots.end(), [](GameObject* r) {
-        return is_widget(*r) && !r->get_component<engine::UiRect>();
-    }));
+    float rows = 0.0f;
+    int stacked = 0;
+    for (const auto& o : engine.objects()) {
+        if (o->parent() || o->destroyed() || !holds_widgets(*o)) continue;
+        roots.push_back(o.get());
+        if (is_widget(*o) && !o->get_component<engine::UiRect>()) {
+            rows += rows_of(*o);
+            ++stacked;
+        }
+    }
+    const Stack stack(window, std::max(rows, 1.0f), stacked, scale_);
+    float before = 0.0f;
+    int index = 0;
     for (GameObject* r : roots) {
-        const bool stacks = is_widget(*r) && !r->get_component<engine::UiRect>();
-        place(*r, window, -1, stacks ? slot++ : -1, slots);
+        PixelRect rect = window;
+        if (const auto* u = r->get_component<engine::UiRect>()) {
+            rect = anchored(*u, window, scale_);
+        } else if (is_widget(*r)) {
+            const float n = rows_of(*r);
+            rect = stack.slot(before, n, index++);
+            before += n;
+        }
+        place(*r, rect, -1);
     }
 }
 
-void Layout::place(GameObject& o, const PixelRect& parent_rect, int parent, int slot, int slots) {
-    PixelRect rect = parent_rect;
-    if (const auto* r = o.get_component<engine::UiRect>())
-        rect = anchored(*r, parent_rect, scale_);
-    else if (slot >= 0)
-        rect = stacked(parent_rect, slot, slots, scale_);
+void Layout::place(GameObject& o, const PixelRect& rect, int parent) {
     int self = parent;
     if (is_widget(o)) {
         self = static_cast<int>(nodes_.size());
         nodes_.push_back({&o, rect, parent});
     }
-    std::vector<GameObject*> kids;
-    for (GameObject* c : o.children())
-        if (holds_widgets(*c)) kids.push_back(c);
-    const int stacking = static_cast<int>(std::count_if(kids.begin(), kids.end(), [](GameObject* c) {
-        return is_widget(*c) && !c->get_component<engine::UiRect>();
-    }));
-    int next = 0;
-    for (GameObject* c : kids) {
-        const bool stacks = is_widget(*c) && !c->get_component<engine::UiRect>();
-        place(*c, rect, self, stacks ? next++ : -1, stacking);
+    float rows = 0.0f;
+    int stacked = 0;
+    for (const GameObject* c : o.children()) {
+        if (!holds_widgets(*c) || !stacks(*c)) continue;
+        rows += rows_of(*c);
+        ++stacked;
+    }
+    const Stack stack(rect, std::max(rows, 1.0f), stacked, scale_);
+    float before = 0.0f;
+    int index = 0;
+    for (GameObject* c : o.children()) {
+        if (!holds_widgets(*c)) continue;
+        PixelRect r;
+        if (const auto* u = c->get_component<engine::UiRect>()) {
+            r = anchored(*u, rect, scale_);
+        } else {
+            const float n = rows_of(*c);
+            r = stack.slot(before, n, index++);
+            before += n;
+        }
+        place(*c, r, self);
     }
 }
 

@@ -17,8 +17,10 @@ struct PixelRect {
 
 // The switched-on widgets of the scene placed in window pixels, in draw order
 // (parents before children, scene order among siblings). A widget is any
-// object with a text, image, button, slider, drop-down or rect; objects with
-// none of those but widgets below them (a canvas) pass their parent's rect on.
+// object with a text, image, button, slider, drop-down or rect. A top-level
+// object with none of those but widgets below it (a canvas) is the window;
+// below the top, widgets and containers without a rect are stacked in their
+// parent's rect in scene order, each with as many rows as its own stack needs.
 class Layout {
 public:
     struct Node {
@@ -41,7 +43,7 @@ public:
     bool within(int inner, int outer) const;
 
 private:
-    void place(engine::GameObject& object, const PixelRect& parent_rect, int parent, int slot, int slots);
+    void place(engine::GameObject& object, const PixelRect& rect, int parent);
 
     std::vector<Node> nodes_;
     float scale_ = 1.0f;

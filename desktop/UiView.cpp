@@ -58,9 +58,14 @@ void draw_image(ImDrawList& list, const engine::Image& image, const PixelRect& r
 
 void draw_text(ImDrawList& list, const engine::Text& text, const PixelRect& r) {
     if (!text.enabled() || text.text.empty()) return;
-    const float size = text_size(r);
     ImFont* font = ImGui::GetFont();
-    const ImVec2 extent = font->CalcTextSizeA(size, r.w, r.w, text.text.c_str());
+    // Long texts wrap, and shrink until they fit their rect.
+    float size = text_size(r);
+    ImVec2 extent = font->CalcTextSizeA(size, r.w, r.w, text.text.c_str());
+    while (extent.y > r.h && size > 11.0f) {
+        size -= 1.0f;
+        extent = font->CalcTextSizeA(size, r.w, r.w, text.text.c_str());
+    }
     const ImVec2 at{r.x + std::max(0.0f, (r.w - extent.x) / 2.0f), r.y + std::max(0.0f, (r.h - extent.y) / 2.0f)};
     const ImVec4 clip{r.x, r.y, r.x + r.w, r.y + r.h};
     list.AddText(font, size, at, colour(text.color), text.text.c_str(), nullptr, r.w, &clip);

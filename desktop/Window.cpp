@@ -187,8 +187,10 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
         const float fw = static_cast<float>(width);
         const float fh = static_cast<float>(height);
         ImDrawList& world = *ImGui::GetBackgroundDrawList();
-        view.draw(world, view.shapes(engine, focus, fw, fh));
-        view.draw_legend(world, fh, std::clamp(16.0f * layout.scale(), 12.0f, 24.0f));
+        const auto shapes = view.shapes(engine, focus, fw, fh);
+        view.draw(world, shapes);
+        // Menus have no world to explain.
+        if (!shapes.empty()) view.draw_legend(world, fh, std::clamp(16.0f * layout.scale(), 12.0f, 24.0f));
 
         ImGui::SetNextWindowPos({0.0f, 0.0f});
         ImGui::SetNextWindowSize({fw, fh});

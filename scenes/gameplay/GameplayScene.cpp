@@ -13,6 +13,7 @@
 #include "packages/helicopter/HelicopterFollowCamera.hpp"
 #include "packages/traffic/CarController.hpp"
 #include "packages/vehicles/FollowCamera.hpp"
+#include "scenes/gameplay/Characters.hpp"
 #include "scenes/gameplay/CityBlocks.hpp"
 #include "scenes/gameplay/HudLayout.hpp"
 
@@ -249,6 +250,7 @@ GameplayObjects build_gameplay(Engine& e) {
     unlock.add_component<engine::Button>();
     out.control->RewardedgetInVehicle = &unlock;
 
+    add_characters(e, out);
     add_city_blocks(e);
     place_gameplay_hud(e, out);
     return out;
