@@ -130,13 +130,13 @@ void AdMediation::show(const std::string& unit, AdFormat f) {
         });
     };
     if (!ready(unit, f)) return fail("The ad is not ready");
+    if (showing_) return fail("Another ad is already on screen");
     units_.at(unit).ready = false;  // a loaded ad shows once
     if (auto it = display_failures_.find(unit); it != display_failures_.end()) {
         std::string why = std::move(it->second);
         display_failures_.erase(it);
         return fail(why);
     }
-    if (showing_) return fail("Another ad is already on screen");
 
     showing_.emplace();
     showing_->unit = unit;

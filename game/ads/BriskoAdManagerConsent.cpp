@@ -7,6 +7,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
+#include "game/ads/ToolKit_Consent_Form.hpp"
 #include "game/core/Keys.hpp"
 #include "game/frontend/PostBootRoute.hpp"
 #include "sdk/Services.hpp"
@@ -86,7 +87,11 @@ void BriskoAdManager::ShowConsentForm() {
 
 void BriskoAdManager::HandleConsentResult() {
     engine::Log& log = engine().log();
-    switch (Sdk->consent.status()) {
+    const sdk::ConsentStatus status = Sdk->consent.status();
+    // The screen stays; it offers the dialog again rather than holding the player there.
+    if (status != sdk::ConsentStatus::Obtained)
+        if (auto* form = consentForm.try_get()) form->Offer_Try_Again();
+    switch (status) {
         case sdk::ConsentStatus::Unknown: log.info("Consent Unknown By The User"); break;
         case sdk::ConsentStatus::NotRequired: log.info("Consent NotRequired By The User"); break;
         case sdk::ConsentStatus::Required: log.info("Consent Required By The User"); break;

@@ -86,4 +86,8 @@ void ToolKit_Consent_Form::Submit_Consent_Form() {
     PostBootRoute(engine());
 }
 
+void ToolKit_Consent_Form::Offer_Try_Again() {
+    if (auto* button = tryAgainButton.try_get()) button->set_active(true);
+}
+
 }  // namespace game

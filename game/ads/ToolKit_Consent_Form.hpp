@@ -33,6 +33,9 @@ public:
     int geographyConsent = 0;
     std::vector<engine::Ref<engine::GameObject>> geographyCheckbox;
     engine::Ref<engine::Image> progressBar{"progressBar"};
+    // Shown when the consent dialog was closed without an answer, so the
+    // player can open it again instead of waiting on this screen; optional.
+    engine::Ref<engine::GameObject> tryAgainButton{"tryAgainButton"};
 
     void awake() override;
     void start() override;
@@ -41,6 +44,8 @@ public:
     void Age_Consent(int Id);
     void Geography_Consent(int Id);
     void Submit_Consent_Form();
+    // The flow ended with consent still missing: offer the consent dialog again.
+    void Offer_Try_Again();
     engine::Routine loadingBar(float waitTime);
 };
 

@@ -164,6 +164,16 @@ GameObject& build_consent_screens(Engine& e, GameObject& privacy_policy) {
     fill.set_fill_amount(0.0f);
     form.progressBar = &fill;
 
+    GameObject& again = ui(e, "TryAgain", form_object);
+    again.add_component<engine::Image>();
+    label(e, again, "Label", "Choose again");
+    again.add_component<engine::Button>().on_click.add_persistent_listener([self, button = engine::Ref<GameObject>(&again)] {
+        button->set_active(false);
+        self->Submit_Consent_Form();
+    });
+    again.set_active(false);
+    form.tryAgainButton = &again;
+
     wire_consent(e);
     return form_object;
 }

@@ -121,6 +121,26 @@ TEST_P(ConsentDismissed, AnyOtherStatusOnlyWritesItsLine) {
     EXPECT_FALSE(b.w.logged_error(""));
 }
 
+TEST(ConsentForm, AfterADismissalWithoutAnAnswerThePlayerCanOpenTheDialogAgain) {
+    ConsentBoot b;
+    b.submit();
+    auto* again = b.form->game_object().find_child("TryAgain");
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->active_self());
+    ASSERT_TRUE(b.sdk().consent.press("Close"));
+    b.w.run_for(1.0);
+    ASSERT_TRUE(again->active_self());
+
+    again->get_component<engine::Button>()->click();
+    b.w.run_for(1.0);
+    EXPECT_FALSE(again->active_self());
+    ASSERT_TRUE(b.sdk().consent.press("Consent"));
+    b.w.step(3);
+    EXPECT_TRUE(b.left_for_the_menu());
+    EXPECT_EQ(b.concent(), 1);
+    EXPECT_EQ(b.sdk().consent.update_calls(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Statuses, ConsentDismissed,
     testing::Values(DismissCase{"Required", sdk::ConsentStatus::Required, "Consent Required By The User"},
