@@ -7,6 +7,7 @@
 
 #include "engine/Behaviour.hpp"
 #include "engine/Ref.hpp"
+#include "game/ads/ScreenAnalytics.hpp"
 #include "sdk/Analytics.hpp"
 
 namespace sdk {
@@ -20,10 +21,11 @@ namespace game {
 // facade that analytics is ready. Offers the game's analytics events; each
 // is dropped, not queued, until the start-up has ended. Its log lines also
 // go to `logText`, which keeps only the newest whole lines that fit.
-class BriskoAnalytics : public engine::Behaviour {
+class BriskoAnalytics : public engine::Behaviour, public ScreenAnalytics {
 public:
     BriskoAnalytics() = default;
     BriskoAnalytics(const BriskoAnalytics&) = default;
+    BriskoAnalytics& operator=(const BriskoAnalytics&) = delete;
 
     std::string deviceId;
     glm::vec2 controlsScrollViewVector{0.0f, 0.0f};
@@ -63,6 +65,7 @@ public:
     void Cargo_Modes_Event() { LogScreen("Cargo_Mode"); }
     // One of the screen events above by its event name, for scene objects that report their screen.
     void LogScreen(std::string_view eventName);
+    void Log_Screen_Event(const std::string& event_name) override { LogScreen(event_name); }
 
     // ---- level, score and mode events
     void LevelNumber_Event(int levelnumber);

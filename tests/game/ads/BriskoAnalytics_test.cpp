@@ -61,6 +61,12 @@ TEST(BriskoAnalytics, EventsBeforeTheStartUpEndsAreDroppedNotQueued) {
 
     for (int i = 0; i < 3; ++i) analytics(a).GamePasued_Screen_Event();
     EXPECT_EQ(a.sdk().analytics.count("GamePasued_Screen"), 3);
+
+    // How a screen of any later scene reports itself: through the facade's object.
+    auto* screens = a.facade().game_object().get_component<game::ScreenAnalytics>();
+    ASSERT_NE(screens, nullptr);
+    screens->Log_Screen_Event("Shop_Screen");
+    EXPECT_EQ(a.sdk().analytics.count("Shop_Screen"), 1);
 }
 
 TEST(BriskoAnalytics, LevelModeAndScoreEvents) {
