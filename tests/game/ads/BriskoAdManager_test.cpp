@@ -1,20 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "game/ads/AdStack.hpp"
 
 namespace {
 
 using testing_support::AdStack;
-using testing_support::TempDir;
 
 // ---------------------------------------------------------------- start-up
+
+// 32 hexadecimal digits in groups of 8-4-4-4-12, joined by hyphens.
+bool is_device_id(const std::string& id) {
+    if (id.size() != 36) return false;
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? id[i] != '-' : !std::isxdigit(static_cast<unsigned char>(id[i]))) return false;
+    }
+    return true;
+}
 
 TEST(AdStartup, OnlineDeviceStartsBothSdksSetsUpTheUnitsAndBecomesConfigured) {
     AdStack a;
@@ -49,7 +56,7 @@ TEST(AdStartup, OnlineDeviceStartsBothSdksSetsUpTheUnitsAndBecomesConfigured) {
     EXPECT_TRUE(n.pause_app_in_background);
     ASSERT_EQ(n.test_device_ids().size(), 2u);
     EXPECT_EQ(n.test_device_ids()[0], "SIMULATOR");
-    EXPECT_TRUE(std::regex_match(n.test_device_ids()[1], std::regex("[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}")));
+    EXPECT_TRUE(is_device_id(n.test_device_ids()[1])) << n.test_device_ids()[1];
 
     EXPECT_TRUE(m.has_sdk_key());
     for (const auto& line : a.w.log().lines())
