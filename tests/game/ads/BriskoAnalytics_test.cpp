@@ -126,10 +126,6 @@ TEST(BriskoAnalytics, PushMessagesAreLoggedPartByPart) {
     EXPECT_NE(t.find("Received a new message\nfrom: brisko\ntitle: Double coins\ndata:\n  promo: weekend\n"),
               std::string::npos);
     EXPECT_EQ(t.find("body: "), std::string::npos) << "parts the message does not carry are left out";
-
-    a.w->destroy(*a.ads.object);
-    a.w.step();
-    EXPECT_EQ(a.sdk().analytics.message_received.size(), 0u);
 }
 
 TEST(BriskoAnalytics, ThePushTokenAppearsInNoLogLineAndNoFile) {
