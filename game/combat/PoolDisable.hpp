@@ -13,6 +13,10 @@ namespace game {
 // never run out.
 class PoolDisable : public engine::Behaviour {
 public:
+    PoolDisable() = default;
+    // A copy of a pooled object is no pool's: it starts out on its own.
+    PoolDisable(const PoolDisable& other) : engine::Behaviour(other) {}
+
     void on_enable() override;
     void on_disable() override;
 

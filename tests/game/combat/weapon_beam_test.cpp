@@ -306,7 +306,10 @@ TEST(WeaponBeamEffects, CopiesMadeOutsideThePoolsRemoveThemselvesPooledOnesStay)
     for (int i = 0; i < 21; ++i)
         taken.push_back(&s.handler->GetObjectFromPoolHit(*s.hit, Vec3(0.0f), engine::Quat(1, 0, 0, 0)));
     ASSERT_EQ(s.handler->Hit_Pool().size(), 21u);
+    // A copy of a pooled object belongs to no pool.
+    const engine::Ref<engine::GameObject> stray(&w->instantiate(*taken[1]));
     w.run_for(2.1);
+    EXPECT_EQ(stray.try_get(), nullptr);
     for (const auto& r : s.handler->Hit_Pool()) {
         ASSERT_NE(r.try_get(), nullptr);
         EXPECT_FALSE(r->active_self());
