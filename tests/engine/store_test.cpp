@@ -463,7 +463,8 @@ TEST_F(StoreTest, AnIntactStoreThatMayNotBeWrittenIsLoadedAndNeverMoved) {
             log.set_capture(true);
             Store s(log, path_);
             s.set_int("Total Money", 400);  // kept for this session only
-            std::string out = std::to_string(s.get_int("Total Money")) + " " + std::to_string(s.get_float("Game Volume"));
+            std::string out =
+                std::to_string(s.get_int("Total Money")) + " " + std::to_string(s.get_float("Game Volume"));
             for (const auto& line : log.lines())
                 out += std::string("\n") + (line.level == LogLevel::Error ? "E " : "- ") + line.text;
             return out;
