@@ -185,8 +185,10 @@ GameplayObjects build_gameplay(Engine& e) {
     canvas.set_layer(e.layers().index("UI"));
     out.canvas = &canvas;
 
+    // The pause button belongs to no mode's controls: on foot, driving and
+    // flying each switch their own overlay, and every one of them can pause.
     GameObject& controls = panel(e, canvas, "PlayerControls", true);
-    button(e, controls, "PauseButton", gm, [](game::GameManager& m) { m.GameManager_Pause_Btn(); });
+    button(e, canvas, "PauseButton", gm, [](game::GameManager& m) { m.GameManager_Pause_Btn(); });
     gm.gameManager_Player_Controller = &controls;
     out.player_controls = &controls;
     gm.gameManager_Helicopter_Controller = &panel(e, canvas, "HelicopterControls");

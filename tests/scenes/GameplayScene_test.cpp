@@ -89,7 +89,7 @@ TEST(GameplayScene, BuilderHandsBackTheImportantObjects) {
               objects.manager->gameManager_Vehicals_Original_Position.size());
     EXPECT_GE(objects.manager->gameManager_Vehicals_Original_Position.size(), 2u) << "the tutorial places vehicle 1";
 
-    // The pause button on the overlay is wired to the manager.
+    // The pause button is wired to the manager.
     w.step();
     auto* pause_button = w->find("PauseButton")->get_component<engine::Button>();
     pause_button->click();
@@ -98,6 +98,27 @@ TEST(GameplayScene, BuilderHandsBackTheImportantObjects) {
     w->find("Resume")->get_component<engine::Button>()->click();
     EXPECT_EQ(w->time().time_scale(), 1.0f);
     EXPECT_EQ(w->find("PauseScreen"), nullptr);
+}
+
+// Driving switches the on-foot controls off and flying the whole player rig;
+// the pause button stays within reach either way.
+TEST(GameplayScene, ThePauseButtonIsWithinReachOffFootToo) {
+    World w;
+    w.store().set_int(game::Keys::Tatorial, 1);
+    w.load("Gameplay");
+    w.step();
+    GameManager& gm = *GameManager::Instance;
+    gm.gameManager_Player_Controller->set_active(false);  // as getting into a car does
+    gm.GameManager_Get_In_Helicopter();
+    w.step();
+
+    engine::GameObject* pause_button = w->find("PauseButton");
+    ASSERT_NE(pause_button, nullptr);
+    EXPECT_TRUE(pause_button->active_in_hierarchy());
+    pause_button->get_component<engine::Button>()->click();
+    EXPECT_EQ(w->time().time_scale(), 0.0f);
+    EXPECT_TRUE(gm.gameManager_UI_Pause_Screen->active_in_hierarchy());
+    EXPECT_EQ(error_lines(w), "");
 }
 
 TEST(NoVideoPopup, HasATextAndACloseButtonThatDestroysTheCopyOnly) {
