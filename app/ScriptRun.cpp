@@ -27,9 +27,11 @@ int play_script(engine::Engine& engine, const engine::InputScript& script, const
             std::fprintf(err, "brisko-city: cannot write the recording %s\n", options.record.string().c_str());
             return kScriptFailed;
         }
-        recorder.emplace(engine, recording,
-                         "recorded by brisko-city from " + options.script.string() + "\nreplay: brisko-city --headless --script " +
-                             options.record.string() + " --seed " + std::to_string(options.seed));
+        std::string replay = "replay with a fresh --data-dir: brisko-city --headless --script " +
+                             options.record.string() + " --seed " + std::to_string(options.seed);
+        if (!options.scene.empty()) replay += " --scene " + options.scene;
+        const std::string from = options.script.empty() ? "" : " from " + options.script.string();
+        recorder.emplace(engine, recording, "recorded by brisko-city" + from + "\n" + replay);
     }
     engine::InputScriptPlayer player(engine, script, step);
     if (recorder) player.set_recorder(&*recorder);

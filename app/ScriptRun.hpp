@@ -20,6 +20,7 @@ struct ScriptRunOptions {
     std::filesystem::path record;  // empty: no recording
     bool digest = false;
     unsigned long long seed = 1;
+    std::string scene;  // the starting scene when not the first; for the recording's header
 };
 
 // Exit code of a run whose script is bad or failed while playing.

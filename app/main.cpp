@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     Options options;
     if (int rc = parse(argc, argv, options); rc != 0) return rc < 0 ? 0 : rc;
     options.run.seed = options.seed;
+    options.run.scene = options.scene;
     if (options.realtime && (!options.run.script.empty() || !options.run.record.empty())) {
         std::fprintf(stderr, "brisko-city: scripts and recordings play at a fixed step, not with --realtime\n");
         return 2;

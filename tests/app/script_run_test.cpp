@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -59,10 +58,14 @@ protected:
         return r;
     }
 
+    // The 16 hex digits of the "digest: " line, or empty.
     static std::string digest_of(const GameRun& r) {
-        std::smatch m;
-        static const std::regex line("digest: ([0-9a-f]{16})\n");
-        return std::regex_search(r.out, m, line) ? m[1].str() : std::string();
+        const std::size_t at = r.out.find("digest: ");
+        if (at == std::string::npos) return {};
+        const std::string hex = r.out.substr(at + 8, 17);
+        const bool ok = hex.size() == 17 && hex[16] == '\n' &&
+                        hex.find_first_not_of("0123456789abcdef") == 16;
+        return ok ? hex.substr(0, 16) : std::string();
     }
 
     fs::path dir_;
