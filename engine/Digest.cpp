@@ -1,6 +1,8 @@
 #include "engine/Digest.hpp"
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -25,6 +27,14 @@ struct Fnv1a {
 // Names and keys are arbitrary bytes; quoting keeps every line unambiguous.
 void append_quoted(std::string& out, std::string_view text) {
     out += '"';
+    const bool plain = std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += text;
+        out += '"';
+        return;
+    }
     for (const unsigned char c : text) {
         if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
             out += static_cast<char>(c);
@@ -37,6 +47,12 @@ void append_quoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
+void append_number(std::string& out, long long n) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, ec == std::errc() ? end : buf);
+}
+
 void append_millimetres(std::string& out, float metres) {
     const double mm = std::round(static_cast<double>(metres) * 1000.0);
     out += ' ';
@@ -46,9 +62,7 @@ void append_millimetres(std::string& out, float metres) {
     } else if (mm > 9e15 || mm < -9e15) {
         out += mm > 0 ? "far" : "-far";
     } else {
-        char buf[24];
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(mm));
-        out += buf;
+        append_number(out, static_cast<long long>(mm));
     }
 }
 
@@ -57,7 +71,7 @@ void walk_objects(const GameObject& o, int depth, std::string& line, Sink& sink)
     if (o.destroyed()) return;
     line.clear();
     line += "object ";
-    line += std::to_string(depth);
+    append_number(line, depth);
     line += ' ';
     append_quoted(line, o.name());
     line += o.active_self() ? " on" : " off";
