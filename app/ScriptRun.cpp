@@ -1,7 +1,5 @@
 #include "app/ScriptRun.hpp"
 
-#include <fstream>
-
 #include "engine/Digest.hpp"
 #include "engine/Engine.hpp"
 #include "engine/InputRecorder.hpp"
@@ -10,34 +8,47 @@
 
 namespace app {
 
-std::optional<engine::InputScript> load_script(const std::filesystem::path& file, std::FILE* err) {
-    std::string error;
-    auto script = engine::InputScript::parse_file(file, scenes::input_names(), error);
-    if (!script) std::fprintf(err, "%s", error.c_str());
-    return script;
+std::optional<ScriptRun> ScriptRun::prepare(const ScriptRunOptions& options, double seconds, std::FILE* err) {
+    ScriptRun run;
+    run.options_ = options;
+    if (!options.script.empty()) {
+        std::string error;
+        auto script = engine::InputScript::parse_file(options.script, scenes::input_names(), error);
+        if (!script) {
+            std::fprintf(err, "%s", error.c_str());
+            return std::nullopt;
+        }
+        run.script_ = std::move(*script);
+    } else {
+        engine::ScriptCommand wait;
+        wait.verb = engine::ScriptVerb::Wait;
+        wait.value = static_cast<float>(seconds);
+        run.script_ = engine::InputScript{"--seconds", {wait}};
+    }
+    if (!options.record.empty()) {
+        run.recording_ = std::make_unique<std::ofstream>(options.record, std::ios::binary | std::ios::trunc);
+        if (!*run.recording_) {
+            std::fprintf(err, "brisko-city: cannot write the recording %s\n", options.record.string().c_str());
+            return std::nullopt;
+        }
+    }
+    return run;
 }
 
-int play_script(engine::Engine& engine, const engine::InputScript& script, const ScriptRunOptions& options,
-                float step, std::FILE* err) {
-    std::ofstream recording;
+int ScriptRun::play(engine::Engine& engine, float step, std::FILE* err) {
     std::optional<engine::InputRecorder> recorder;
-    if (!options.record.empty()) {
-        recording.open(options.record, std::ios::binary | std::ios::trunc);
-        if (!recording) {
-            std::fprintf(err, "brisko-city: cannot write the recording %s\n", options.record.string().c_str());
-            return kScriptFailed;
-        }
+    if (recording_) {
         std::string replay = "replay with a fresh --data-dir: brisko-city --headless --script " +
-                             options.record.string() + " --seed " + std::to_string(options.seed);
-        if (!options.scene.empty()) replay += " --scene " + options.scene;
-        const std::string from = options.script.empty() ? "" : " from " + options.script.string();
-        recorder.emplace(engine, recording, "recorded by brisko-city" + from + "\n" + replay);
+                             options_.record.string() + " --seed " + std::to_string(options_.seed);
+        if (!options_.scene.empty()) replay += " --scene " + options_.scene;
+        const std::string from = options_.script.empty() ? "" : " from " + options_.script.string();
+        recorder.emplace(engine, *recording_, "recorded by brisko-city" + from + "\n" + replay);
     }
-    engine::InputScriptPlayer player(engine, script, step);
+    engine::InputScriptPlayer player(engine, script_, step);
     if (recorder) player.set_recorder(&*recorder);
     const bool ok = player.run();
     if (recorder && !recorder->good())
-        std::fprintf(err, "brisko-city: writing the recording %s failed\n", options.record.string().c_str());
+        std::fprintf(err, "brisko-city: writing the recording %s failed\n", options_.record.string().c_str());
     if (!ok) {
         std::fprintf(err, "%s\n", player.error().c_str());
         return kScriptFailed;

@@ -132,10 +132,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The whole script is checked before the store opens: a bad one changes nothing.
-    std::optional<engine::InputScript> script;
-    if (!options.run.script.empty()) {
-        script = app::load_script(options.run.script, stderr);
-        if (!script) return app::kScriptFailed;
+    std::optional<app::ScriptRun> scripted;
+    if (app::ScriptRun::wanted(options.run)) {
+        scripted = app::ScriptRun::prepare(options.run, options.seconds, stderr);
+        if (!scripted) return app::kScriptFailed;
     }
 
     engine::Engine engine;
@@ -159,15 +159,8 @@ int main(int argc, char** argv) {
 
     constexpr float kStep = 1.0f / 60.0f;
     int rc = 0;
-    if (script || !options.run.record.empty()) {
-        // Recording a headless run without a script records its frames alone.
-        if (!script) {
-            engine::ScriptCommand wait;
-            wait.verb = engine::ScriptVerb::Wait;
-            wait.value = static_cast<float>(options.seconds);
-            script = engine::InputScript{"--seconds", {wait}};
-        }
-        rc = app::play_script(engine, *script, options.run, kStep, stderr);
+    if (scripted) {
+        rc = scripted->play(engine, kStep, stderr);
     } else if (options.realtime) {
         engine.run_wall_clock(options.seconds);
     } else {

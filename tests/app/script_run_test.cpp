@@ -124,6 +124,11 @@ TEST_F(ScriptRun, ABadScriptExitsTwoNamingItsLinesAndStoresNothing) {
     const GameRun missing = run("data", "--script '" + (dir_ / "none.script").string() + "'");
     EXPECT_EQ(missing.exit_code, 2);
     EXPECT_NE(missing.err.find("none.script: cannot read the script"), std::string::npos) << missing.err;
+
+    const GameRun unwritable = run("data", "--seconds 1 --record '" + (dir_ / "no/such/dir/run.rec").string() + "'");
+    EXPECT_EQ(unwritable.exit_code, 2);
+    EXPECT_NE(unwritable.err.find("cannot write the recording"), std::string::npos) << unwritable.err;
+    EXPECT_FALSE(fs::exists(dir_ / "data"));
 }
 
 TEST_F(ScriptRun, ALineThatFailsWhilePlayingExitsTwoNamingIt) {
