@@ -122,6 +122,8 @@ GameplayObjects build_gameplay(Engine& e) {
     player.set_position(Vec3(0.0f, 0.0f, 0.0f));
     auto& capsule = player.add_component<engine::CapsuleCollider>();
     capsule.center = Vec3(0.0f, 1.0f, 0.0f);
+    // The player's body makes it one of the things trigger volumes report.
+    player.add_component<engine::Rigidbody>().mass = 75.0f;
     GameObject& crosshair = e.create("Crosshair");
     crosshair.add_component<engine::Image>();
     GameObject& camera = e.create("PlayerCamera");
@@ -183,8 +185,10 @@ GameplayObjects build_gameplay(Engine& e) {
     canvas.set_layer(e.layers().index("UI"));
     out.canvas = &canvas;
 
+    // The pause button belongs to no mode's controls: on foot, driving and
+    // flying each switch their own overlay, and every one of them can pause.
     GameObject& controls = panel(e, canvas, "PlayerControls", true);
-    button(e, controls, "PauseButton", gm, [](game::GameManager& m) { m.GameManager_Pause_Btn(); });
+    button(e, canvas, "PauseButton", gm, [](game::GameManager& m) { m.GameManager_Pause_Btn(); });
     gm.gameManager_Player_Controller = &controls;
     out.player_controls = &controls;
     gm.gameManager_Helicopter_Controller = &panel(e, canvas, "HelicopterControls");

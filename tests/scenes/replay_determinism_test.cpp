@@ -18,7 +18,7 @@ const char* const kPlay =
     "@30 press Fire\n"
     "1.5 release Fire\n"
     "tap Jump\n"
-    "click Canvas/PlayerControls/PauseButton\n"
+    "click Canvas/PauseButton\n"
     "wait 0.3\n"
     "click Canvas/PauseScreen/Resume\n"
     "@150 press Fire\n"
