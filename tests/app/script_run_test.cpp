@@ -105,6 +105,16 @@ TEST_F(ScriptRun, TheSameScriptAndSeedGiveTheSameDigestAndARecordingReplaysToIt)
     EXPECT_EQ(digest_of(replay), digest);
 }
 
+TEST_F(ScriptRun, ARecordedRunWithoutAScriptReplaysToItsDigest) {
+    const fs::path recording = dir_ / "idle.rec";
+    const GameRun live = run("one", "--scene Gameplay --seconds 1.5 --digest --record '" + recording.string() + "'");
+    ASSERT_EQ(live.exit_code, 0) << live.err;
+    const GameRun replay = run("two", "--scene Gameplay --digest --script '" + recording.string() + "'");
+    ASSERT_EQ(replay.exit_code, 0) << replay.err;
+    EXPECT_FALSE(digest_of(live).empty());
+    EXPECT_EQ(digest_of(replay), digest_of(live));
+}
+
 TEST_F(ScriptRun, TheExampleScriptPlays) {
     const GameRun r = run("data", std::string("--scene Gameplay --digest --script '") + BRISKO_SOURCE_DIR +
                                   "/scripts/example.script'");
