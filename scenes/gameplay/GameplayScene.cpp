@@ -13,6 +13,7 @@
 #include "packages/helicopter/HelicopterFollowCamera.hpp"
 #include "packages/traffic/CarController.hpp"
 #include "packages/vehicles/FollowCamera.hpp"
+#include "scenes/gameplay/Characters.hpp"
 
 namespace scenes {
 
@@ -247,6 +248,7 @@ GameplayObjects build_gameplay(Engine& e) {
     unlock.add_component<engine::Button>();
     out.control->RewardedgetInVehicle = &unlock;
 
+    add_characters(e, out);
     return out;
 }
 
