@@ -1,6 +1,7 @@
 // The game executable: plays the scene table in a desktop window, or headless
 // (a number of seconds of game time at a fixed frame step, or paced by the
-// wall clock) when asked to or when there is no display. The log goes to stderr.
+// wall clock) when asked to or when there is no display. Scripted and
+// recorded runs play headless at the fixed step. The log goes to stderr.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ScriptRun.hpp"
 #include "desktop/Window.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Render.hpp"
@@ -40,6 +42,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::filesystem::path screenshot;
+    app::ScriptRunOptions run;
 };
 
 std::string seconds_text(double s) {
@@ -96,10 +99,20 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
            },
            "window size in pixels (default 1280x720)")
         ->type_name("WxH");
+    auto file = [](const std::string& v) { return v.empty() ? std::string("needs a file") : std::string(); };
+    auto* script = app.add_option("--script", o.run.script, "feed the input script FILE; the run lasts as long as the script")
+                       ->check(file)
+                       ->type_name("FILE");
+    auto* record = app.add_option("--record", o.run.record, "write the run's input to FILE as a frame-stamped script")
+                       ->check(file)
+                       ->type_name("FILE");
+    app.add_flag("--digest", o.run.digest, "print a digest of the store and the scene at the end");
     app.add_option("--screenshot", o.screenshot,
                    "after --seconds (default 10), write the window's picture to FILE as PNG and quit")
         ->check([](const std::string& v) { return v.empty() ? std::string("needs a file name") : std::string(); })
         ->excludes(headless)
+        ->excludes(script)
+        ->excludes(record)
         ->type_name("FILE");
     try {
         app.parse(argc, argv);
@@ -111,6 +124,12 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "brisko-city: %s\nRun with --help for the options.\n", e.what());
         return 2;
     }
+    if (o.realtime && app::ScriptRun::wanted(o.run)) {
+        std::fprintf(stderr, "brisko-city: scripts and recordings play at a fixed step, not with --realtime\n");
+        return 2;
+    }
+    // Scripts and recordings are frame-stamped at the fixed step: they play headless.
+    if (app::ScriptRun::wanted(o.run)) o.headless = true;
     return std::nullopt;
 }
 
@@ -128,6 +147,15 @@ std::optional<engine::Vec3> camera_focus(const engine::GameObject& camera) {
 int main(int argc, char** argv) {
     Options options;
     if (auto rc = parse(argc, argv, options)) return *rc;
+
+    options.run.seed = options.seed;
+    options.run.scene = options.scene;
+    // The whole script is checked before the store opens: a bad one changes nothing.
+    std::optional<app::ScriptRun> scripted;
+    if (app::ScriptRun::wanted(options.run)) {
+        scripted = app::ScriptRun::prepare(options.run, options.seconds.value_or(kDefaultSeconds), stderr);
+        if (!scripted) return app::kScriptFailed;
+    }
 
     engine::Engine engine;
     engine.random().seed(options.seed);
@@ -183,11 +211,15 @@ int main(int argc, char** argv) {
     engine.log().info("Brisko City: playing " + seconds_text(seconds) + " headless, seed " +
                       std::to_string(options.seed) + ", store " + engine.store().file().string());
     constexpr float kStep = 1.0f / 60.0f;
-    if (options.realtime)
+    int rc = 0;
+    if (scripted)
+        rc = scripted->play(engine, kStep, stderr);
+    else if (options.realtime)
         engine.run_wall_clock(seconds);
     else
         engine.run_for(seconds, kStep);
     engine.log().info("Brisko City: stopped after " + seconds_text(engine.time().unscaled_time()) + " in scene '" +
                       engine.active_scene_name() + "'");
-    return 0;
+    if (options.run.digest && rc == 0) app::print_digest(engine, stdout);
+    return rc;
 }
