@@ -13,6 +13,7 @@
 #include "packages/helicopter/HelicopterFollowCamera.hpp"
 #include "packages/traffic/CarController.hpp"
 #include "packages/vehicles/FollowCamera.hpp"
+#include "scenes/gameplay/Characters.hpp"
 
 namespace scenes {
 
@@ -122,6 +123,8 @@ GameplayObjects build_gameplay(Engine& e) {
     player.set_position(Vec3(0.0f, 0.0f, 0.0f));
     auto& capsule = player.add_component<engine::CapsuleCollider>();
     capsule.center = Vec3(0.0f, 1.0f, 0.0f);
+    // The player's body makes it one of the things trigger volumes report.
+    player.add_component<engine::Rigidbody>().mass = 75.0f;
     GameObject& crosshair = e.create("Crosshair");
     crosshair.add_component<engine::Image>();
     GameObject& camera = e.create("PlayerCamera");
@@ -245,6 +248,7 @@ GameplayObjects build_gameplay(Engine& e) {
     unlock.add_component<engine::Button>();
     out.control->RewardedgetInVehicle = &unlock;
 
+    add_characters(e, out);
     return out;
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/Engine.hpp"
+#include "engine/Physics.hpp"
 #include "engine/Store.hpp"
 #include "engine/Ui.hpp"
 #include "game/ads/AdManager.hpp"
@@ -10,6 +12,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/core/Keys.hpp"
 #include "packages/helicopter/HelicopterController.hpp"
+#include "packages/traffic/TrafficAiController.hpp"
 #include "scenes/gameplay/GameplayScene.hpp"
 #include "support/World.hpp"
 
@@ -139,11 +142,12 @@ TEST(NoVideoPopup, HasATextAndACloseButtonThatDestroysTheCopyOnly) {
     EXPECT_EQ(error_lines(w), "");
 }
 
-TEST(SceneTable, MenuIsIndexOneAndGameplayIndexTwo) {
+TEST(SceneTable, BootIsFirstMenuIsIndexOneAndGameplayIndexTwo) {
     World w;
+    EXPECT_EQ(w->scene_table().front().index, 0) << "a launch starts in the boot scene";
     w.load("Menu");
     EXPECT_EQ(w->active_scene_index(), 1);
-    EXPECT_TRUE(w.logged("Menu:"));
+    EXPECT_NE(w->find("MainMenu"), nullptr);
     w->load_scene_now(2);
     EXPECT_EQ(w->active_scene_name(), "Gameplay");
 }
@@ -170,6 +174,60 @@ TEST(GameplayScene, ShotsPassThroughEveryTriggerVolume) {
         }
     }
     EXPECT_GT(volumes, 0);
+}
+
+// A course volume resting on the road hears only what moves into it: the
+// player on foot and a vehicle, never the road or the scenery.
+TEST(GameplayScene, ACourseVolumeOnTheRoadHearsThePlayerAndVehiclesOnly) {
+    struct Entries : engine::Behaviour {
+        std::vector<std::string> names;
+        void on_trigger_enter(engine::Collider& other) override { names.push_back(other.game_object().name()); }
+    };
+    World w;
+    w.load("Gameplay");
+    engine::GameObject& volume = w->create("CheckPoint");
+    volume.set_position(engine::Vec3(0.0f, 1.0f, 30.0f));
+    auto& box = volume.add_component<engine::BoxCollider>();
+    box.size = engine::Vec3(8.0f, 3.0f, 0.5f);
+    box.is_trigger = true;
+    auto& entries = volume.add_component<Entries>();
+    w.run_for(0.5);
+    EXPECT_TRUE(entries.names.empty());
+
+    engine::GameObject* player = w->find("Player");
+    ASSERT_NE(player, nullptr);
+    w.move_to(*player, engine::Vec3(0.0f, 0.0f, 30.0f));
+    EXPECT_EQ(entries.names, (std::vector<std::string>{"Player"}));
+    engine::GameObject* car = w->find("Car0");
+    ASSERT_NE(car, nullptr);
+    w.move_to(*car, engine::Vec3(2.0f, 0.75f, 30.0f));
+    // The car's body and its handle volume, which rides on the car.
+    EXPECT_EQ(entries.names, (std::vector<std::string>{"Player", "Car0", "HandleTrigger"}));
+}
+
+// People and traffic the player has left far behind, out of every camera's
+// view, are taken away and their counts free room for new ones; those still
+// in view stay.
+TEST(GameplayScene, TrafficFarBehindThePlayerAndUnseenIsTakenAway) {
+    World w;
+    w.store().set_int(game::Keys::Tatorial, 1);
+    w.load("Gameplay");
+    w.step();
+    auto* traffic = pkg::TrafficAiController::instance;
+    ASSERT_NE(traffic, nullptr);
+    const int people = traffic->live_npcs;
+    const int cars = traffic->live_vehicles;
+    ASSERT_GT(people, 0);
+    ASSERT_NE(w->find("Pedestrian"), nullptr);
+
+    engine::GameObject* player = w->find("Player");
+    ASSERT_NE(player, nullptr);
+    player->set_position(engine::Vec3(0.0f, 0.0f, 280.0f));  // facing on, away from the city
+    w.step(3);
+    EXPECT_EQ(w->find("Pedestrian"), nullptr);
+    EXPECT_EQ(w->find("TrafficCar0"), nullptr);
+    EXPECT_LT(traffic->live_npcs, people);
+    EXPECT_LT(traffic->live_vehicles, cars);
 }
 
 }  // namespace
