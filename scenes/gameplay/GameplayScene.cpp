@@ -12,6 +12,7 @@
 #include "packages/helicopter/HelicopterController.hpp"
 #include "packages/helicopter/HelicopterFollowCamera.hpp"
 #include "packages/traffic/CarController.hpp"
+#include "scenes/boot/AdObjects.hpp"
 #include "packages/vehicles/FollowCamera.hpp"
 #include "scenes/gameplay/Characters.hpp"
 
@@ -102,12 +103,7 @@ GameplayObjects build_gameplay(Engine& e) {
 
     // The ad facade normally comes from the boot scene and outlives it; a run
     // started straight in this scene makes its own, once.
-    if (!game::AdManager::Instance) {
-        GameObject& ads = e.create("AdManager");
-        out.ads = &ads.add_component<game::AdManager>();
-        out.ads->ApplovinBannerPositions = game::AdPosition::BottomCenter;
-        out.ads->ApplovinMRECPositions = game::AdPosition::TopLeft;
-    }
+    if (!game::AdManager::Instance) out.ads = build_ad_objects(e).facade;
 
     GameObject& ground = e.create("Ground");
     ground.set_position(Vec3(0.0f, -0.5f, 0.0f));

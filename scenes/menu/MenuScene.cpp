@@ -12,6 +12,7 @@
 #include "game/frontend/SongsOnOff.hpp"
 #include "game/frontend/ToolKit_Firebase_Events.hpp"
 #include "scenes/UiBuilders.hpp"
+#include "scenes/menu/MenuAds.hpp"
 #include "scenes/menu/MenuParts.hpp"
 
 namespace scenes {
@@ -69,6 +70,7 @@ void build_menu(engine::Engine& e) {
     screen_event(main, game::Events::MenuScreen);
     menu.mainmenupanal = &main;
     ui::button(e, main, "Play", "Play", ui::bind(menu, [](game::MainMenu& m) { m.MainMenu_Play_Btn(); }));
+    build_menu_ads(e, canvas, main);
 
     build_character_selection(e, canvas, menu);
     GameObject& settings = build_settings(e, canvas, menu, music);

@@ -113,6 +113,19 @@ TEST_F(SubtitleTest, ATrackBoundToAnythingButALabelChangesNothing) {
     }
 }
 
+// Game code that writes the same label every frame.
+struct Scribbler : engine::Behaviour {
+    engine::Text* label = nullptr;
+    void update() override { label->text = "scribbled"; }
+};
+
+TEST_F(SubtitleTest, TheTrackIsEvaluatedAfterTheFramesHooksAndRoutines) {
+    play({{0.0, 5.0, 0.0, 0.0, "subtitle"}});
+    w->create("Scribbler").add_component<Scribbler>().label = label;
+    w.step(3);
+    EXPECT_EQ(label->text, "subtitle");
+}
+
 TEST(SubtitleTrack, TakesOnlySubtitleClips) {
     game::Velmora_SubtitleTrack track;
     EXPECT_FALSE(track.add_clip(std::make_shared<engine::Clip>()));
