@@ -4,6 +4,7 @@
 
 #include "engine/StoreFiles.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -404,6 +405,15 @@ std::int32_t Store::get_int(std::string_view key) const {
 float Store::get_float(std::string_view key) const {
     const Value* v = find(key);
     return v && v->kind == Kind::Float ? std::bit_cast<float>(v->bits) : 0.0f;
+}
+
+std::vector<Store::Entry> Store::entries() const {
+    std::vector<Entry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, v] : values_)
+        out.push_back({key, v.kind == Kind::Float, std::bit_cast<std::int32_t>(v.bits), std::bit_cast<float>(v.bits)});
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
 }
 
 void Store::set_int(std::string_view key, std::int32_t value) {
