@@ -33,7 +33,7 @@ void build_no_video(engine::Engine& e, engine::GameObject& root) {
 std::vector<engine::SceneEntry> scene_table() {
     return {
         {1, "Menu", build_menu},
-        {2, "Gameplay", [](engine::Engine& e) { add_combat_content(e, build_gameplay(e)); }},
+        {2, "Gameplay", [](engine::Engine& e) { build_gameplay_scene(e); }},
     };
 }
 

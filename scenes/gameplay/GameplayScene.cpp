@@ -1,5 +1,8 @@
 #include "scenes/gameplay/GameplayScene.hpp"
 
+#include "scenes/gameplay/CityTraffic.hpp"
+#include "scenes/gameplay/CombatContent.hpp"
+
 #include <string>
 
 #include "engine/Engine.hpp"
@@ -11,8 +14,18 @@
 #include "game/core/GameManager.hpp"
 #include "packages/helicopter/HelicopterController.hpp"
 #include "packages/helicopter/HelicopterFollowCamera.hpp"
+#include "game/combat/Weapon.hpp"
+#include "game/core/Keys.hpp"
+#include "game/core/SitHelicopter.hpp"
+#include "game/core/SitTank.hpp"
+#include "game/core/Tank.hpp"
+#include "game/core/VehicleEntryLink.hpp"
+#include "game/frontend/SpriteHandler.hpp"
+#include "packages/touch/TouchButton.hpp"
 #include "packages/traffic/CarController.hpp"
 #include "packages/vehicles/FollowCamera.hpp"
+#include "packages/vehicles/VehicleCamera.hpp"
+#include "packages/vehicles/VehicleEntry.hpp"
 
 namespace scenes {
 
@@ -82,21 +95,165 @@ pkg::HelicopterController& helicopter(Engine& e, const char* name, Vec3 at, Game
     return flight;
 }
 
-GameObject& vehicle(Engine& e, const char* name, Vec3 at, bool bike) {
+// A vehicle of the player's: a body that stops when the player leaves it,
+// car or bike physics, and the volume where the player gets in.
+GameObject& vehicle(Engine& e, const char* name, Vec3 at, float heading, bool bike) {
     GameObject& v = e.create(name);
+    v.set_tag("Vehicle");
     v.set_position(at);
+    v.set_euler_angles(Vec3(0.0f, heading, 0.0f));
     auto& body = v.add_component<engine::Rigidbody>();
     body.mass = bike ? 200.0f : 1200.0f;
     v.add_component<engine::BoxCollider>().size = bike ? Vec3(0.8f, 1.2f, 2.0f) : Vec3(2.0f, 1.5f, 4.5f);
+    v.add_component<engine::Renderer>();
     pkg::CarController& drive = bike ? v.add_component<pkg::BikeController>() : v.add_component<pkg::CarController>();
     drive.body = &body;
+    drive.hold_when_idle = true;
     handle_volume(e, v, "HandleTrigger", "HandleTrigger", Vec3(4.0f, 2.0f, 6.0f));
     return v;
 }
 
+// A car that opens only once its unlock key is stored (a rewarded ad pays it).
+GameObject& locked_vehicle(Engine& e, const char* name, Vec3 at, float heading, const char* key, GameObject*& handle) {
+    GameObject& v = vehicle(e, name, at, heading, false);
+    GameObject& volume = *v.find_child("HandleTrigger");
+    volume.set_tag("RewardedLock");
+    auto& lock = volume.add_component<game::SpriteHandler>();
+    lock.name = key;
+    lock.sprite = {std::string("unlock_") + name};
+    lock.isrewarded = true;
+    handle = &volume;
+    return v;
+}
+
+// The tank: slow and heavy, locked until "rewardtank" is stored (a rewarded
+// ad or a coin purchase); its front crushes cars and people, and its gun
+// fires while the tank's fire button is held.
+GameObject& tank(Engine& e, Vec3 at, game::GameManager& gm, GameObject*& handle) {
+    GameObject& t = e.create("Tank");
+    t.set_tag("Vehicle");
+    t.set_position(at);
+    auto& body = t.add_component<engine::Rigidbody>();
+    body.mass = 30000.0f;
+    t.add_component<engine::BoxCollider>().size = Vec3(4.0f, 2.5f, 7.0f);
+    t.add_component<engine::Renderer>();
+    auto& drive = t.add_component<pkg::CarController>();
+    drive.kind = pkg::CarController::Kind::Tank;
+    drive.body = &body;
+    drive.hold_when_idle = true;
+    drive.max_speed = 14.0f;
+    drive.acceleration = 3.0f;
+    drive.wheelbase = 3.5f;
+    drive.max_steer_angle = 30.0f;
+    drive.boost = 1.0f;
+
+    handle = &handle_volume(e, t, "TankHandleTrigger", "RewardedLock", Vec3(6.0f, 3.0f, 9.0f));
+    auto& lock = handle->add_component<game::SpriteHandler>();
+    lock.name = std::string(game::Keys::rewardtank);
+    lock.sprite = {"unlock_tank"};
+    handle->add_component<game::SitTank>();
+    gm.handeltrigertank = handle;
+
+    GameObject& crush = e.create("CrushVolume", &t);
+    crush.set_layer(engine::kIgnoreRaycastLayer);
+    crush.set_local_position(Vec3(0.0f, 0.2f, 4.0f));
+    auto& front = crush.add_component<engine::BoxCollider>();
+    front.is_trigger = true;
+    front.size = Vec3(4.4f, 2.2f, 1.6f);
+    auto& crusher = crush.add_component<game::Tank>();
+
+    GameObject& gun = e.create("TankGun", &t);
+    gun.set_local_position(Vec3(0.0f, 2.2f, 4.2f));
+    auto& w = gun.add_component<game::Weapon>();
+    w.type = game::WeaponType::Raycast;
+    w.rateOfFire = 1.0f;
+    w.ammoCapacity = 20;
+    w.power = 400.0f;
+    w.reloadTime = 3.0f;
+    w.spitShells = false;
+    w.makeBulletHoles = false;
+    w.showCrosshair = false;
+    crusher.Gun = &w;
+    gm.gameManager_Tank = &crusher;
+    return t;
+}
+
+// An on-screen control held down: `down` on the press, `up` on the release.
+template <class Down, class Up>
+GameObject& hold_control(Engine& e, GameObject& parent, const char* name, Down down, Up up) {
+    GameObject& o = e.create(name, &parent);
+    o.add_component<engine::Image>();
+    auto& t = o.add_component<pkg::TouchButton>();
+    t.on_down.add_persistent_listener(down);
+    t.on_up.add_persistent_listener(up);
+    return o;
+}
+
+// A tap control wired to a driving-bridge operation.
+template <class F>
+GameObject& control_button(Engine& e, GameObject& parent, const char* name, game::GameControl& gc, F op) {
+    GameObject& o = e.create(name, &parent);
+    o.add_component<engine::Image>();
+    o.add_component<engine::Button>().on_click.add_persistent_listener(
+        [c = engine::Ref<game::GameControl>(&gc), op] { op(c.get()); });
+    return o;
+}
+
+// The driving controls, the get-in, get-out and unlock buttons, and the
+// tank's fire button, all wired to the driving input bridge.
+void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, GameplayObjects& out) {
+    using game::GameControl;
+    GameObject& pad = panel(e, canvas, "DrivingControls");
+    out.driving_controls = &pad;
+    hold_control(e, pad, "Accelerator", [] { GameControl::VehicleAccelForward(1.0f); },
+                 [] { GameControl::VehicleAccelForward(0.0f); });
+    hold_control(e, pad, "Reverse", [] { GameControl::VehicleAccelBack(-1.0f); },
+                 [] { GameControl::VehicleAccelBack(0.0f); });
+    hold_control(e, pad, "SteerLeft", [] { GameControl::VehicleSteer(-1.0f); }, [] { GameControl::VehicleSteer(0.0f); });
+    hold_control(e, pad, "SteerRight", [] { GameControl::VehicleSteer(1.0f); }, [] { GameControl::VehicleSteer(0.0f); });
+    hold_control(e, pad, "Handbrake", [] { GameControl::VehicleHandBrake(true); },
+                 [] { GameControl::VehicleHandBrake(false); });
+    gc.NitroBtn = &hold_control(e, pad, "Nitro", [] { GameControl::VehicleShift(true); },
+                                [] { GameControl::VehicleShift(false); });
+    const engine::Ref<GameControl> control(&gc);
+    GameObject& shoot = hold_control(e, pad, "TankFire", [control] { control->OnPointerDown(); },
+                                     [control] { control->OnPointerUp(); });
+    shoot.set_active(false);
+    gc.ShootBtn = &shoot;
+    control_button(e, pad, "CameraButton", gc, [](GameControl& c) { c.CameraSwitch(); });
+    out.car_getout_button = &control_button(e, pad, "GetOutButton", gc, [](GameControl& c) { c.GetOutVehicle(); });
+    out.get_out_button = out.car_getout_button;
+
+    GameObject& get_in = control_button(e, canvas, "GetInButton", gc, [](GameControl& c) { c.GetInVehicle(); });
+    get_in.set_active(false);
+    gc.getInVehicle = &get_in;
+    out.get_in_button = &get_in;
+    GameObject& unlock = control_button(e, canvas, "RewardedGetInVehicle", gc, [](GameControl& c) { c.rewardedGetin(); });
+    unlock.set_active(false);
+    gc.RewardedgetInVehicle = &unlock;
+    gc.RewardedgetInVehicleSprite = unlock.get_component<engine::Image>();
+    out.rewarded_get_in_button = &unlock;
+}
+
+// The chase camera of the vehicle the player drives: behind, on the bonnet, high behind.
+pkg::VehicleCamera& chase_camera(Engine& e) {
+    GameObject& o = e.create("VehicleCamera");
+    o.add_component<engine::Camera>();
+    auto& cam = o.add_component<pkg::VehicleCamera>();
+    cam.extra_views = {{Vec3(0.0f, 1.4f, 0.6f), Vec3(0.0f, 1.2f, 20.0f)}, {Vec3(0.0f, 8.0f, -16.0f), Vec3(0.0f, 0.0f, 4.0f)}};
+    o.set_active(false);
+    return cam;
+}
+
+// The helicopter's own volume: standing in it makes the get-in button mean the helicopter.
+void helicopter_seat(Engine& e, pkg::HelicopterController& heli) {
+    GameObject& seat = handle_volume(e, heli.game_object(), "SitHelicopter", "HandleTrigger", Vec3(8.0f, 4.0f, 12.0f));
+    seat.add_component<game::SitHelicopter>().Helicopter = &heli;
+}
+
 }  // namespace
 
-GameplayObjects build_gameplay(Engine& e) {
+GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     GameplayObjects out;
 
     // The ad facade normally comes from the boot scene and outlives it; a run
@@ -108,9 +265,12 @@ GameplayObjects build_gameplay(Engine& e) {
         out.ads->ApplovinMRECPositions = game::AdPosition::TopLeft;
     }
 
-    GameObject& ground = e.create("Ground");
-    ground.set_position(Vec3(0.0f, -0.5f, 0.0f));
-    ground.add_component<engine::BoxCollider>().size = Vec3(600.0f, 1.0f, 600.0f);
+    // ---- the city
+    out.city = std::make_shared<City>(build_city(e, plan));
+    const City& city = *out.city;
+    out.crossings = city.crossings;
+    const float kerb = city.plan.street_width * 0.5f + city.plan.sidewalk_width * 0.5f;
+    out.player_start = Vec3(0.0f, 0.0f, 0.0f);
 
     GameObject& manager_object = e.create("GameManager");
     auto& gm = manager_object.add_component<game::GameManager>();
@@ -119,9 +279,13 @@ GameplayObjects build_gameplay(Engine& e) {
     // ---- player rig
     GameObject& player = e.create("Player");
     player.set_tag("Player");
-    player.set_position(Vec3(0.0f, 0.0f, 0.0f));
+    player.set_position(out.player_start);
     auto& capsule = player.add_component<engine::CapsuleCollider>();
     capsule.center = Vec3(0.0f, 1.0f, 0.0f);
+    capsule.radius = 0.4f;
+    capsule.height = 1.8f;
+    // Everything that moves has a body, so its trigger contacts are reported.
+    player.add_component<engine::Rigidbody>().mass = 75.0f;
     GameObject& crosshair = e.create("Crosshair");
     crosshair.add_component<engine::Image>();
     GameObject& camera = e.create("PlayerCamera");
@@ -133,13 +297,17 @@ GameplayObjects build_gameplay(Engine& e) {
     out.rig = {&player, &crosshair, &camera, &minimap};
     out.player = &player;
     out.follow_camera = &follow;
+    out.minimap = &minimap;
     for (GameObject* element : out.rig) gm.gameManager_Player_With_Controller.emplace_back(element);
 
-    // ---- helicopters and their camera
+    // ---- helicopters and their camera: the game's on its pad, the tutorial's in the park
     GameObject* game_target = nullptr;
     GameObject* tutorial_target = nullptr;
-    out.game_helicopter = &helicopter(e, "Helicopter", Vec3(60.0f, 1.5f, 40.0f), player, game_target);
-    out.tutorial_helicopter = &helicopter(e, "TutorialHelicopter", Vec3(-25.0f, 1.5f, 30.0f), player, tutorial_target);
+    out.game_helicopter = &helicopter(e, "Helicopter", city.helicopter_pad + Vec3(0.0f, 1.5f, 0.0f), player, game_target);
+    out.tutorial_helicopter =
+        &helicopter(e, "TutorialHelicopter", city.park + Vec3(6.0f, 1.5f, 10.0f), player, tutorial_target);
+    helicopter_seat(e, *out.game_helicopter);
+    helicopter_seat(e, *out.tutorial_helicopter);
     gm.gameHelicopter = out.game_helicopter;
     gm.tutorial_Helicopter = out.tutorial_helicopter;
     gm.gameHelitarget = game_target;
@@ -150,20 +318,18 @@ GameplayObjects build_gameplay(Engine& e) {
     heli_cam.set_active(false);
     gm.gameManager_Helicopter_Cam = &heli_cam;
 
-    // ---- vehicles, the tank, traffic and the tutorial marks
-    const Vec3 starts[] = {{10.0f, 0.75f, 5.0f}, {14.0f, 0.75f, 5.0f}, {18.0f, 0.6f, 5.0f}};
-    out.vehicles = {&vehicle(e, "Car0", starts[0], false), &vehicle(e, "Car1", starts[1], false),
-                    &vehicle(e, "Bike0", starts[2], true)};
+    // ---- the player's vehicles, parked at the kerb beside the start, the
+    // locked car and the tank in its yard
+    const Vec3 starts[] = {{10.0f, 0.75f, kerb}, {16.0f, 0.75f, kerb}, {22.0f, 0.6f, kerb}};
+    out.vehicles = {&vehicle(e, "Car0", starts[0], 90.0f, false), &vehicle(e, "Car1", starts[1], 90.0f, false),
+                    &vehicle(e, "Bike0", starts[2], 90.0f, true)};
     for (std::size_t i = 0; i < out.vehicles.size(); ++i) {
         gm.gameManager_Vehicals_Original_Position.emplace_back(out.vehicles[i]);
         gm.gameManager_Vehicals_Pos.push_back(starts[i]);
     }
-    GameObject& tank = e.create("Tank");
-    tank.set_position(Vec3(-40.0f, 1.0f, -20.0f));
-    tank.add_component<engine::BoxCollider>().size = Vec3(4.0f, 2.5f, 7.0f);
-    GameObject& tank_handle = handle_volume(e, tank, "TankHandleTrigger", "RewardedLock", Vec3(6.0f, 3.0f, 9.0f));
-    gm.handeltrigertank = &tank_handle;
-    out.tank = &tank;
+    out.locked_car = &locked_vehicle(e, "SportsCar", Vec3(-12.0f, 0.75f, -kerb), 270.0f, "sportscar",
+                                     out.locked_car_handle);
+    out.tank = &tank(e, city.tank_yard + Vec3(0.0f, 1.25f, 0.0f), gm, out.tank_handle);
 
     GameObject& traffic = e.create("CityTraffic");
     traffic.set_active(false);
@@ -171,10 +337,10 @@ GameplayObjects build_gameplay(Engine& e) {
     out.traffic = &traffic;
 
     GameObject& player_mark = e.create("TutorialPlayerMark");
-    player_mark.set_position(Vec3(-20.0f, 0.0f, 20.0f));
+    player_mark.set_position(city.park + Vec3(-8.0f, 0.0f, -10.0f));
     player_mark.set_euler_angles(Vec3(0.0f, 90.0f, 0.0f));
     GameObject& car_mark = e.create("TutorialCarMark");
-    car_mark.set_position(Vec3(-16.0f, 0.75f, 24.0f));
+    car_mark.set_position(city.park + Vec3(-4.0f, 0.75f, -6.0f));
     gm.posPlayer = &player_mark;
     gm.posCar = &car_mark;
 
@@ -184,10 +350,18 @@ GameplayObjects build_gameplay(Engine& e) {
     out.canvas = &canvas;
 
     GameObject& controls = panel(e, canvas, "PlayerControls", true);
-    button(e, controls, "PauseButton", gm, [](game::GameManager& m) { m.GameManager_Pause_Btn(); });
+    out.pause_button = &button(e, controls, "PauseButton", gm, [](game::GameManager& m) { m.GameManager_Pause_Btn(); })
+                            .game_object();
     gm.gameManager_Player_Controller = &controls;
     out.player_controls = &controls;
-    gm.gameManager_Helicopter_Controller = &panel(e, canvas, "HelicopterControls");
+    GameObject& heli_controls = panel(e, canvas, "HelicopterControls");
+    gm.gameManager_Helicopter_Controller = &heli_controls;
+    // Bound to the manager's own exit: the helicopter's seat volume may have
+    // reported the player gone when the rig was switched off, so the bridge's
+    // vehicle code no longer says helicopter.
+    out.heli_getout_button =
+        &button(e, heli_controls, "HelicopterGetOut", gm, [](game::GameManager& m) { m.GameManager_Get_Out_Helicopter(); })
+             .game_object();
 
     GameObject& pause = panel(e, canvas, "PauseScreen");
     button(e, pause, "Resume", gm, [](game::GameManager& m) { m.GameManager_Resume_Btn(); });
@@ -236,14 +410,50 @@ GameplayObjects build_gameplay(Engine& e) {
         gm.ary_smilieEmojies.emplace_back(&emoji);
     }
 
-    // ---- driving input bridge with its rewarded unlock button
+    // The on-foot HUD the tutorial points at: jump, fire, the big map and
+    // the navigation markers.
+    GameObject& jump = e.create("JumpButton", &controls);
+    jump.add_component<engine::Image>();
+    jump.add_component<engine::Button>().on_click.add_persistent_listener([] { game::GameControl::Jumping(); });
+    out.jump_button = &jump;
+    GameObject& fire = e.create("FireButton", &controls);
+    fire.add_component<engine::Image>();
+    out.fire_button = &fire;
+    out.map2 = &panel(e, canvas, "BigMap");
+    out.nav_markers = &panel(e, canvas, "NavigationMarkers", true);
+
+    // ---- driving input bridge, its HUD and the vehicle entry on the player
     GameObject& control_object = e.create("GameControl");
-    out.control = &control_object.add_component<game::GameControl>();
-    GameObject& unlock = panel(e, canvas, "RewardedGetInVehicle");
-    unlock.add_component<engine::Button>();
-    out.control->RewardedgetInVehicle = &unlock;
+    auto& gc = control_object.add_component<game::GameControl>();
+    gc.controlMode = game::ControlMode::touch;
+    gc.playerControls = &controls;
+    out.control = &gc;
+    driving_hud(e, canvas, gc, out);
+    out.gamepad = out.driving_controls;
+    out.vehicle_camera = &chase_camera(e);
+
+    auto& entry = player.add_component<pkg::VehicleEntry>();
+    entry.get_in_button = out.get_in_button;
+    entry.rewarded_button = out.rewarded_get_in_button;
+    entry.vehicle_camera = out.vehicle_camera;
+    entry.on_foot_camera = &camera;
+    entry.driving_controls = out.driving_controls;
+    game::LinkVehicleEntry(entry);
+    out.vehicle_entry = &entry;
 
     return out;
+}
+
+void build_gameplay_scene(Engine& e, const CityPlan& plan) {
+    GameplayObjects objects = build_gameplay(e, plan);
+    const CombatObjects combat = add_combat_content(e, objects);
+    if (!combat.icons.empty()) objects.weapon_button = e.find("NextWeapon");
+    adopt_city_traffic(e, objects, combat);
+    // Missions and the tutorial are added here, after the combat content
+    // (their gun pickups and the tutorial's person come from it).
+
+    // Last: whatever stands in the city keeps its ground free of buildings.
+    clear_building_sites(e, *objects.city);
 }
 
 }  // namespace scenes
