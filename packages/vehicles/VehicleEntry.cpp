@@ -145,7 +145,21 @@ void VehicleEntry::carry() {
 
 void VehicleEntry::hide(bool hidden) {
     engine::GameObject& self = game_object();
-    for (auto* c : self.get_components<engine::Collider>()) c->set_enabled(!hidden);
+    // Seated, the player's colliders only sense: nothing bumps into them, and
+    // the volumes the player is carried in (the vehicle's own handle and seat
+    // volumes) still hold the player, as they would a passenger.
+    if (hidden) {
+        sensing_.clear();
+        for (auto* c : self.get_components<engine::Collider>())
+            if (!c->is_trigger) {
+                c->is_trigger = true;
+                sensing_.emplace_back(*c);
+            }
+    } else {
+        for (auto& c : sensing_)
+            if (auto* collider = c.try_get()) collider->is_trigger = false;
+        sensing_.clear();
+    }
     if (auto* body = self.get_component<engine::Rigidbody>()) {
         body->is_kinematic = hidden;
         body->velocity = engine::Vec3(0.0f);

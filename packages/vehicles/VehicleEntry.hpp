@@ -5,6 +5,7 @@
 
 #include "engine/Behaviour.hpp"
 #include "engine/Object.hpp"
+#include "engine/Physics.hpp"
 #include "engine/Ref.hpp"
 
 namespace pkg {
@@ -19,7 +20,7 @@ class VehicleCamera;
 //
 // In a "HandleTrigger" volume the get-in button shows; boarding starts when
 // the driving input's `driving` is set (touch mode) or on F (simple mode).
-// While seated the player is hidden, out of physics and carried along, the
+// While seated the player is hidden, carried along and bumps into nothing, the
 // vehicle's controller is driven and the chase camera follows the vehicle;
 // the player gets out when `driving` is cleared (touch) or on F (simple), and
 // stands beside the vehicle, facing its way.
@@ -66,6 +67,7 @@ private:
     std::vector<engine::Ref<engine::GameObject>> inside_;  // in entry order
     engine::Ref<engine::GameObject> seated_;
     engine::Ref<CarController> drive_;
+    std::vector<engine::Ref<engine::Collider>> sensing_;  // made triggers while seated
     bool was_driving_ = false;
 };
 

@@ -320,7 +320,8 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
 
     // ---- the player's vehicles, parked at the kerb beside the start, the
     // locked car and the tank in its yard
-    const Vec3 starts[] = {{10.0f, 0.75f, kerb}, {16.0f, 0.75f, kerb}, {22.0f, 0.6f, kerb}};
+    // In a row facing +x, the first car at the front so it can drive straight off.
+    const Vec3 starts[] = {{24.0f, 0.75f, kerb}, {17.0f, 0.75f, kerb}, {11.0f, 0.6f, kerb}};
     out.vehicles = {&vehicle(e, "Car0", starts[0], 90.0f, false), &vehicle(e, "Car1", starts[1], 90.0f, false),
                     &vehicle(e, "Bike0", starts[2], 90.0f, true)};
     for (std::size_t i = 0; i < out.vehicles.size(); ++i) {
