@@ -2,6 +2,8 @@
 
 #include "scenes/gameplay/CityTraffic.hpp"
 #include "scenes/gameplay/CombatContent.hpp"
+#include "scenes/gameplay/MissionContent.hpp"
+#include "scenes/gameplay/TutorialContent.hpp"
 
 #include <string>
 
@@ -450,8 +452,11 @@ void build_gameplay_scene(Engine& e, const CityPlan& plan) {
     const CombatObjects combat = add_combat_content(e, objects);
     if (!combat.icons.empty()) objects.weapon_button = e.find("NextWeapon");
     adopt_city_traffic(e, objects, combat);
-    // Missions and the tutorial are added here, after the combat content
-    // (their gun pickups and the tutorial's person come from it).
+    // Missions and the tutorial come after the combat content: the gun
+    // pickups' prompts take the inventory's icons, and the tutorial points at
+    // the weapon button.
+    add_mission_content(e, objects);
+    add_tutorial_content(e, objects);
 
     // Last: whatever stands in the city keeps its ground free of buildings.
     clear_building_sites(e, *objects.city);
