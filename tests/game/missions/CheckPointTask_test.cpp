@@ -276,4 +276,49 @@ TEST(CheckPointTask, FinishOrLimitWithoutAMissionTaskIsANamedError) {
     EXPECT_TRUE(ms.task->isOnce) << "the mission itself runs on";
 }
 
+TEST(CheckPointTask, PausingFreezesThePlacementAndTheClock) {
+    MissionScene s;
+    Mission& ms = s.add_mission({0, 0, 100});
+    s.w().step();
+    s.accept(ms);
+    s.w().run_for(1.0);
+    s.w().set_time_scale(0.0f);
+    s.w().run_for(5.0);
+    EXPECT_FALSE(near(s.player().position(), ms.pos_player->position())) << "the 3 s wait stands still";
+    s.w().set_time_scale(1.0f);
+    s.w().run_for(7.2);  // the rest of the placement and boarding
+    ASSERT_TRUE(s.m.gm->isRunning);
+    const float left = ms.task->currentTime;
+    s.w().set_time_scale(0.0f);
+    s.w().run_for(3.0);
+    EXPECT_FLOAT_EQ(ms.task->currentTime, left);
+}
+
+TEST(CheckPointTask, BoundButtonsRunTheBoardingAloneOrThePlacementAgain) {
+    MissionScene s;
+    Mission& ms = s.add_mission({0, 0, 100});
+    s.w().step();
+    GameControl::driving = false;
+    ms.task->sitincar();
+    s.w().run_for(1.15);
+    EXPECT_TRUE(GameControl::driving);
+    EXPECT_FALSE(near(s.car().position(), ms.pos_car->position())) << "no placement";
+    s.w().run_for(4.0);
+    EXPECT_TRUE(ms.time_panel->active_self());
+    EXPECT_FLOAT_EQ(ms.task->currentTime, 120.0f);
+    EXPECT_FALSE(ms.task->isOnce) << "the clock only runs for a mission under way";
+
+    ms.task->currentTime = 42.0f;
+    ms.task->TimeStart();
+    EXPECT_FLOAT_EQ(ms.task->currentTime, 120.0f);
+
+    s.w().run_for(3.0);  // past the lock-out of the boarding
+    ms.task->getout();
+    EXPECT_FALSE(GameControl::driving);
+    s.w().run_for(3.05);
+    EXPECT_TRUE(near(s.car().position(), ms.pos_car->position()));
+    s.w().run_for(1.1);
+    EXPECT_TRUE(GameControl::driving) << "and through it the boarding";
+}
+
 }  // namespace
