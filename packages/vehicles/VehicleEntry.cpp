@@ -25,7 +25,9 @@ bool VehicleEntry::handle_tag(const engine::GameObject& o) {
 
 void VehicleEntry::on_trigger_enter(engine::Collider& other) {
     engine::GameObject& o = other.game_object();
-    if (!handle_tag(o) || vehicle()) return;
+    // Kept up to date while seated too: on leaving, the player stands in the
+    // vehicle's own volume again and may get straight back in.
+    if (!handle_tag(o)) return;
     for (const auto& r : inside_)
         if (r.try_get() == &o) return;
     inside_.emplace_back(o);
@@ -94,7 +96,6 @@ void VehicleEntry::board(engine::GameObject& volume) {
     show(get_in_button, false);
     show(rewarded_button, false);
     if (drive->kind == CarController::Kind::Car) engine().log().info("helecopdone1");
-    inside_.clear();
     drive_ = *drive;
     seated_ = drive->game_object();
     drive->driven = true;

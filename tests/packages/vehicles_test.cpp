@@ -163,3 +163,69 @@ TEST_F(CarPhysics, ALeftCarBrakesToAStandWhenHeldIdleAndIsLeftAloneOtherwise) {
 }
 
 }  // namespace
+
+namespace {
+
+using TrafficLanes = CleanInput;
+
+// A traffic car on a square loop; `blocker` stands in its way when placed.
+struct Loop {
+    World w;
+    GameObject* car = nullptr;
+    pkg::TrafficAiVehicle* drive = nullptr;
+    GameObject* blocker = nullptr;
+
+    Loop() {
+        w.build([&](Engine& e) {
+            auto& floor = e.create("Floor");
+            floor.set_position({0, -0.5f, 0});
+            floor.add_component<engine::BoxCollider>().size = {500, 1, 500};
+            car = &e.create("TrafficCar");
+            car->set_position({0, 0.75f, 0});
+            car->set_euler_angles({0, 90, 0});
+            auto& body = car->add_component<engine::Rigidbody>();
+            car->add_component<engine::BoxCollider>().size = {2, 1.5f, 4.5f};
+            drive = &car->add_component<pkg::TrafficAiVehicle>();
+            drive->body = body;
+            drive->forward_speed = 8.0f;
+            drive->route = {{0, 0.75f, 0}, {40, 0.75f, 0}, {40, 0.75f, 40}, {0, 0.75f, 40}};
+            drive->next_point = 1;
+            blocker = &e.create("Person");
+            blocker->set_position({0, 1, -200});
+            blocker->add_component<engine::Rigidbody>().is_kinematic = true;
+            blocker->add_component<engine::CapsuleCollider>();
+        });
+    }
+};
+
+TEST_F(TrafficLanes, ATrafficCarDrivesRoundItsLaneLoop) {
+    Loop l;
+    float max_x = -1e9f, max_z = -1e9f;
+    bool came_back = false;
+    for (int i = 0; i < 60 * 25; ++i) {
+        l.w.step();
+        max_x = std::max(max_x, l.car->position().x);
+        max_z = std::max(max_z, l.car->position().z);
+        if (i > 60 * 5 && glm::length(l.car->position() - Vec3(0, 0.75f, 0)) < 4.0f) came_back = true;
+    }
+    EXPECT_NEAR(max_x, 40.0f, 3.0f);
+    EXPECT_NEAR(max_z, 40.0f, 3.0f);
+    EXPECT_TRUE(came_back) << "round the loop to its start";
+}
+
+TEST_F(TrafficLanes, ATrafficCarStopsForWhatIsInFrontAndGoesOnWhenTheWayIsClear) {
+    Loop l;
+    l.w.run_for(0.5);
+    l.w->find("Person")->set_position(l.car->position() + Vec3(9, 0.25f, 0));
+    l.w.run_for(2.0);
+    EXPECT_NEAR(l.drive->current_speed(), 0.0f, 1e-3f);
+    EXPECT_NE(l.drive->blocked_by(), nullptr);
+    const float stopped_at = l.car->position().x;
+    EXPECT_LT(l.w->find("Person")->position().x - stopped_at, 9.5f) << "never touched the person";
+    l.w->find("Person")->set_position({0, 1, -200});
+    l.w.run_for(3.0);
+    EXPECT_NEAR(l.drive->current_speed(), 8.0f, 1e-3f);
+    EXPECT_GT(l.car->position().x, stopped_at + 5.0f);
+}
+
+}  // namespace

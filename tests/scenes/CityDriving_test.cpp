@@ -18,6 +18,7 @@
 #include "packages/traffic/CarController.hpp"
 #include "packages/vehicles/VehicleCamera.hpp"
 #include "packages/vehicles/VehicleEntry.hpp"
+#include "scenes/gameplay/City.hpp"
 #include "support/World.hpp"
 
 namespace {
@@ -235,6 +236,43 @@ TEST_F(CityDriving, RewardedUnlockStoresTheKeyAndBoardsAtOnceASkippedAdChangesNo
     EXPECT_FALSE(visible("RewardedGetInVehicle"));
 }
 
+TEST_F(CityDriving, TankRewardStoresTheKeyAndTheTanksOwnLockOpensItOnTheNextFrame) {
+    GameObject& tank = find("Tank");
+    GameObject& lock = *tank.find_child("TankHandleTrigger");
+    stand_at(tank);
+    EXPECT_TRUE(lock.compare_tag("RewardedLock"));
+    EXPECT_TRUE(visible("RewardedGetInVehicle"));
+    EXPECT_EQ(GameManager::Instance->carname, "rewardtank");
+
+    control().rewardTank();
+    ads->close_with_reward();
+    EXPECT_EQ(w.store().get_int(game::Keys::rewardtank), 1);
+    EXPECT_TRUE(visible("RewardGrantedPopup"));
+    EXPECT_TRUE(lock.compare_tag("RewardedLock")) << "the reward itself re-tags nothing";
+    w.step();
+    EXPECT_TRUE(lock.compare_tag("HandleTrigger"));
+    EXPECT_EQ(entry().vehicle(), nullptr) << "the tank's reward does not board";
+}
+
+TEST_F(CityDriving, TheHelicopterIgnoresTheLockOut) {
+    GameObject& heli = find("Helicopter");
+    w.move_to(player(), heli.position() + Vec3(-3.0f, -1.5f, 0.0f));
+    EXPECT_EQ(control().vehicleCode, 1);
+    ASSERT_TRUE(visible("GetInButton"));
+    click("GetInButton");
+    w.step();
+    EXPECT_TRUE(visible("HelicopterControls"));
+    EXPECT_FALSE(player().active_self());
+    EXPECT_EQ(entry().vehicle(), nullptr) << "the flight package seats the player, not the car entry";
+
+    click("HelicopterGetOut");  // at once: no lock-out
+    w.step();
+    EXPECT_FALSE(visible("HelicopterControls"));
+    EXPECT_TRUE(player().active_self());
+    get_into(find("Car0"));
+    EXPECT_EQ(entry().vehicle(), &find("Car0")) << "and a car right after it";
+}
+
 struct UnlockedTank : CityDriving {
     void prepare() override { w.store().set_int(game::Keys::rewardtank, 1); }
 };
@@ -319,6 +357,44 @@ TEST_F(CityDriving, FullThrottleForFiveSecondsIsBelievableAndABuildingStopsTheCa
     EXPECT_NEAR(drive->speed(), 0.0f, 0.5f);
     EXPECT_LT(car.position().z, target->position().z - size.z * 0.5f - 2.0f) << "against the face, not in it";
     EXPECT_GT(car.position().z, target->position().z - size.z * 0.5f - 3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+bool on_a_street(const scenes::CityPlan& plan, Vec3 p) {
+    auto near_line = [&](float v) {
+        for (int i = 0; i < plan.streets; ++i)
+            if (std::abs(v - plan.street_line(i)) <= plan.street_width * 0.5f) return true;
+        return false;
+    };
+    return near_line(p.x) || near_line(p.z);
+}
+
+TEST_F(CityDriving, TrafficDrivesTheLanesAndPeopleWalkTheSidewalks) {
+    const scenes::CityPlan plan;
+    std::vector<GameObject*> cars, people;
+    std::vector<Vec3> car_starts, people_starts;
+    for (const auto& o : w->objects()) {
+        if (o->destroyed() || o->is_template() || !o->active_in_hierarchy()) continue;
+        if (o->compare_tag("Car")) cars.push_back(o.get());
+        if (o->compare_tag("Human")) people.push_back(o.get());
+    }
+    ASSERT_FALSE(cars.empty());
+    ASSERT_FALSE(people.empty());
+    for (auto* c : cars) car_starts.push_back(c->position());
+    for (auto* p : people) people_starts.push_back(p->position());
+    for (int s = 0; s < 20; ++s) {
+        w.run_for(1.0);
+        for (auto* c : cars) EXPECT_TRUE(on_a_street(plan, c->position())) << c->name() << " left the streets";
+    }
+    for (std::size_t i = 0; i < cars.size(); ++i)
+        EXPECT_GT(glm::length(cars[i]->position() - car_starts[i]), 60.0f) << cars[i]->name() << " got stuck";
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        EXPECT_GT(glm::length(people[i]->position() - people_starts[i]), 10.0f) << "people walk";
+        EXPECT_FALSE(on_a_street(plan, people[i]->position())) << "on the sidewalk, off the road";
+    }
 }
 
 }  // namespace
