@@ -38,12 +38,14 @@ void VehicleEntry::on_trigger_exit(engine::Collider& other) {
     const auto it = std::find_if(inside_.begin(), inside_.end(), [&](const auto& r) { return r.try_get() == &o; });
     if (it == inside_.end()) return;
     inside_.erase(it);
-    if (o.compare_tag("HandleTrigger")) {
-        show(get_in_button, false);
-    } else if (o.compare_tag("RewardedLock")) {
-        show(rewarded_button, false);
-        if (on_lock_left) on_lock_left();
-    }
+    if (open_lock_.try_get() == &o) close_lock();
+    if (o.compare_tag("HandleTrigger")) show(get_in_button, false);
+}
+
+void VehicleEntry::close_lock() {
+    open_lock_ = nullptr;
+    show(rewarded_button, false);
+    if (on_lock_left) on_lock_left();
 }
 
 engine::GameObject* VehicleEntry::current_volume() {
@@ -80,11 +82,14 @@ void VehicleEntry::update() {
         hide(false);
     }
     engine::GameObject* volume = current_volume();
+    // A lock opened (re-tagged) or left behind closes its prompt.
+    if (open_lock_.raw() && (open_lock_.try_get() != volume || !volume->compare_tag("RewardedLock"))) close_lock();
     if (!volume) return;
     if (volume->compare_tag("HandleTrigger")) {
         show(get_in_button, true);
         if (wants_in()) board(*volume);
     } else if (volume->compare_tag("RewardedLock")) {
+        open_lock_ = *volume;
         if (on_lock) on_lock(*volume);
         if (VehicleInput::mode == InputMode::Touch && VehicleInput::driving) board(*volume);
     }

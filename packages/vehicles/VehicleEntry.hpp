@@ -30,7 +30,8 @@ class VehicleCamera;
 //
 // In a "RewardedLock" volume the game decides what to show through `on_lock`
 // (every frame while inside) and `on_lock_left`; boarding starts as soon as
-// `driving` is set, which is what a paid-out unlock does.
+// `driving` is set, which is what a paid-out unlock does. The prompt closes
+// when the player walks away or the lock opens (its volume re-tagged).
 class VehicleEntry : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> get_in_button{"get_in_button"};
@@ -63,9 +64,11 @@ private:
     void leave();
     void carry();
     void hide(bool hidden);
+    void close_lock();
 
     std::vector<engine::Ref<engine::GameObject>> inside_;  // in entry order
     engine::Ref<engine::GameObject> seated_;
+    engine::Ref<engine::GameObject> open_lock_;  // the lock whose prompt is showing
     engine::Ref<CarController> drive_;
     std::vector<engine::Ref<engine::Collider>> sensing_;  // made triggers while seated
     bool was_driving_ = false;

@@ -87,6 +87,10 @@ pkg::HelicopterController& helicopter(Engine& e, const char* name, Vec3 at, Game
     GameObject& h = e.create(name);
     h.set_position(at);
     h.add_component<engine::BoxCollider>().size = Vec3(4.0f, 3.0f, 10.0f);
+    // Flight is scripted: a kinematic body, so its contacts are still reported.
+    auto& body = h.add_component<engine::Rigidbody>();
+    body.is_kinematic = true;
+    body.use_gravity = false;
     auto& flight = h.add_component<pkg::HelicopterController>();
     GameObject& exit = e.create("ExitPoint", &h);
     exit.set_local_position(Vec3(4.0f, -1.0f, 0.0f));
@@ -180,6 +184,9 @@ GameObject& tank(Engine& e, Vec3 at, game::GameManager& gm, GameObject*& handle)
     return t;
 }
 
+// The tank's price in coins.
+constexpr int kTankPrice = 3000;
+
 // An on-screen control held down: `down` on the press, `up` on the release.
 template <class Down, class Up>
 GameObject& hold_control(Engine& e, GameObject& parent, const char* name, Down down, Up up) {
@@ -203,7 +210,7 @@ GameObject& control_button(Engine& e, GameObject& parent, const char* name, game
 
 // The driving controls, the get-in, get-out and unlock buttons, and the
 // tank's fire button, all wired to the driving input bridge.
-void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, GameplayObjects& out) {
+void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, game::GameManager& gm, GameplayObjects& out) {
     using game::GameControl;
     GameObject& pad = panel(e, canvas, "DrivingControls");
     out.driving_controls = &pad;
@@ -235,6 +242,12 @@ void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, GameplayO
     gc.RewardedgetInVehicle = &unlock;
     gc.RewardedgetInVehicleSprite = unlock.get_component<engine::Image>();
     out.rewarded_get_in_button = &unlock;
+
+    // Beside it at the tank: the tank's own rewarded ad and its coin price.
+    GameObject& offer = panel(e, canvas, "TankOffer");
+    control_button(e, offer, "WatchAdForTank", gc, [](GameControl& c) { c.rewardTank(); });
+    button(e, offer, "BuyTank", gm, [](game::GameManager& m) { m.Deduct_Money(kTankPrice); });
+    out.tank_offer = &offer;
 }
 
 // The chase camera of the vehicle the player drives: behind, on the bonnet, high behind.
@@ -431,7 +444,7 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     gc.controlMode = game::ControlMode::touch;
     gc.playerControls = &controls;
     out.control = &gc;
-    driving_hud(e, canvas, gc, out);
+    driving_hud(e, canvas, gc, gm, out);
     out.gamepad = out.driving_controls;
     out.vehicle_camera = &chase_camera(e);
 
@@ -441,7 +454,7 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     entry.vehicle_camera = out.vehicle_camera;
     entry.on_foot_camera = &camera;
     entry.driving_controls = out.driving_controls;
-    game::LinkVehicleEntry(entry);
+    game::LinkVehicleEntry(entry, out.tank_offer);
     out.vehicle_entry = &entry;
 
     return out;

@@ -62,6 +62,7 @@ struct GameplayObjects {
     engine::GameObject* get_in_button = nullptr;
     engine::GameObject* get_out_button = nullptr;
     engine::GameObject* rewarded_get_in_button = nullptr;
+    engine::GameObject* tank_offer = nullptr;  // the tank's ad and coin purchase, shown at the tank
     engine::GameObject* driving_controls = nullptr;  // accelerator, reverse, steering, brake, boost, camera
 
     // The city: street crossings (on the road surface, y = 0) where courses,

@@ -254,6 +254,28 @@ TEST_F(CityDriving, TankRewardStoresTheKeyAndTheTanksOwnLockOpensItOnTheNextFram
     EXPECT_EQ(entry().vehicle(), nullptr) << "the tank's reward does not board";
 }
 
+struct RichPlayer : CityDriving {
+    void prepare() override { w.store().set_int(game::Keys::TotalMoney, 3000); }
+};
+
+TEST_F(RichPlayer, BuysTheTankAtItsLockForExactlyItsPrice) {
+    GameObject& tank = find("Tank");
+    EXPECT_FALSE(visible("TankOffer"));
+    stand_at(find("SportsCar"));
+    EXPECT_FALSE(visible("TankOffer")) << "the tank's offer belongs to the tank";
+    stand_at(tank);
+    ASSERT_TRUE(visible("TankOffer"));
+    click("BuyTank");
+    EXPECT_EQ(w.store().get_int(game::Keys::rewardtank), 1);
+    EXPECT_EQ(w.store().get_int(game::Keys::TotalMoney), 0);
+    w.step();
+    EXPECT_TRUE(tank.find_child("TankHandleTrigger")->compare_tag("HandleTrigger"));
+    w.step();
+    EXPECT_TRUE(visible("GetInButton")) << "and it can be entered now";
+    EXPECT_FALSE(visible("TankOffer"));
+    EXPECT_FALSE(GameManager::Instance->isOn) << "the lock's prompt is closed";
+}
+
 TEST_F(CityDriving, TheHelicopterIgnoresTheLockOut) {
     GameObject& heli = find("Helicopter");
     w.move_to(player(), heli.position() + Vec3(-3.0f, -1.5f, 0.0f));
