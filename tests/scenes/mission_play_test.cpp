@@ -10,6 +10,7 @@
 #include "game/core/GameControl.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/Keys.hpp"
+#include "engine/Physics.hpp"
 #include "game/missions/CheckPointTask.hpp"
 #include "support/World.hpp"
 
@@ -93,6 +94,46 @@ TEST_P(MissionPlay, WalkInSayYesDriveTheCourseToTheFinish) {
     EXPECT_FALSE(named(m + "Course").active_self());
     named("MissionCompletePanel").find_child("Close")->get_component<engine::Button>()->click();
     EXPECT_FALSE(complete.active_self());
+    EXPECT_FALSE(w.logged_error(""));
+}
+
+TEST_F(MissionPlay, MoneyGunPromptAndScriptedSpotOnFoot) {
+    GameObject& money = named("MoneyPickup2");  // at the corner south-east of the crossing (-62, -62)
+    const int before = w.store().get_int(game::Keys::TotalMoney);
+    ASSERT_TRUE(walk_to(w, *player, {0, 0, -62}, 30.0));
+    ASSERT_TRUE(walk_to(w, *player, {-53, 0, -62}, 30.0));
+    ASSERT_TRUE(walk_toward(w, *player, money.position(), [&] { return !money.active_self(); }, 10.0));
+    EXPECT_EQ(w.store().get_int(game::Keys::TotalMoney), before + 100);
+    EXPECT_EQ(game::GameManager::Instance->gameManager_MoneyAmount, before + 100);
+
+    // The assault rifle's pickup, locked on a first run.
+    GameObject& pickup = named("GunPickup_AssaultRifle");
+    GameObject& prompt = named("GunSelectPanel");
+    ASSERT_TRUE(walk_to(w, *player, {0, 0, -62}, 30.0));
+    ASSERT_TRUE(walk_to(w, *player, {0, 0, 0}, 30.0));
+    ASSERT_TRUE(walk_to(w, *player, {30, 0, 0}, 30.0));
+    ASSERT_TRUE(walk_toward(w, *player, pickup.position(), [&] { return prompt.active_self(); }, 10.0));
+    EXPECT_EQ(game::GameManager::Instance->reqGun, 1);
+    EXPECT_EQ(game::GameManager::Instance->GunSelectPanelsprite->sprite.name, "icon_AssaultRifle");
+    ASSERT_TRUE(walk_to(w, *player, {30, 0, 0}, 10.0));
+    EXPECT_FALSE(prompt.active_self());
+    EXPECT_EQ(game::GameManager::Instance->reqGun, -1);
+
+    // The scripted spot by the helicopter pad hands the player over until Continue.
+    GameObject& scene = named("ScriptedScene");
+    GameObject& spot = named("ScriptedSpot");
+    ASSERT_TRUE(walk_toward(w, *player, spot.position(), [&] { return scene.active_self(); }, 20.0));
+    EXPECT_FALSE(named("PlayerControls").active_self());
+    EXPECT_FALSE(named("PlayerCamera").active_self());
+    EXPECT_LT(flat_distance(player->position(), spot.position()), 0.1f) << "put at the spot";
+    EXPECT_TRUE(player->get_component<engine::Rigidbody>()->is_kinematic);
+    w.run_for(1.0);
+    EXPECT_LT(flat_distance(player->position(), spot.position()), 0.1f) << "and held there";
+    scene.find_child("Continue")->get_component<engine::Button>()->click();
+    EXPECT_FALSE(scene.active_self());
+    EXPECT_TRUE(named("PlayerControls").active_self());
+    EXPECT_TRUE(named("PlayerCamera").active_self());
+    EXPECT_FALSE(player->get_component<engine::Rigidbody>()->is_kinematic);
     EXPECT_FALSE(w.logged_error(""));
 }
 
