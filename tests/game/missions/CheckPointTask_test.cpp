@@ -58,11 +58,13 @@ TEST(CheckPointTask, YesPlacesAfterThreeSecondsBoardsAfterOnePointOneAndStartsTh
     EXPECT_NEAR(s.player().euler_angles().y, 90.0f, 0.01f);
     EXPECT_TRUE(near(s.car().position(), ms.pos_car->position()));
     EXPECT_FALSE(GameControl::driving);
+    EXPECT_TRUE(s.m.control->is_invoking("ResetVehical")) << "the get-out scheduled the vehicle reset";
 
     s.w().run_for(1.0);  // 4.05 s
     EXPECT_FALSE(GameControl::driving);
     s.w().run_for(0.1);  // 4.15 s: the boarding, past the 3 s lock-out of the get-out
     EXPECT_TRUE(GameControl::driving);
+    EXPECT_FALSE(s.m.control->is_invoking("ResetVehical")) << "and the boarding cancelled it";
 
     s.w().run_for(3.9);  // 8.05 s
     EXPECT_TRUE(s.m.fade->active_self());
@@ -247,11 +249,18 @@ TEST(CheckPointTask, PassedCheckpointsStayOffInALaterAttempt) {
     EXPECT_TRUE(ms.checkpoints[1]->active_self());
 }
 
-TEST(CheckPointTask, CashOnTheCoursePaysTenOnce) {
+TEST(CheckPointTask, OutsideAMissionTheCourseShowsEmojisAndCashPaysTenOnce) {
     MissionScene s;
     Mission& ms = s.add_mission({0, 0, 100});
     s.w().step();
     s.w().move_into(s.player(), *ms.start);  // the course comes on
+    ms.task->cancle();
+    s.w().move_into(s.car(), *ms.checkpoints[1]);
+    int shown = 0;
+    for (auto* emoji : s.m.emojis) shown += emoji->active_self();
+    EXPECT_EQ(shown, 1) << "a passed checkpoint shows an emoji with no mission running";
+    s.w().run_for(2.05);
+    for (auto* emoji : s.m.emojis) EXPECT_FALSE(emoji->active_self()) << "for 2 s";
     s.w().move_into(s.car(), *ms.cash);
     EXPECT_EQ(s.m.gm->gameManager_MoneyAmount, 10);
     EXPECT_EQ(s.store().get_int(game::Keys::TotalMoney), 10);
