@@ -10,11 +10,13 @@
 #include "game/combat/WeaponHandler.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/missions/ButtonHandler.hpp"
+#include "game/missions/Checkpoint.hpp"
 #include "game/missions/CheckPointTask.hpp"
 #include "game/missions/CollectCash.hpp"
 #include "game/missions/CollisionHandler.hpp"
 #include "game/missions/OnTriggerCheckpoints.hpp"
 #include "game/missions/TriggerSetActive.hpp"
+#include "packages/helicopter/CheckpointCourse.hpp"
 
 namespace scenes {
 
@@ -232,6 +234,24 @@ void add_scripted_spot(Engine& e, GameplayObjects& objects, const City& city, Mi
         });
 }
 
+// Gates in the air around the helicopter pad, flown through in order.
+void add_flight_course(Engine& e, const City& city, MissionObjects& out) {
+    GameObject& holder = e.create("HelicopterCourse");
+    auto& course = holder.add_component<pkg::CheckpointCourse>();
+    const Vec3 offsets[] = {{0.0f, 12.0f, 40.0f}, {40.0f, 15.0f, 40.0f}, {40.0f, 12.0f, 0.0f}};
+    for (std::size_t i = 0; i < std::size(offsets); ++i) {
+        GameObject& gate = volume(e, &holder, "FlightGate" + std::to_string(i), "Untagged",
+                                  city.helicopter_pad + offsets[i], Vec3(10.0f, 8.0f, 10.0f), 0.0f);
+        auto& checkpoint = gate.add_component<game::Checkpoint>();
+        checkpoint.CheckpointActivated = [c = engine::Ref<pkg::CheckpointCourse>(course), i] {
+            c->gate_passed(static_cast<int>(i));
+        };
+        course.gates.emplace_back(gate);
+        out.gates.push_back(&checkpoint);
+    }
+    out.flight_course = &course;
+}
+
 }  // namespace
 
 MissionObjects add_mission_content(Engine& e, GameplayObjects& objects) {
@@ -261,6 +281,7 @@ MissionObjects add_mission_content(Engine& e, GameplayObjects& objects) {
     objects.player->add_component<game::CollectCash>();
     add_gun_prompts(gm, out);
     add_scripted_spot(e, objects, city, out);
+    add_flight_course(e, city, out);
     return out;
 }
 

@@ -11,7 +11,12 @@ class GameObject;
 class Text;
 }  // namespace engine
 
+namespace pkg {
+class CheckpointCourse;
+}  // namespace pkg
+
 namespace game {
+class Checkpoint;
 class CheckPointTask;
 class CollisionHandler;
 class TriggerSetActive;
@@ -57,11 +62,16 @@ struct MissionObjects {
     game::TriggerSetActive* scripted_spot = nullptr;
     engine::GameObject* scripted_scene = nullptr;
     engine::Button* scripted_scene_done = nullptr;  // ends the scripted scene
+
+    // The helicopter's flight course over the pad and its gates, in order.
+    pkg::CheckpointCourse* flight_course = nullptr;
+    std::vector<game::Checkpoint*> gates;
 };
 
 // Adds two checkpoint missions laid on the city's straight runs (a car on
 // the first, the bike on the second), the money pickups and the player's
-// cash pickup, the gun pickups' prompts and a scripted spot to a gameplay
+// cash pickup, the gun pickups' prompts, a scripted spot and the
+// helicopter's flight course to a gameplay
 // scene built by `build_gameplay`, after the combat content.
 MissionObjects add_mission_content(engine::Engine& e, GameplayObjects& objects);
 

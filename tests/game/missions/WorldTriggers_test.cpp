@@ -9,6 +9,7 @@
 #include "game/missions/TriggerSetActive.hpp"
 #include "game/missions/trigger.hpp"
 #include "game/missions/MissionFixture.hpp"
+#include "packages/helicopter/CheckpointCourse.hpp"
 
 namespace {
 
@@ -156,6 +157,36 @@ TEST(Checkpoint, AnyContactLogsActivateAndTellsTheSubscriber) {
     s.w().move_into(s.player(), gate);
     EXPECT_EQ(s.w().count_logged("Activate"), 2u);
     EXPECT_EQ(told, 1);
+}
+
+TEST(Checkpoint, AFlightCourseShowsOnlyItsNextGateAndCountsLaps) {
+    MissionScene s;
+    engine::Engine& e = s.w().engine();
+    auto& course = e.create("Course").add_component<pkg::CheckpointCourse>();
+    std::vector<engine::GameObject*> gates;
+    for (int i = 0; i < 3; ++i) {
+        gates.push_back(&s.volume("Gate" + std::to_string(i), "Untagged", {30.0f * float(i), 10, 0}, nullptr));
+        gates.back()->add_component<game::Checkpoint>().CheckpointActivated = [&course, i] { course.gate_passed(i); };
+        course.gates.emplace_back(*gates.back());
+    }
+    int laps = 0;
+    course.on_lap = [&] { ++laps; };
+    s.w().step();
+    EXPECT_TRUE(gates[0]->active_self());
+    EXPECT_FALSE(gates[1]->active_self());
+
+    course.gate_passed(2);  // out of order: nothing
+    EXPECT_EQ(course.next_gate(), 0);
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 3; ++i) {
+            s.w().move_to(s.car(), {0, -50, 0});
+            s.w().move_into(s.car(), *gates[static_cast<std::size_t>(i)]);
+        }
+    EXPECT_EQ(laps, 2);
+    EXPECT_EQ(course.laps(), 2);
+    EXPECT_EQ(s.w().count_logged("Activate"), 6u);
+    EXPECT_TRUE(gates[0]->active_self());
+    EXPECT_FALSE(gates[2]->active_self());
 }
 
 }  // namespace
