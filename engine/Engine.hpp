@@ -20,6 +20,11 @@
 namespace engine {
 
 class Store;
+class Renderer;
+class Camera;
+namespace detail {
+struct EngineAccess;
+}
 
 // A scene of the build table: built in code, as a scene editor would hold it.
 struct SceneEntry {
@@ -81,8 +86,9 @@ public:
     Store& store() { return *store_; }
     void set_store(std::unique_ptr<Store> store);
 
-    // Scene objects. While a scene is being built, creation hooks wait until
-    // the whole scene stands; at other times they run at once.
+    // Scene objects. An object created by a scene builder, or as part of a
+    // copy, holds its creation hooks until the whole scene or copy stands;
+    // every other object, survivors included, hears its hooks at once.
     GameObject& create(std::string name, GameObject* parent = nullptr);
     // A template: never runs hooks, copied with instantiate. Lives until the next scene load.
     GameObject& create_template(std::string name);
@@ -116,7 +122,12 @@ public:
     int active_scene_index() const { return scene_index_; }
     const std::string& active_scene_name() const { return scene_name_; }
 
-    // One frame of `dt` unscaled seconds.
+    // One frame of `dt` unscaled seconds, in this order:
+    //   input latched; first-frame hooks of new behaviours;
+    //   physics steps at the fixed step (physics-step hooks, integrate, contact reports);
+    //   per-frame hooks; due routines and delayed calls;
+    //   visibility: which renderers a switched-on camera sees, for the next frame's hooks;
+    //   GUI pass; end of frame (end-of-frame waits, destruction, a requested scene load).
     void frame(float dt);
     // Frames of `dt` until `seconds` of unscaled time have passed: the
     // deterministic mode of tests and headless runs.
@@ -140,7 +151,11 @@ public:
     // Routine counts, for tests and benchmarks.
     std::size_t running_routines() const { return routine_count_; }
 
-    // ---- used by the scene-object and behaviour classes ----
+private:
+    // The scene-object, behaviour and physics classes tell the engine what
+    // happened through this one door (engine/EngineAccess.hpp).
+    friend struct detail::EngineAccess;
+
     void component_added(GameObject& object, Component& c);
     void active_changed(GameObject& object, bool now_active);
     void behaviour_enabled_changed(Behaviour& b, bool on);
@@ -152,7 +167,6 @@ public:
     void dispatch_trigger(Collider& self, Collider& other, bool enter);
     void dispatch_collision(Collider& self, const Collision& c);
 
-private:
     struct RoutineSlot {
         Routine::Handle handle;
         Behaviour* owner = nullptr;
@@ -174,17 +188,21 @@ private:
     struct Invoke {
         long long frame;
         Behaviour* owner;  // null for engine-owned calls such as delayed destruction
+        std::weak_ptr<Component> alive;  // the owner, while it exists
         std::string name;
         std::function<void()> call;
     };
 
     void awaken(GameObject& object);
+    void wake_waiting();
     void enable_behaviour(Behaviour& b);
     void disable_behaviour(Behaviour& b);
     void resume(RoutineId id);
+    void run_invoke(Invoke& inv);
     void file_routine(std::uint32_t slot);
     void end_routine(std::uint32_t slot);
     void run_starts();
+    void work_out_visibility();
     void run_routines_and_invokes();
     void end_of_frame();
     void destroy_now(const std::vector<GameObject*>& doomed);
@@ -214,8 +232,13 @@ private:
     std::string scene_name_;
     std::function<void()> pending_load_;
 
-    bool building_ = false;
-    std::vector<GameObject*> built_;  // created while building, awakened once the scene stands
+    // A scene builder is running: what it creates waits for the whole scene.
+    bool building_scene_ = false;
+    // Copies being made (a copy can set off another): what they create waits for the whole copy.
+    int copies_under_way_ = 0;
+    // Objects created by the scene build or copies under way, in creation
+    // order, woken once the outermost of them stands.
+    std::vector<GameObject*> waiting_;
     std::vector<GameObject*> doomed_;
 
     std::vector<Behaviour*> update_list_;
@@ -237,6 +260,11 @@ private:
     std::uint64_t seq_ = 0;
 
     std::multimap<std::pair<double, std::uint64_t>, Invoke> invokes_;
+
+    // Every renderer and camera of the live scene objects, in attach order.
+    std::vector<Renderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    std::vector<const Camera*> cameras_on_;  // the visibility pass's working list
 
     std::vector<GuiDraw> gui_draws_;
     double physics_accumulator_ = 0.0;

@@ -7,7 +7,7 @@
 
 #include <glm/gtx/quaternion.hpp>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineAccess.hpp"
 
 namespace engine {
 
@@ -20,7 +20,9 @@ std::string demangle(const char* mangled) {
     return name;
 }
 
-void on_component_added(Engine& engine, GameObject& object, Component& c) { engine.component_added(object, c); }
+void on_component_added(Engine& engine, GameObject& object, Component& c) {
+    EngineAccess::component_added(engine, object, c);
+}
 
 std::shared_ptr<void> copied_owner(const CopyLookup& lookup, const void* base) {
     if (GameObject* o = lookup.object(base)) return o->shared_from_this();
@@ -44,7 +46,8 @@ void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (object_) live_ = on && object_->active_in_hierarchy();
-    if (object_ && is_behaviour()) object_->engine().behaviour_enabled_changed(static_cast<Behaviour&>(*this), on);
+    if (object_ && is_behaviour())
+        detail::EngineAccess::behaviour_enabled_changed(object_->engine(), static_cast<Behaviour&>(*this), on);
 }
 
 GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
@@ -64,9 +67,9 @@ void GameObject::refresh_active(bool parent_active) {
     refresh_live();
     // Parents first when switching on, children first when switching off,
     // the order in which a hierarchy comes alive and goes quiet.
-    if (now) engine_->active_changed(*this, true);
+    if (now) detail::EngineAccess::active_changed(*engine_, *this, true);
     for (auto* ch : children_) ch->refresh_active(now);
-    if (!now) engine_->active_changed(*this, false);
+    if (!now) detail::EngineAccess::active_changed(*engine_, *this, false);
 }
 
 Vec3 GameObject::position() const {

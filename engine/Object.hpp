@@ -162,8 +162,8 @@ private:
     bool destroyed_ = false;
     bool template_ = false;
     bool survives_loads_ = false;
-    bool awoken_ = false;
-    std::uint64_t scene_generation_ = 0;
+    // Made by a scene build or copy still under way: its hooks wait for that to stand.
+    bool waiting_ = false;
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     GameObject* parent_ = nullptr;

@@ -9,18 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineAccess.hpp"
+#include "engine/PhysicsShapes.hpp"
 
 namespace engine {
 
-namespace {
+// The world: registration, the step (integrate, pairs, push-out, reports)
+// and the queries. The geometry they stand on is in PhysicsShapes.
+using namespace shapes;
 
-constexpr float kEps = 1e-6f;
-// Solids this close still count as touching: a body pushed out to the exact
-// surface must not lose and regain its contact every step through rounding,
-// which would repeat its collision report.
-constexpr float kContactSlop = 1e-4f;
-constexpr float kInf = std::numeric_limits<float>::infinity();
+namespace {
 
 // A zero or negative mass would turn every force into an infinity.
 float safe_mass(float m) { return m > kEps ? m : kEps; }
@@ -41,297 +39,6 @@ void apply(Rigidbody& b, Vec3& pending, Vec3& velocity, const Vec3& amount, Forc
         case ForceMode::Impulse: velocity += amount / safe_mass(b.mass); break;
         case ForceMode::VelocityChange: velocity += amount; break;
     }
-}
-
-struct Aabb {
-    Vec3 min{0.0f};
-    Vec3 max{0.0f};
-};
-
-bool overlaps(const Aabb& a, const Aabb& b, float margin) {
-    for (int i = 0; i < 3; ++i)
-        if (a.min[i] > b.max[i] + margin || b.min[i] > a.max[i] + margin) return false;
-    return true;
-}
-
-// A collider posed in world space. Spheres are kept as capsules with a
-// zero-length segment so every round shape shares one set of tests.
-struct Shape {
-    bool box = false;
-    Vec3 center{0.0f};
-    glm::mat3 axes{1.0f};  // the object's world axes, as columns
-    Vec3 half{0.0f};       // box half extents
-    Vec3 a{0.0f}, b{0.0f}; // round shapes: segment ends
-    float radius = 0.0f;
-};
-
-Shape world_shape(const Collider& c) {
-    const GameObject& o = c.game_object();
-    const Quat q = glm::normalize(o.rotation());
-    Shape s;
-    s.axes = glm::mat3_cast(q);
-    s.center = o.position() + q * c.center;
-    switch (c.shape()) {
-        case ColliderShape::Box:
-            s.box = true;
-            s.half = glm::abs(static_cast<const BoxCollider&>(c).size) * 0.5f;
-            break;
-        case ColliderShape::Sphere:
-            s.radius = std::abs(static_cast<const SphereCollider&>(c).radius);
-            s.a = s.b = s.center;
-            break;
-        case ColliderShape::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(c);
-            s.radius = std::abs(cap.radius);
-            // The height includes both caps; a capsule shorter than its width is a sphere.
-            const float half_segment = std::max(0.0f, std::abs(cap.height) * 0.5f - s.radius);
-            s.a = s.center - s.axes[1] * half_segment;
-            s.b = s.center + s.axes[1] * half_segment;
-            break;
-        }
-    }
-    return s;
-}
-
-// How far the shape reaches from its centre at most, whatever its turn.
-float reach(const Collider& c) {
-    switch (c.shape()) {
-        case ColliderShape::Box: return glm::length(static_cast<const BoxCollider&>(c).size) * 0.5f;
-        case ColliderShape::Sphere: return std::abs(static_cast<const SphereCollider&>(c).radius);
-        case ColliderShape::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(c);
-            return std::max(std::abs(cap.radius), std::abs(cap.height) * 0.5f);
-        }
-    }
-    return kInf;
-}
-
-Aabb bounds(const Shape& s) {
-    if (s.box) {
-        Vec3 ext{0.0f};
-        for (int j = 0; j < 3; ++j) ext += glm::abs(s.axes[j]) * s.half[j];
-        return {s.center - ext, s.center + ext};
-    }
-    return {glm::min(s.a, s.b) - Vec3(s.radius), glm::max(s.a, s.b) + Vec3(s.radius)};
-}
-
-Vec3 closest_on_segment(const Vec3& a, const Vec3& b, const Vec3& p) {
-    const Vec3 ab = b - a;
-    const float len2 = glm::dot(ab, ab);
-    if (len2 < kEps * kEps) return a;
-    const float t = std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
-    return a + ab * t;
-}
-
-// Closest points between segments p1-q1 and p2-q2, either possibly a point.
-std::pair<Vec3, Vec3> closest_between_segments(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2) {
-    const Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
-    const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
-    float s = 0.0f, t = 0.0f;
-    if (a <= kEps * kEps && e <= kEps * kEps) return {p1, p2};
-    if (a <= kEps * kEps) {
-        t = std::clamp(f / e, 0.0f, 1.0f);
-    } else {
-        const float c = glm::dot(d1, r);
-        if (e <= kEps * kEps) {
-            s = std::clamp(-c / a, 0.0f, 1.0f);
-        } else {
-            const float b = glm::dot(d1, d2);
-            const float denom = a * e - b * b;
-            s = denom > kEps ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
-            t = (b * s + f) / e;
-            if (t < 0.0f) {
-                t = 0.0f;
-                s = std::clamp(-c / a, 0.0f, 1.0f);
-            } else if (t > 1.0f) {
-                t = 1.0f;
-                s = std::clamp((b - c) / a, 0.0f, 1.0f);
-            }
-        }
-    }
-    return {p1 + d1 * s, p2 + d2 * t};
-}
-
-// How far a contact goes in: positive when the shapes overlap, negative for a
-// gap. The normal points from the first shape toward the second.
-struct Contact {
-    float depth = -kInf;
-    Vec3 normal{0.0f, 1.0f, 0.0f};
-};
-
-Vec3 fallback_normal(const Vec3& from, const Vec3& to) {
-    const Vec3 d = to - from;
-    const float len = glm::length(d);
-    return len > kEps ? d / len : Vec3(0.0f, 1.0f, 0.0f);
-}
-
-Contact round_round(const Shape& x, const Shape& y) {
-    const auto [p, q] = closest_between_segments(x.a, x.b, y.a, y.b);
-    const float dist = glm::length(q - p);
-    Contact c;
-    c.depth = x.radius + y.radius - dist;
-    c.normal = dist > kEps ? (q - p) / dist : fallback_normal(x.center, y.center);
-    return c;
-}
-
-// Signed distance from a point to a box, with the box's outward normal there.
-float box_distance(const Shape& box, const Vec3& p, Vec3* normal = nullptr) {
-    const Vec3 local = glm::transpose(box.axes) * (p - box.center);
-    const Vec3 q = glm::abs(local) - box.half;
-    const Vec3 out = glm::max(q, Vec3(0.0f));
-    const float out_len = glm::length(out);
-    float dist;
-    Vec3 n{0.0f};
-    if (out_len > 0.0f) {
-        dist = out_len;
-        for (int i = 0; i < 3; ++i) n[i] = out[i] * (local[i] >= 0.0f ? 1.0f : -1.0f) / out_len;
-    } else {
-        int axis = 0;
-        for (int i = 1; i < 3; ++i)
-            if (q[i] > q[axis]) axis = i;
-        dist = q[axis];
-        n[axis] = local[axis] >= 0.0f ? 1.0f : -1.0f;
-    }
-    if (normal) *normal = box.axes * n;
-    return dist;
-}
-
-// The signed distance to a box is convex, so along a segment it has a single
-// valley a ternary search finds: that is the segment point deepest in (or
-// nearest to) the box, and the round shape touches the box there.
-Contact round_box(const Shape& round, const Shape& box) {
-    Vec3 point = round.a;
-    if (glm::length(round.b - round.a) > kEps) {
-        float lo = 0.0f, hi = 1.0f;
-        auto at = [&](float t) { return box_distance(box, round.a + (round.b - round.a) * t); };
-        for (int i = 0; i < 60; ++i) {
-            const float m1 = lo + (hi - lo) / 3.0f, m2 = hi - (hi - lo) / 3.0f;
-            if (at(m1) <= at(m2))
-                hi = m2;
-            else
-                lo = m1;
-        }
-        point = round.a + (round.b - round.a) * ((lo + hi) * 0.5f);
-    }
-    Vec3 outward;
-    const float dist = box_distance(box, point, &outward);
-    Contact c;
-    c.depth = round.radius - dist;
-    c.normal = -outward;  // from the round shape into the box
-    return c;
-}
-
-// Separating axis test; the axis of least overlap is the way out.
-Contact box_box(const Shape& x, const Shape& y) {
-    const Vec3 d = y.center - x.center;
-    Contact best;
-    best.depth = kInf;
-    auto test = [&](Vec3 axis) {
-        const float len = glm::length(axis);
-        if (len < 1e-5f) return;  // parallel edges give no axis of their own
-        axis /= len;
-        float rx = 0.0f, ry = 0.0f;
-        for (int i = 0; i < 3; ++i) {
-            rx += std::abs(glm::dot(x.axes[i], axis)) * x.half[i];
-            ry += std::abs(glm::dot(y.axes[i], axis)) * y.half[i];
-        }
-        const float along = glm::dot(d, axis);
-        const float overlap = rx + ry - std::abs(along);
-        if (overlap < best.depth) {
-            best.depth = overlap;
-            best.normal = along >= 0.0f ? axis : -axis;
-        }
-    };
-    // Face axes first: on a tie they win, which keeps resting boxes pushed straight up.
-    for (int i = 0; i < 3; ++i) test(x.axes[i]);
-    for (int i = 0; i < 3; ++i) test(y.axes[i]);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) test(glm::cross(x.axes[i], y.axes[j]));
-    return best;
-}
-
-Contact contact(const Shape& x, const Shape& y) {
-    if (x.box && y.box) return box_box(x, y);
-    if (!x.box && !y.box) return round_round(x, y);
-    if (y.box) return round_box(x, y);
-    Contact c = round_box(y, x);
-    c.normal = -c.normal;
-    return c;
-}
-
-struct RayHit {
-    float t;
-    Vec3 normal;
-};
-
-// Ray casts skip a shape that holds the ray's origin: a shot fired from inside
-// a trigger zone (or a character's own capsule) must reach what lies beyond.
-std::optional<RayHit> ray_sphere(const Vec3& o, const Vec3& d, const Vec3& c, float r) {
-    const Vec3 m = o - c;
-    const float b = glm::dot(m, d);
-    const float cc = glm::dot(m, m) - r * r;
-    if (cc < 0.0f) return std::nullopt;  // inside
-    if (b > 0.0f) return std::nullopt;   // outside and pointing away
-    const float disc = b * b - cc;
-    if (disc < 0.0f) return std::nullopt;
-    const float t = std::max(0.0f, -b - std::sqrt(disc));
-    return RayHit{t, fallback_normal(c, o + d * t)};
-}
-
-std::optional<RayHit> ray_round(const Vec3& o, const Vec3& d, const Shape& s) {
-    if (s.radius <= 0.0f) return std::nullopt;
-    if (glm::length(o - closest_on_segment(s.a, s.b, o)) < s.radius) return std::nullopt;
-    std::optional<RayHit> best = ray_sphere(o, d, s.a, s.radius);
-    auto keep = [&](std::optional<RayHit> h) {
-        if (h && (!best || h->t < best->t)) best = h;
-    };
-    const Vec3 ab = s.b - s.a;
-    const float len = glm::length(ab);
-    if (len > kEps) {
-        keep(ray_sphere(o, d, s.b, s.radius));
-        // The side: points whose distance from the axis line is the radius.
-        const Vec3 axis = ab / len;
-        const Vec3 m = o - s.a;
-        const float md = glm::dot(m, axis), dd = glm::dot(d, axis);
-        const Vec3 mp = m - axis * md, dp = d - axis * dd;
-        const float A = glm::dot(dp, dp), B = glm::dot(mp, dp), C = glm::dot(mp, mp) - s.radius * s.radius;
-        const float disc = B * B - A * C;
-        if (A > 1e-12f && disc >= 0.0f) {
-            const float t = (-B - std::sqrt(disc)) / A;
-            const float along = md + t * dd;
-            if (t >= 0.0f && along >= 0.0f && along <= len) {
-                const Vec3 p = o + d * t;
-                keep(RayHit{t, fallback_normal(closest_on_segment(s.a, s.b, p), p)});
-            }
-        }
-    }
-    return best;
-}
-
-std::optional<RayHit> ray_box(const Vec3& o, const Vec3& d, const Shape& s) {
-    const glm::mat3 to_local = glm::transpose(s.axes);
-    const Vec3 lo = to_local * (o - s.center), ld = to_local * d;
-    float t_near = -kInf, t_far = kInf;
-    int axis = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(ld[i]) < 1e-12f) {
-            if (std::abs(lo[i]) > s.half[i]) return std::nullopt;
-            continue;
-        }
-        float t1 = (-s.half[i] - lo[i]) / ld[i], t2 = (s.half[i] - lo[i]) / ld[i];
-        if (t1 > t2) std::swap(t1, t2);
-        if (t1 > t_near) {
-            t_near = t1;
-            axis = i;
-        }
-        t_far = std::min(t_far, t2);
-        if (t_near > t_far) return std::nullopt;
-    }
-    // Entering behind the origin means the origin is inside (or leaving the surface).
-    if (axis < 0 || t_near < -1e-6f || t_far < 0.0f) return std::nullopt;
-    Vec3 n{0.0f};
-    n[axis] = ld[axis] > 0.0f ? -1.0f : 1.0f;
-    return RayHit{std::max(0.0f, t_near), s.axes * n};
 }
 
 }  // namespace
@@ -439,7 +146,8 @@ struct Physics::Impl {
         std::uint64_t id;
         Rigidbody* body;  // the attached body when it takes part, else null
         Shape shape;
-        Aabb box;
+        Aabb box;      // covers the sweep as well as the pose
+        Vec3 swept;    // how far this step's integration carried it
     };
     struct Candidate {
         Key key;
@@ -459,6 +167,9 @@ struct Physics::Impl {
     std::vector<std::size_t> solids;  // candidates
     std::vector<Touch> now;
     std::vector<Began> began;  // in key order, one per new solid contact
+    // How far this step's integration moved each body that moved, sorted by
+    // body for lookup.
+    std::vector<std::pair<const Rigidbody*, Vec3>> moved;
 
     static Rigidbody* live_body(const Collider& c) {
         Rigidbody* b = c.attached_rigidbody();
@@ -478,10 +189,11 @@ struct Physics::Impl {
         while (next_event < events.size()) {
             const Event ev = events[next_event++];
             if (!ev.self) continue;  // its collider went away meanwhile
+            using detail::EngineAccess;
             switch (ev.kind) {
-                case Event::TriggerEnter: engine.dispatch_trigger(*ev.self, *ev.other, true); break;
-                case Event::TriggerExit: engine.dispatch_trigger(*ev.self, *ev.other, false); break;
-                case Event::Collide: engine.dispatch_collision(*ev.self, ev.collision); break;
+                case Event::TriggerEnter: EngineAccess::dispatch_trigger(engine, *ev.self, *ev.other, true); break;
+                case Event::TriggerExit: EngineAccess::dispatch_trigger(engine, *ev.self, *ev.other, false); break;
+                case Event::Collide: EngineAccess::dispatch_collision(engine, *ev.self, ev.collision); break;
             }
         }
         events.clear();
@@ -490,6 +202,7 @@ struct Physics::Impl {
     }
 
     void integrate(float dt, const Vec3& gravity) {
+        moved.clear();
         for (const auto& [id, b] : bodies.list) {
             if (!b) continue;
             if (body_participating(*b) && movable(*b)) {
@@ -501,7 +214,9 @@ struct Physics::Impl {
                 b->velocity *= 1.0f / (1.0f + std::max(0.0f, b->drag) * dt);
                 b->angular_velocity *= 1.0f / (1.0f + std::max(0.0f, b->angular_drag) * dt);
                 GameObject& o = b->game_object();
-                o.set_position(o.position() + b->velocity * dt);
+                const Vec3 step = b->velocity * dt;
+                o.set_position(o.position() + step);
+                if (step != Vec3(0.0f)) moved.emplace_back(b, step);
                 const float speed = glm::length(b->angular_velocity);
                 if (speed > kEps)
                     o.set_rotation(glm::angleAxis(speed * dt, b->angular_velocity / speed) * o.rotation());
@@ -510,6 +225,34 @@ struct Physics::Impl {
             b->pending_force = Vec3(0.0f);
             b->pending_torque = Vec3(0.0f);
         }
+        std::sort(moved.begin(), moved.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    }
+
+    Vec3 swept_by(const Rigidbody* b) const {
+        if (!b) return Vec3(0.0f);
+        auto it = std::lower_bound(moved.begin(), moved.end(), b,
+                                   [](const auto& m, const Rigidbody* key) { return m.first < key; });
+        return it != moved.end() && it->first == b ? it->second : Vec3(0.0f);
+    }
+
+    // Whether two shapes met anywhere along this step's integration, each
+    // moving in a straight line from where it was to where it is. A body much
+    // faster than it is thick would otherwise pass through a thin volume
+    // between two steps unseen. Samples lie closer than the two shapes' thin
+    // sides together, so a pass straight through cannot fall between them.
+    static bool met_on_the_way(const Proxy& x, const Proxy& y) {
+        const Vec3 relative = x.swept - y.swept;
+        const float distance = glm::length(relative);
+        const float spacing = std::max(0.5f * (thinnest(x.shape) + thinnest(y.shape)), 1e-3f);
+        if (!(distance > spacing)) return false;  // the end pose alone says it
+        constexpr int kMostSamples = 1024;
+        const int samples = static_cast<int>(std::min(std::ceil(distance / spacing), float(kMostSamples)));
+        for (int i = 0; i < samples; ++i) {
+            const float back = 1.0f - static_cast<float>(i) / static_cast<float>(samples);
+            if (contact(moved_by(x.shape, -x.swept * back), moved_by(y.shape, -y.swept * back)).depth > 0.0f)
+                return true;
+        }
+        return false;
     }
 
     // Pushes the movable bodies of a solid pair apart along the contact normal
@@ -542,8 +285,12 @@ struct Physics::Impl {
         proxies.clear();
         for (const auto& [id, c] : colliders.list) {
             if (!c || !c->participating()) continue;
-            Proxy p{c, id, live_body(*c), world_shape(*c), {}};
+            Proxy p{c, id, live_body(*c), world_shape(*c), {}, swept_by(live_body(*c))};
             p.box = bounds(p.shape);
+            if (p.swept != Vec3(0.0f)) {
+                const Aabb before = bounds(moved_by(p.shape, -p.swept));
+                p.box = {glm::min(p.box.min, before.min), glm::max(p.box.max, before.max)};
+            }
             proxies.push_back(p);
         }
 
@@ -564,6 +311,10 @@ struct Physics::Impl {
                 // Parts of one body never meet each other.
                 if (p.body && p.body == q.body) continue;
                 const bool trigger = p.c->is_trigger || q.c->is_trigger;
+                // Reports are for things that move into each other: a volume
+                // resting on the road or against a wall says nothing, and a
+                // body (kinematic ones too, as the player's) is what moves.
+                if (trigger && !p.body && !q.body) continue;
                 if (!trigger) {
                     // A solid contact needs something physics moves; a kinematic body
                     // against scenery is the game's own business.
@@ -591,7 +342,9 @@ struct Physics::Impl {
             const Proxy& x = proxies[cand.x];
             const Proxy& y = proxies[cand.y];
             const float depth = contact(x.shape, y.shape).depth;
-            if (cand.trigger ? depth <= 0.0f : depth <= -kContactSlop) continue;
+            // A volume passed through within the step counts as touched in it;
+            // the next step, clear of it, reports the exit.
+            if (cand.trigger ? depth <= 0.0f && !met_on_the_way(x, y) : depth <= -kContactSlop) continue;
             now.push_back({cand.key, Pair{x.c, y.c, cand.trigger}});
             if (cand.trigger) continue;
             solids.push_back(i);
@@ -659,8 +412,8 @@ struct Physics::Impl {
         // object's removal is over. A side being destroyed hears nothing.
         for (const Exit& e : exits) {
             if (!colliders.find(e.other_id)) continue;  // removed by an earlier report's hook
-            engine.dispatch_trigger(*e.a, *e.b, false);
-            engine.dispatch_trigger(*e.b, *e.a, false);
+            detail::EngineAccess::dispatch_trigger(engine, *e.a, *e.b, false);
+            detail::EngineAccess::dispatch_trigger(engine, *e.b, *e.a, false);
         }
     }
 };

@@ -31,8 +31,13 @@ class Renderer : public Component {
 public:
     RendererKind kind = RendererKind::Mesh;
     std::shared_ptr<Material> shared_material;
-    // The headless runtime has no cameras to test against: it reports what a
-    // scene or test says. The game uses it for "is this seen by any camera".
+    // What it covers: a sphere about this point (in its object's own axes).
+    Vec3 bounds_center{0.0f};
+    float bounds_radius = 1.0f;
+    // "Is this seen by any camera": whether its bounds lay inside the view of
+    // a switched-on camera at the last visibility pass of a frame (see
+    // Engine::frame). A renderer that no pass has looked at yet counts as
+    // seen, so nothing is taken away unseen before it was ever looked for.
     bool is_visible = true;
 
     Material& material() {
@@ -46,7 +51,12 @@ public:
     bool has_own_material() const { return own_ != nullptr; }
 
     Renderer() = default;
-    Renderer(const Renderer& o) : Component(o), kind(o.kind), shared_material(o.shared_material), is_visible(o.is_visible) {}
+    Renderer(const Renderer& o)
+        : Component(o),
+          kind(o.kind),
+          shared_material(o.shared_material),
+          bounds_center(o.bounds_center),
+          bounds_radius(o.bounds_radius) {}
 
 private:
     std::shared_ptr<Material> own_;
@@ -147,9 +157,16 @@ private:
     bool playing_ = false;
 };
 
+// A view into the scene: the cone of its frame from its object's position
+// along its forward axis, out to the far plane.
 class Camera : public Component {
 public:
-    float field_of_view = 60.0f;
+    float field_of_view = 60.0f;     // vertical, in degrees
+    float far_clip_plane = 1000.0f;  // nothing further away is seen
+
+    // Whether a sphere lies at least partly inside the view, on a screen of
+    // this width to height.
+    bool sees(const Vec3& center, float radius, float aspect) const;
 };
 
 }  // namespace engine

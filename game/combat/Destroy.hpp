@@ -7,6 +7,7 @@
 #include "engine/Ref.hpp"
 #include "engine/Render.hpp"
 #include "game/combat/DestroyGameObject.hpp"
+#include "packages/weapons/DamageReceiver.hpp"
 #include "packages/traffic/CarComponents.hpp"
 #include "packages/traffic/CarController.hpp"
 #include "packages/traffic/TrafficAiVehicle.hpp"
@@ -16,7 +17,7 @@ namespace game {
 // Health and destruction of a traffic car or bike (tagged "Car"): hits slow its
 // traffic driving, at zero health its controls stop, its explosions play, its
 // doors fall away and the wreck is removed.
-class Destroy : public engine::Behaviour {
+class Destroy : public engine::Behaviour, public pkg::DamageReceiver {
 public:
     engine::Ref<engine::Rigidbody> rdg{"rdg"};
     engine::Ref<pkg::CarController> control{"control"};
@@ -36,6 +37,9 @@ public:
     void start() override;
 
     void DecreaseHealth(float amount);
+    // A rocket or a blast of the weapons package: its points come off the
+    // health as a hit's do.
+    void take_damage(float amount) override { DecreaseHealth(amount); }
     void Death();
 };
 

@@ -9,6 +9,7 @@
 #include "engine/Ref.hpp"
 #include "engine/Render.hpp"
 #include "game/combat/DestroyGameObject.hpp"
+#include "packages/weapons/DamageReceiver.hpp"
 #include "packages/npc/AiCharacterControl.hpp"
 #include "packages/npc/ThirdPersonCharacter.hpp"
 
@@ -16,7 +17,7 @@ namespace game {
 
 // Health and death of a walking NPC (tagged "Human"): hits slow it to a fixed
 // pace, at zero health it falls, blood and cash appear and the body is removed.
-class Die : public engine::Behaviour {
+class Die : public engine::Behaviour, public pkg::DamageReceiver {
 public:
     engine::Ref<engine::Rigidbody> rgbd{"rgbd"};
     engine::Ref<engine::Animator> anim{"anim"};
@@ -47,6 +48,9 @@ public:
     void on_message(std::string_view name, std::optional<float> arg) override;
 
     void DecreaseHealth(float amount);
+    // A rocket or a blast of the weapons package: its points come off the
+    // health as a hit's do.
+    void take_damage(float amount) override { DecreaseHealth(amount); }
     void Death();
 
 private:

@@ -21,6 +21,10 @@ constexpr const char* kFire1 = "Fire1";
 constexpr const char* kCancel = "Cancel";
 constexpr const char* kReload = "Reload";
 
+const engine::Quat kNoTurn(1.0f, 0.0f, 0.0f, 0.0f);
+// The model's displacement never goes deeper than this many full kicks.
+constexpr float kRecoilDepth = 5.0f;
+
 // Shortest-arc normalised blend, as used to ease the model back to rest.
 engine::Quat Nlerp(const engine::Quat& from, const engine::Quat& to, float t) {
     engine::Quat target = to;
@@ -118,11 +122,20 @@ void Weapon::update() {
     if (reloadAutomatically && currentAmmo <= 0) Reload();
 
     if (playerWeapon && recoil && type != WeaponType::Beam) {
-        if (auto* model = weaponModel.try_get()) {
+        // Eases the model back toward its rest pose by the fraction f. For a
+        // model that rests at the gun's own pose, this is easing it toward the
+        // gun; for any other model it is easing it toward where it belongs.
+        auto* model = RecoilModel();
+        if (model && (recoilOffset_ != engine::Vec3(0.0f) || recoilTurn_ != kNoTurn)) {
             const float f = std::clamp(recoilRecoveryRate * dt, 0.0f, 1.0f);
-            const auto& self = game_object();
-            model->set_position(glm::mix(model->position(), self.position(), f));
-            model->set_rotation(Nlerp(model->rotation(), self.rotation(), f));
+            engine::Vec3 offset = glm::mix(recoilOffset_, engine::Vec3(0.0f), f);
+            engine::Quat turn = Nlerp(recoilTurn_, kNoTurn, f);
+            // Close enough to rest is rest: the model ends exactly where it was.
+            if (glm::length(offset) < 1e-6f && glm::angle(turn) < 1e-6f) {
+                offset = engine::Vec3(0.0f);
+                turn = kNoTurn;
+            }
+            SetRecoil(*model, offset, turn);
         }
     }
 
@@ -249,11 +262,42 @@ void Weapon::Recoil() {
     // spawn points would climb with every shot, and the recovery, which eases
     // the model toward the gun, could never bring the gun back to itself.
     if (model == &game_object()) return;
+    RecoilModel();
     auto& random = engine().random();
     const float kick = random.range(recoilKickBackMin, recoilKickBackMax);
     const float turn = random.range(recoilRotationMin, recoilRotationMax);
-    model->translate(engine::Vec3(0.0f, 0.0f, -kick));
-    model->rotate(engine::Vec3(-turn, 0.0f, 0.0f));
+    // Back along and up about the model's own axes, as it stands now.
+    engine::Vec3 offset = recoilOffset_ + recoilTurn_ * engine::Vec3(0.0f, 0.0f, -kick);
+    engine::Quat turned = glm::normalize(recoilTurn_ * engine::euler_degrees(engine::Vec3(-turn, 0.0f, 0.0f)));
+    // However fast the gun fires and however slowly it recovers, the model
+    // stays within a few full kicks of its rest pose.
+    const float deepest = kRecoilDepth * std::max(recoilKickBackMax, 0.0f);
+    if (const float len = glm::length(offset); len > deepest) offset *= deepest / len;
+    const float steepest = glm::radians(kRecoilDepth * std::max(recoilRotationMax, 0.0f));
+    if (const float angle = glm::angle(turned); angle > steepest)
+        turned = glm::angleAxis(steepest, glm::axis(turned));
+    SetRecoil(*model, offset, turned);
+}
+
+engine::GameObject* Weapon::RecoilModel() {
+    auto* model = weaponModel.try_get();
+    if (model == recoilModel_.try_get()) return model;
+    if (auto* old = recoilModel_.try_get()) SetRecoil(*old, engine::Vec3(0.0f), kNoTurn);
+    recoilOffset_ = engine::Vec3(0.0f);
+    recoilTurn_ = kNoTurn;
+    recoilModel_ = model;
+    return model;
+}
+
+void Weapon::SetRecoil(engine::GameObject& model, const engine::Vec3& offset, const engine::Quat& turn) {
+    // The model's pose now is its rest pose with the current displacement on
+    // top; take that off (keeping whatever else moved it) and put the new one on.
+    const engine::Quat rest_rotation = glm::normalize(model.local_rotation() * glm::inverse(recoilTurn_));
+    const engine::Vec3 rest_position = model.local_position() - rest_rotation * recoilOffset_;
+    model.set_local_rotation(glm::normalize(rest_rotation * turn));
+    model.set_local_position(rest_position + rest_rotation * offset);
+    recoilOffset_ = offset;
+    recoilTurn_ = turn;
 }
 
 void Weapon::ShotEffects() {

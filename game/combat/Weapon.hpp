@@ -225,10 +225,22 @@ private:
     void MakeBulletHole(const engine::RaycastHit& hit, const engine::Quat& rotation);
     // Muzzle flash, shell, fire sound and recoil: once per shot of either kind.
     void ShotEffects();
+    // The recoil is kept as the model's displacement from where it rests
+    // (along and about the resting model's own axes), so the kick and its
+    // recovery mean the same whether the model is a child of the gun, holds
+    // it, or stands beside it, and a move someone else makes meanwhile stays.
+    void SetRecoil(engine::GameObject& model, const engine::Vec3& offset, const engine::Quat& turn);
+    // The model the displacement belongs to; another model set meanwhile
+    // first gets the old one back to rest.
+    engine::GameObject* RecoilModel();
     void PlayOnce(const std::shared_ptr<engine::AudioClip>& clip);
     engine::AudioSource* Audio();
 
     engine::Ref<engine::AudioSource> audio_{"audio"};
+
+    engine::Ref<engine::GameObject> recoilModel_{"recoilModel"};
+    engine::Vec3 recoilOffset_{0.0f};
+    engine::Quat recoilTurn_{1.0f, 0.0f, 0.0f, 0.0f};
 
     // Buffers kept between calls so that steady fire does not allocate. A
     // copy of the weapon starts with empty ones.

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "engine/Engine.hpp"
+#include "engine/Physics.hpp"
 #include "engine/Store.hpp"
 #include "game/ads/AdManager.hpp"
+#include "game/combat/PoolDisable.hpp"
 #include "game/combat/Weapon.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/Keys.hpp"
@@ -111,12 +113,32 @@ void WeaponHandler::RewardWapon() {
 
 // ---------------------------------------------------------------- pools
 
+namespace {
+// The pool keeps this object: its effect lifetime hands it back instead of
+// removing it. Said before anything can switch it off.
+void KeepForPool(engine::GameObject& obj) {
+    for (auto* lifetime : obj.get_components_in_children<PoolDisable>(true)) lifetime->KeepForPool();
+}
+
+// A reused object starts as a fresh copy would: at rest. Whatever motion it
+// had when it was handed back (a shell still tumbling) is gone.
+void StartAtRest(engine::GameObject& obj) {
+    for (auto* body : obj.get_components_in_children<engine::Rigidbody>(true)) {
+        body->velocity = engine::Vec3(0.0f);
+        body->angular_velocity = engine::Vec3(0.0f);
+        body->pending_force = engine::Vec3(0.0f);
+        body->pending_torque = engine::Vec3(0.0f);
+    }
+}
+}  // namespace
+
 void WeaponHandler::FillPool(std::vector<engine::Ref<engine::GameObject>>& pool,
                              const engine::Ref<engine::GameObject>& prefab) {
     const engine::GameObject& tmpl = *prefab;
     engine::GameObject& parent = *ParnetForShooting;
     for (int i = 0; i < poolSize; ++i) {
         engine::GameObject& obj = engine().instantiate(tmpl, engine::Vec3(0.0f), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        KeepForPool(obj);
         obj.set_active(false);
         pool.emplace_back(obj);
         obj.set_parent(&parent, true);
@@ -132,12 +154,14 @@ engine::GameObject& WeaponHandler::TakeFromPool(std::vector<engine::Ref<engine::
         // it can no longer serve, and growth replaces it below if need be.
         if (!obj || obj->destroyed()) continue;
         if (!obj->active_in_hierarchy()) {
+            StartAtRest(*obj);
             obj->set_active(true);
             return *obj;
         }
     }
     if (!prefab) throw engine::MissingReference("missing effect template to grow the pool (all pooled objects in use)");
     engine::GameObject& grown = engine().instantiate(*prefab, position, rotation);
+    KeepForPool(grown);
     pool.emplace_back(grown);
     return grown;
 }

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/Engine.hpp"
+#include "packages/weapons/DamageReceiver.hpp"
 #include "packages/weapons/Health.hpp"
 
 namespace pkg {
@@ -43,6 +44,21 @@ void Explosion::start() {
             *seen = {&o, collider->attached_rigidbody(), at, falloff};
     }
 
+    struct Receiver {
+        DamageReceiver* receiver;
+        float falloff;
+    };
+    std::vector<Receiver> receivers;
+    for (const auto& t : targets) {
+        DamageReceiver* r = find_damage_receiver(*t.object);
+        if (!r) continue;
+        auto seen = std::find_if(receivers.begin(), receivers.end(), [&](const Receiver& x) { return x.receiver == r; });
+        if (seen == receivers.end())
+            receivers.push_back({r, t.falloff});
+        else
+            seen->falloff = std::max(seen->falloff, t.falloff);
+    }
+
     std::vector<engine::Rigidbody*> pushed_bodies;
     for (const auto& t : targets) {
         t.object->send_message_upwards(Health::kChangeHealthMessage, -damage * t.falloff);
@@ -56,6 +72,8 @@ void Explosion::start() {
         t.body->add_force(dir * impulse * t.falloff, engine::ForceMode::Impulse);
         ++pushed_;
     }
+    for (const auto& r : receivers)
+        if (const float points = damage * r.falloff; points > 0.0f) r.receiver->take_damage(points);
     engine().destroy(self, linger);
 }
 

@@ -6,9 +6,11 @@
 namespace pkg {
 
 // A blast: on its first frame everything with a collider whose middle lies
-// within `radius` takes damage by "ChangeHealth" and every rigid body there
-// gets an impulse away from the centre, both falling off linearly to nothing
-// at the edge. An object with several colliders is hit once, by its nearest.
+// within `radius` takes damage by "ChangeHealth" and through its damage
+// receiver, and every rigid body there gets an impulse away from the centre,
+// all falling off linearly to nothing at the edge. An object with several
+// colliders is hit once, by its nearest, and so is a receiver that several
+// hit objects share (a person's limbs).
 // The blast then removes itself after `linger` seconds (its flash and smoke).
 class Explosion : public engine::Behaviour {
 public:

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/Engine.hpp"
+#include "packages/weapons/DamageReceiver.hpp"
 #include "packages/weapons/Health.hpp"
 
 namespace pkg {
@@ -84,7 +85,10 @@ void Projectile::on_collision_enter(const engine::Collision& collision) {
 
 void Projectile::explode(const engine::Vec3& point, engine::GameObject* target) {
     exploded_ = true;
-    if (target) target->send_message_upwards(Health::kChangeHealthMessage, -damage);
+    if (target) {
+        target->send_message_upwards(Health::kChangeHealthMessage, -damage);
+        if (auto* receiver = find_damage_receiver(*target); receiver && damage > 0.0f) receiver->take_damage(damage);
+    }
     if (auto* tmpl = explosion.try_get()) engine().instantiate(*tmpl, point, game_object().rotation());
     engine().destroy(game_object());
 }

@@ -13,8 +13,9 @@ namespace pkg {
 // forward axis with `initial_force`: as an impulse on its rigid body when it
 // has one, else as its own speed (a 1 kg round), and then flies each physics
 // step. A ray cast along the step's path finds what it hits; a solid
-// collision does too. On a hit it damages the hit object by "ChangeHealth",
-// leaves its explosion there and removes itself. A launcher's warm-up charge
+// collision does too. On a hit it damages the hit object by "ChangeHealth"
+// and through its damage receiver, if it has one, leaves its explosion there
+// and removes itself. A launcher's warm-up charge
 // arrives as "MultiplyDamage" and "MultiplyInitialForce" before the launch.
 class Projectile : public engine::Behaviour {
 public:

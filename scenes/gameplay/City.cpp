@@ -49,19 +49,32 @@ void add_streets(Engine& e, City& city) {
 }
 
 // Each street carries one lane each way, and a car keeps to the right of its
-// street's middle. A lane loop goes round one band of blocks between two
-// street rows: east on the lower row, north on the east edge, west on the
-// upper row, south on the west edge, each time on that street's right-hand lane.
+// street's middle. A lane loop goes clockwise round one block (east on its
+// north street, south on its east street, west, north), each time on the
+// right-hand lane, which is the half of the street next to the block; the
+// loops of neighbouring blocks share a street in opposite directions. The
+// loops nearest the middle of the city come first.
 void add_lanes(City& city) {
     const CityPlan& p = city.plan;
-    const float lo = p.street_line(0), hi = p.extent(), off = p.lane_offset();
+    const float off = p.lane_offset();
     for (int i = 0; i + 1 < p.streets; ++i) {
-        const float a = p.street_line(i), b = p.street_line(i + 1);
-        city.lanes.push_back({Vec3(lo - off, 0.75f, a - off), Vec3(hi + off, 0.75f, a - off),
-                              Vec3(hi + off, 0.75f, b + off), Vec3(lo - off, 0.75f, b + off)});
+        for (int j = 0; j + 1 < p.streets; ++j) {
+            const float xa = p.street_line(i), xb = p.street_line(i + 1);
+            const float za = p.street_line(j), zb = p.street_line(j + 1);
+            city.lanes.push_back({Vec3(xa + off, 0.75f, zb - off), Vec3(xb - off, 0.75f, zb - off),
+                                  Vec3(xb - off, 0.75f, za + off), Vec3(xa + off, 0.75f, za + off)});
+        }
     }
+    auto centre = [](const std::vector<Vec3>& loop) {
+        Vec3 c(0.0f);
+        for (const Vec3& v : loop) c += v;
+        return glm::length(c / static_cast<float>(loop.size()));
+    };
+    std::stable_sort(city.lanes.begin(), city.lanes.end(),
+                     [&](const auto& l, const auto& r) { return centre(l) < centre(r); });
     // The long straight lanes for courses: eastward on the second street row,
     // northward on the second street column, from edge to edge.
+    const float lo = p.street_line(0), hi = p.extent();
     city.runs.push_back({Vec3(lo, 0.0f, p.street_line(1) - off), Vec3(1, 0, 0), hi - lo});
     city.runs.push_back({Vec3(p.street_line(1) + off, 0.0f, lo), Vec3(0, 0, 1), hi - lo});
 }
@@ -152,6 +165,10 @@ City build_city(Engine& e, const CityPlan& plan) {
     for (int i = 0; i + 1 < p.streets; ++i)
         for (int j = 0; j + 1 < p.streets; ++j) add_block(e, city, i, j, rng);
     add_water(e, city);
+    // Sidewalk loops nearest the middle first, as with the lanes.
+    std::stable_sort(city.sidewalks.begin(), city.sidewalks.end(), [](const auto& l, const auto& r) {
+        return glm::length(l[0] + l[2]) < glm::length(r[0] + r[2]);
+    });
     return city;
 }
 

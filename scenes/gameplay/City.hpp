@@ -46,8 +46,10 @@ struct City {
     CityPlan plan;
     engine::GameObject* root = nullptr;       // parent of streets, sidewalks, buildings and water
     std::vector<engine::Vec3> crossings;      // street crossings, on the road (y = 0)
-    std::vector<std::vector<engine::Vec3>> lanes;      // closed loops traffic drives, on the right
-    std::vector<std::vector<engine::Vec3>> sidewalks;  // closed loops people walk, around blocks
+    // Closed loops traffic drives on the right (one clockwise round each block)
+    // and loops people walk round each block's sidewalk; both nearest the middle first.
+    std::vector<std::vector<engine::Vec3>> lanes;
+    std::vector<std::vector<engine::Vec3>> sidewalks;
     std::vector<StreetRun> runs;              // long straight lanes for courses
     std::vector<engine::GameObject*> buildings;
     engine::GameObject* water = nullptr;

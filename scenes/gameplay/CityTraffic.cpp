@@ -1,5 +1,6 @@
 #include "scenes/gameplay/CityTraffic.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.hpp"
@@ -31,6 +32,14 @@ void put_on_lane(pkg::TrafficAiVehicle& drive, const std::vector<Vec3>& lane, fl
     drive.next_point = 1 % lane.size();
 }
 
+// The corner of a sidewalk loop nearest the middle of the city.
+Vec3 nearest_corner(const std::vector<Vec3>& loop) {
+    Vec3 best = loop[0];
+    for (const Vec3& v : loop)
+        if (glm::length(v) < glm::length(best)) best = v;
+    return best;
+}
+
 }  // namespace
 
 void adopt_city_traffic(engine::Engine& /*e*/, const GameplayObjects& objects, const CombatObjects& combat) {
@@ -41,16 +50,18 @@ void adopt_city_traffic(engine::Engine& /*e*/, const GameplayObjects& objects, c
     for (std::size_t i = 0; i < combat.vehicles.size(); ++i) {
         auto* drive = combat.vehicles[i]->vehichal.try_get();
         if (!drive) continue;
-        const auto& lane = city.lanes[i % city.lanes.size()];
-        put_on_lane(*drive, lane, 0.15f + 0.3f * static_cast<float>(i / city.lanes.size() % 3));
+        // The four loops round the middle crossing, where the player starts:
+        // traffic far from the player and out of sight is taken away.
+        const auto& lane = city.lanes[i % std::min<std::size_t>(4, city.lanes.size())];
+        put_on_lane(*drive, lane, 0.2f + 0.3f * static_cast<float>(i / 4 % 3));
     }
     if (combat.traffic) {
         for (auto& tmpl : combat.traffic->vehicle_templates)
             if (auto* drive = tmpl ? tmpl->get_component<pkg::TrafficAiVehicle>() : nullptr) drive->route = city.lanes[0];
-        // Newcomers appear at sidewalk corners near the middle of the city.
+        // Newcomers appear at the sidewalk corners round the middle crossing.
         for (std::size_t i = 0; i < combat.traffic->spawn_points.size(); ++i)
             if (auto* mark = combat.traffic->spawn_points[i].try_get())
-                mark->set_position(city.sidewalks[i % city.sidewalks.size()][i % 4]);
+                mark->set_position(nearest_corner(city.sidewalks[i % std::min<std::size_t>(4, city.sidewalks.size())]));
         for (auto& tmpl : combat.traffic->npc_templates)
             if (auto* walk = tmpl ? tmpl->get_component<pkg::AiCharacterControl>() : nullptr) {
                 walk->target = nullptr;
@@ -60,7 +71,7 @@ void adopt_city_traffic(engine::Engine& /*e*/, const GameplayObjects& objects, c
     for (std::size_t i = 0; i < combat.npcs.size(); ++i) {
         auto* walk = combat.npcs[i]->game_object().get_component<pkg::AiCharacterControl>();
         if (!walk) continue;
-        const auto& loop = city.sidewalks[(i * 3) % city.sidewalks.size()];
+        const auto& loop = city.sidewalks[i % std::min<std::size_t>(4, city.sidewalks.size())];
         walk->game_object().set_position(loop[i % loop.size()]);
         walk->target = nullptr;
         walk->route = loop;

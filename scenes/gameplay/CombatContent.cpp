@@ -113,7 +113,9 @@ game::Weapon& make_gun(Engine& e, GameObject& player, const GunKind& kind, const
     // Held at the right hand, clear of the player's own capsule so the rays
     // start outside it.
     gun.set_local_position(Vec3(0.35f, 1.4f, 0.6f));
-    gun.add_component<engine::Renderer>();
+    // What the player sees of the gun: recoil kicks it, the aim stays put.
+    GameObject& model = e.create("Model", &gun);
+    model.add_component<engine::Renderer>();
     GameObject& muzzle = e.create("Muzzle", &gun);
     muzzle.set_local_position(Vec3(0.0f, 0.05f, 0.4f));
     GameObject& ejection = e.create("ShellEjection", &gun);
@@ -133,6 +135,8 @@ game::Weapon& make_gun(Engine& e, GameObject& player, const GunKind& kind, const
     w.hitEffects = {engine::Ref<GameObject>(*fx.hit)};
     w.shell = *fx.shell;
     w.shellSpitPosition = ejection;
+    w.weaponModel = model;
+    w.recoilRecoveryRate = 8.0f;  // back at rest a moment after the last shot
     w.spitShells = kind.type == game::WeaponType::Raycast;
     w.makeBulletHoles = false;  // the city has no bullet-hole pools
     w.showCrosshair = true;

@@ -299,7 +299,7 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     capsule.center = Vec3(0.0f, 1.0f, 0.0f);
     capsule.radius = 0.4f;
     capsule.height = 1.8f;
-    // Everything that moves has a body, so its trigger contacts are reported.
+    // The player's body makes it one of the things trigger volumes report.
     player.add_component<engine::Rigidbody>().mass = 75.0f;
     GameObject& crosshair = e.create("Crosshair");
     crosshair.add_component<engine::Image>();
@@ -365,8 +365,10 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     canvas.set_layer(e.layers().index("UI"));
     out.canvas = &canvas;
 
+    // The pause button belongs to no mode's controls: on foot, driving and
+    // flying each switch their own overlay, and every one of them can pause.
     GameObject& controls = panel(e, canvas, "PlayerControls", true);
-    out.pause_button = &button(e, controls, "PauseButton", gm, [](game::GameManager& m) { m.GameManager_Pause_Btn(); })
+    out.pause_button = &button(e, canvas, "PauseButton", gm, [](game::GameManager& m) { m.GameManager_Pause_Btn(); })
                             .game_object();
     gm.gameManager_Player_Controller = &controls;
     out.player_controls = &controls;

@@ -44,7 +44,8 @@ GameObject& death_flash(Engine& e, GameObject& canvas) {
     GameObject& f = e.create("TutorialFade", &canvas);
     f.set_layer(e.layers().index("UI"));
     f.add_component<engine::Image>().color = engine::Color{0.0f, 0.0f, 0.0f, 0.5f};
-    f.add_component<game::PoolDisable>();
+    // Switched off, not removed, when its time is up: the death flash is shown again on every run.
+    f.add_component<game::PoolDisable>().KeepForPool();
     f.set_active(false);
     return f;
 }

@@ -150,6 +150,97 @@ TEST_F(Lifecycle, ErrorInAHookIsLoggedAndTheNextCallGoesOn) {
     EXPECT_TRUE(w.logged_error("on 'bad'"));
 }
 
+// Counts frames in a routine, so a test can see whether it still runs.
+class Ticker : public engine::Behaviour {
+public:
+    int ticks = 0;
+    engine::Routine tick() {
+        for (;;) {
+            co_await engine::next_frame();
+            ++ticks;
+        }
+    }
+};
+
+TEST_F(Lifecycle, ASceneBuilderTouchingSurvivorsRunsTheirHooksAsAtAnyOtherTime) {
+    World w;
+    GameObject* keeper = nullptr;   // gets a new behaviour from the next scene's builder
+    GameObject* quiet = nullptr;    // switched off by it
+    GameObject* sleeper = nullptr;  // switched on by it
+    Ticker* ticker = nullptr;
+    w->set_scene_table({
+        {0, "Boot", [&](Engine& e) {
+             keeper = &e.create("Keeper");
+             quiet = &e.create("Quiet");
+             quiet->add_component<Recorder>("q");
+             ticker = &quiet->add_component<Ticker>();
+             sleeper = &e.create("Sleeper");
+             sleeper->add_component<Recorder>("s");
+             for (GameObject* o : {keeper, quiet, sleeper}) e.dont_destroy_on_load(*o);
+         }},
+        {1, "Menu", [&](Engine& e) {
+             keeper->add_component<Recorder>("k");
+             quiet->set_active(false);
+             sleeper->set_active(true);
+             e.create("menu").add_component<Recorder>("m");
+         }},
+    });
+    w.load("Boot");
+    sleeper->set_active(false);
+    ticker->start_coroutine(ticker->tick());
+    w.step();
+    take();
+    ASSERT_EQ(w->running_routines(), 1u);
+
+    w.load("Menu");
+    // The survivors hear at once what happens to them; the new scene's own
+    // objects wait until it stands.
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"k:awake", "k:enable", "q:disable", "s:enable", "m:awake", "m:enable"}));
+    EXPECT_EQ(w->running_routines(), 0u);
+    w.step(2);
+    EXPECT_EQ(ticker->ticks, 1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"k:start", "s:start", "m:start", "k:update", "s:update", "m:update",
+                                                "k:update", "s:update", "m:update"}));
+}
+
+TEST_F(Lifecycle, ACopyMadeWhileASceneIsBuiltWakesWithTheScene) {
+    World w;
+    w.build([&](Engine& e) {
+        GameObject& t = e.create_template("T");
+        t.add_component<Recorder>("copy");
+        e.instantiate(t);
+        e.create("after").add_component<Recorder>("after");
+        EXPECT_TRUE(lines.empty());
+    });
+    EXPECT_EQ(take(), (std::vector<std::string>{"copy:awake", "copy:enable", "after:awake", "after:enable"}));
+}
+
+TEST_F(Lifecycle, ParentAndChildDestroyedInOneFrameHearEachHookOnce) {
+    for (const bool child_first : {true, false}) {
+        SCOPED_TRACE(child_first ? "child marked first" : "parent marked first");
+        World w;
+        GameObject* parent = nullptr;
+        GameObject* child = nullptr;
+        w.build([&](Engine& e) {
+            parent = &e.create("p");
+            parent->add_component<Recorder>("p");
+            child = &e.create("c", parent);
+            child->add_component<Recorder>("c");
+        });
+        w.step();
+        take();
+        if (child_first) w->destroy(*child);
+        w->destroy(*parent);
+        if (!child_first) w->destroy(*child);
+        w.step();
+        EXPECT_EQ(take(), (std::vector<std::string>{"p:update", "c:update", "p:disable", "c:disable", "p:destroy",
+                                                    "c:destroy"}));
+        EXPECT_EQ(w->find("c"), nullptr);
+        EXPECT_EQ(w->find("p"), nullptr);
+    }
+}
+
 TEST(Transform, ReparentingKeepsTheWorldPose) {
     World w;
     w.build([](Engine&) {});

@@ -82,6 +82,11 @@ protected:
         o.add_component<Recorder>(&journal);
         return o;
     }
+    // Trigger reports are for things that move: a mover carries a body.
+    static GameObject& moving(GameObject& o) {
+        o.add_component<Rigidbody>().is_kinematic = true;
+        return o;
+    }
 
     Engine e;
     std::vector<std::string> journal;
@@ -116,7 +121,7 @@ TEST_P(PhysicsTriggerShapes, EnterAndExitReachBothSidesAsTheMoverComesAndGoes) {
     GameObject* mover = nullptr;
     build([&](Engine& en) {
         add_shape(recorded(en, "zone", Vec3(0.0f)), tc.zone).is_trigger = true;
-        mover = &recorded(en, "mover", Vec3(100.0f, 0.0f, 0.0f));
+        mover = &moving(recorded(en, "mover", Vec3(100.0f, 0.0f, 0.0f)));
         mover->set_euler_angles(tc.mover_euler);
         add_shape(*mover, tc.mover);
     });
@@ -167,7 +172,7 @@ TEST_P(PhysicsTriggerLeave, ExitIsReportedWhenASideStopsTakingPart) {
     GameObject* mover = nullptr;
     build([&](Engine& en) {
         recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>().is_trigger = true;
-        mover = &recorded(en, "mover", Vec3(0.2f, 0.0f, 0.0f));
+        mover = &moving(recorded(en, "mover", Vec3(0.2f, 0.0f, 0.0f)));
         mover->add_component<SphereCollider>();
     });
     step();
@@ -202,7 +207,7 @@ TEST_F(PhysicsTriggers, SwitchedBackOnEntersAgain) {
     GameObject* mover = nullptr;
     build([&](Engine& en) {
         recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>().is_trigger = true;
-        mover = &recorded(en, "mover", Vec3(0.2f, 0.0f, 0.0f));
+        mover = &moving(recorded(en, "mover", Vec3(0.2f, 0.0f, 0.0f)));
         mover->add_component<SphereCollider>();
     });
     step();
@@ -227,7 +232,7 @@ TEST_F(PhysicsTriggers, ColliderRemovedWhileInsideReportsExitAndIsForgotten) {
     GameObject* mover = nullptr;
     build([&](Engine& en) {
         recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>().is_trigger = true;
-        mover = &recorded(en, "mover", Vec3(0.2f, 0.0f, 0.0f));
+        mover = &moving(recorded(en, "mover", Vec3(0.2f, 0.0f, 0.0f)));
         mover->add_component<SphereCollider>();
         mover->add_component<SelfDestruct>();
     });
@@ -245,8 +250,8 @@ TEST_F(PhysicsTriggers, ReportsFollowRegistrationOrderNotPlace) {
         auto& zone = recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>();
         zone.size = Vec3(10.0f);
         zone.is_trigger = true;
-        recorded(en, "east", Vec3(3.0f, 0.0f, 0.0f)).add_component<SphereCollider>();
-        recorded(en, "west", Vec3(-3.0f, 0.0f, 0.0f)).add_component<SphereCollider>();
+        moving(recorded(en, "east", Vec3(3.0f, 0.0f, 0.0f))).add_component<SphereCollider>();
+        moving(recorded(en, "west", Vec3(-3.0f, 0.0f, 0.0f))).add_component<SphereCollider>();
     });
     step();
     EXPECT_EQ(take(), (Strings{"zone:enter:east", "east:enter:zone", "zone:enter:west", "west:enter:zone"}));
@@ -256,9 +261,9 @@ TEST_F(PhysicsTriggers, EveryOverlapAmongManyCollidersIsFound) {
     // A long zone across a row of small colliders, with a second row out of its reach.
     build([&](Engine& en) {
         for (int i = 0; i < 100; ++i) {
-            en.create("row").set_position(Vec3(49.5f - static_cast<float>(i), 0.0f, 0.0f));
+            moving(en.create("row")).set_position(Vec3(49.5f - static_cast<float>(i), 0.0f, 0.0f));
             en.objects().back()->add_component<BoxCollider>().size = Vec3(0.5f);
-            en.create("far").set_position(Vec3(static_cast<float>(i) - 49.5f, 5.0f, 0.0f));
+            moving(en.create("far")).set_position(Vec3(static_cast<float>(i) - 49.5f, 5.0f, 0.0f));
             en.objects().back()->add_component<SphereCollider>();
         }
         auto& zone = recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>();
@@ -269,6 +274,129 @@ TEST_F(PhysicsTriggers, EveryOverlapAmongManyCollidersIsFound) {
     const Strings heard = take();
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "zone:enter:row"), 100);
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "zone:enter:far"), 0);
+}
+
+// Which pairs report: at least one side must carry a body, kinematic or not.
+TEST_F(PhysicsTriggers, OnlyPairsWithABodyOnOneSideReport) {
+    struct BodyCase {
+        const char* name;
+        bool zone_body, mover_body, kinematic;
+        bool reports;
+    };
+    const BodyCase cases[] = {
+        {"scenery in a volume", false, false, false, false},
+        {"kinematic mover", false, true, true, true},
+        {"dynamic mover", false, true, false, true},
+        {"volume carried by a body", true, false, true, true},
+    };
+    for (const BodyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine en;
+        en.log().set_echo(false);
+        std::vector<std::string> heard;
+        en.load_scene_now("t", [&](Engine& s) {
+            GameObject& zone = s.create("zone");
+            zone.add_component<Recorder>(&heard);
+            zone.add_component<BoxCollider>().is_trigger = true;
+            GameObject& mover = s.create("mover");
+            mover.set_position(Vec3(0.3f, 0.0f, 0.0f));
+            mover.add_component<Recorder>(&heard);
+            mover.add_component<SphereCollider>();
+            for (auto [object, wanted] : {std::pair{&zone, c.zone_body}, std::pair{&mover, c.mover_body}}) {
+                if (!wanted) continue;
+                auto& body = object->add_component<Rigidbody>();
+                body.is_kinematic = c.kinematic;
+                body.use_gravity = false;
+            }
+        });
+        en.frame(0.05f);
+        EXPECT_EQ(heard, c.reports ? (Strings{"zone:enter:mover", "mover:enter:zone"}) : Strings{});
+    }
+}
+
+TEST_F(PhysicsTriggers, AVolumeRestingOnTheRoadAndAgainstAWallSaysNothingAtTheStart) {
+    build([&](Engine& en) {
+        GameObject& road = recorded(en, "road", Vec3(0.0f, -0.5f, 0.0f));
+        road.add_component<BoxCollider>().size = Vec3(50.0f, 1.0f, 50.0f);
+        GameObject& wall = recorded(en, "wall", Vec3(2.0f, 2.0f, 0.0f));
+        wall.add_component<BoxCollider>().size = Vec3(1.0f, 4.0f, 10.0f);
+        auto& checkpoint = recorded(en, "checkpoint", Vec3(0.0f, 1.0f, 0.0f)).add_component<BoxCollider>();
+        checkpoint.size = Vec3(4.0f, 2.5f, 0.5f);
+        checkpoint.is_trigger = true;
+    });
+    step(5);
+    EXPECT_EQ(take(), Strings{});
+}
+
+// A course volume as thin as any the scenes use, and bodies that cover more
+// than its thickness and their own in one physics step.
+struct FastCase {
+    const char* name;
+    Kind shape;
+    Vec3 size;    // box size, or (radius, 0, 0)
+    float speed;  // metres a second, along +z
+    float aside;  // how far off the volume's edge the path runs (negative: through it)
+    bool enters;
+};
+
+void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsFastBodies : public PhysicsFixture, public ::testing::WithParamInterface<FastCase> {};
+
+TEST_P(PhysicsFastBodies, CrossingAThinVolumeBetweenTwoStepsIsReportedOnce) {
+    const FastCase& fc = GetParam();
+    e.time().set_fixed_delta_time(0.02f);  // 50 steps a second
+    GameObject* body_object = nullptr;
+    build([&](Engine& en) {
+        auto& volume = recorded(en, "finish", Vec3(0.0f, 1.0f, 10.0f)).add_component<BoxCollider>();
+        volume.size = Vec3(6.0f, 3.0f, 0.5f);
+        volume.is_trigger = true;
+        body_object = &recorded(en, "mover", Vec3(3.0f + fc.aside, 1.0f, 0.0f));
+        if (fc.shape == Kind::Box) {
+            auto& box = body_object->add_component<BoxCollider>();
+            box.size = fc.size;
+            body_object->set_position(body_object->position() + Vec3(fc.size.x * 0.5f, 0.0f, 0.0f));
+        } else {
+            body_object->add_component<SphereCollider>().radius = fc.size.x;
+            body_object->set_position(body_object->position() + Vec3(fc.size.x, 0.0f, 0.0f));
+        }
+        auto& body = body_object->add_component<Rigidbody>();
+        body.use_gravity = false;
+        body.velocity = Vec3(0.0f, 0.0f, fc.speed);
+    });
+    for (int i = 0; i < 60; ++i) e.frame(0.02f);
+    ASSERT_GT(body_object->position().z, 20.0f);
+    const Strings heard = take();
+    if (fc.enters)
+        EXPECT_EQ(heard, (Strings{"finish:enter:mover", "mover:enter:finish", "finish:exit:mover",
+                                  "mover:exit:finish"}));
+    else
+        EXPECT_EQ(heard, Strings{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsFastBodies,
+    ::testing::Values(FastCase{"CarAtTopSpeed", Kind::Box, {2.0f, 1.5f, 4.5f}, 60.0f, -2.0f, true},
+                      FastCase{"CarAtTopSpeedClippingTheEdge", Kind::Box, {2.0f, 1.5f, 4.5f}, 60.0f, -0.3f, true},
+                      FastCase{"Rocket", Kind::Sphere, {0.1f, 0.0f, 0.0f}, 60.0f, -3.0f, true},
+                      FastCase{"FastRocket", Kind::Sphere, {0.1f, 0.0f, 0.0f}, 300.0f, -3.0f, true},
+                      FastCase{"RocketPassingBeside", Kind::Sphere, {0.1f, 0.0f, 0.0f}, 300.0f, 0.05f, false}),
+    [](const ::testing::TestParamInfo<FastCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTriggers, ABodyPutSomewhereByCodeIsNotSweptThroughWhatLiesBetween) {
+    GameObject* body_object = nullptr;
+    build([&](Engine& en) {
+        auto& volume = recorded(en, "finish", Vec3(0.0f, 0.0f, 10.0f)).add_component<BoxCollider>();
+        volume.size = Vec3(6.0f, 3.0f, 0.5f);
+        volume.is_trigger = true;
+        body_object = &recorded(en, "mover", Vec3(0.0f));
+        body_object->add_component<SphereCollider>().radius = 0.3f;
+        body_object->add_component<Rigidbody>().use_gravity = false;
+    });
+    step();
+    body_object->set_position(Vec3(0.0f, 0.0f, 40.0f));  // a mission putting the player back
+    step(3);
+    EXPECT_EQ(take(), Strings{});
 }
 
 // ---------------------------------------------------------------- solid contacts

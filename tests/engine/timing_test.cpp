@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "engine/Engine.hpp"
@@ -140,6 +141,63 @@ TEST_F(Routines, AnErrorInsideARoutineIsLoggedAndEndsOnlyThatRoutine) {
     w.step(3);
     EXPECT_TRUE(w.logged_error("'Gone'"));
     EXPECT_EQ(timed->steps, 2);
+}
+
+// A routine that replaces the scene frees its own behaviour while it runs;
+// whatever it does next, nothing may reach the freed behaviour again.
+struct SceneSwitcher : engine::Behaviour {
+    static inline int resumed_after_switch = 0;
+    Routine switch_then_wait() {
+        co_await engine::next_frame();
+        Engine& e = engine();
+        e.load_scene_now("Next");
+        co_await engine::wait_seconds(0.1);
+        ++resumed_after_switch;
+    }
+    Routine switch_then_fail() {
+        co_await engine::next_frame();
+        engine().load_scene_now("Next");
+        throw std::runtime_error("failed after the switch");
+    }
+};
+
+TEST(RoutineOwner, FreedWhileItsRoutineRunsIsNeverTouchedAgain) {
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "ends in an error" : "waits");
+        World w;
+        SceneSwitcher* switcher = nullptr;
+        w->set_scene_table({
+            {0, "First", [&](Engine& e) { switcher = &e.create("switcher").add_component<SceneSwitcher>(); }},
+            {1, "Next", [](Engine& e) { e.create("next"); }},
+        });
+        w.load("First");
+        SceneSwitcher::resumed_after_switch = 0;
+        switcher->start_coroutine(fail ? switcher->switch_then_fail() : switcher->switch_then_wait());
+        w.run_for(0.5);
+        EXPECT_NE(w->find("next"), nullptr);
+        EXPECT_EQ(w->find("switcher"), nullptr);
+        EXPECT_EQ(w->running_routines(), 0u);
+        EXPECT_EQ(SceneSwitcher::resumed_after_switch, 0);
+        EXPECT_EQ(w.logged_error("failed after the switch"), fail);
+    }
+}
+
+TEST(RoutineOwner, ADelayedCallThatFreesItsBehaviourAndFailsIsLoggedWithoutIt) {
+    World w;
+    SceneSwitcher* switcher = nullptr;
+    w->set_scene_table({
+        {0, "First", [&](Engine& e) { switcher = &e.create("switcher").add_component<SceneSwitcher>(); }},
+        {1, "Next", [](Engine& e) { e.create("next"); }},
+    });
+    w.load("First");
+    Engine& e = w.engine();
+    switcher->invoke("Switch", 0.1, [&e] {
+        e.load_scene_now("Next");
+        throw std::runtime_error("failed after the switch");
+    });
+    w.run_for(0.5);
+    EXPECT_NE(w->find("next"), nullptr);
+    EXPECT_TRUE(w.logged_error("Switch: failed after the switch"));
 }
 
 using DelayedCalls = RoutineFixture;

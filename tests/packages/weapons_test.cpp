@@ -5,6 +5,7 @@
 
 #include "engine/Engine.hpp"
 #include "packages/weapons/BulletHolePool.hpp"
+#include "packages/weapons/DamageReceiver.hpp"
 #include "packages/weapons/Explosion.hpp"
 #include "packages/weapons/Health.hpp"
 #include "packages/weapons/Projectile.hpp"
@@ -220,6 +221,44 @@ TEST(Explosion, HitsAnObjectOnceByItsNearestColliderAndOnlyOnItsLayers) {
     EXPECT_FLOAT_EQ(w->find("Blast")->get_component<pkg::Health>()->current_health, 100.0f);
     EXPECT_EQ(blast->damaged(), 1);
     EXPECT_EQ(blast->pushed(), 1);
+}
+
+// Keeps its health in a behaviour of its own, as people and vehicles do.
+class Hurtable : public engine::Behaviour, public pkg::DamageReceiver {
+public:
+    std::vector<float> taken;
+    void take_damage(float amount) override { taken.push_back(amount); }
+};
+
+// Several limbs in one blast hurt their owner once, by the nearest limb, and
+// a projectile's strike on a limb reaches the owner too.
+TEST(DamageReceiver, BlastHurtsAnOwnerOnceByItsNearestPartAndAStrikeReachesItToo) {
+    World w{kDt};
+    Hurtable* person = nullptr;
+    w.build([&](Engine& e) {
+        auto& root = e.create("Person");
+        root.set_position({0, 0, 2});
+        person = &root.add_component<Hurtable>();
+        for (float z : {0.0f, 1.0f}) {
+            auto& limb = e.create("Limb", &root);
+            limb.set_local_position({0, 0, z});
+            limb.add_component<engine::SphereCollider>().radius = 0.3f;
+        }
+        auto& o = e.create("Blast");
+        auto& blast = o.add_component<pkg::Explosion>();
+        blast.radius = 5.0f;
+        blast.damage = 50.0f;
+    });
+    w.step();
+    EXPECT_EQ(person->taken, std::vector<float>{50.0f * (1.0f - 2.0f / 5.0f)});
+
+    person->taken.clear();
+    w->physics().gravity = Vec3(0.0f);
+    auto& round = w->create("Round");
+    round.set_position({0, 0, -3});
+    round.add_component<pkg::Projectile>().damage = 30.0f;
+    w.run_for(0.5);
+    EXPECT_EQ(person->taken, std::vector<float>{30.0f});
 }
 
 TEST(BulletHolePool, ReusesItsHolesInTurnAttachedToWhatTheyMark) {

@@ -396,27 +396,46 @@ bool on_a_street(const scenes::CityPlan& plan, Vec3 p) {
 
 TEST_F(CityDriving, TrafficDrivesTheLanesAndPeopleWalkTheSidewalks) {
     const scenes::CityPlan plan;
-    std::vector<GameObject*> cars, people;
-    std::vector<Vec3> car_starts, people_starts;
-    for (const auto& o : w->objects()) {
-        if (o->destroyed() || o->is_template() || !o->active_in_hierarchy()) continue;
-        if (o->compare_tag("Car")) cars.push_back(o.get());
-        if (o->compare_tag("Human")) people.push_back(o.get());
-    }
+    auto tagged = [&](const char* tag) {
+        std::vector<std::weak_ptr<GameObject>> out;
+        for (const auto& o : w->objects())
+            if (!o->destroyed() && !o->is_template() && o->active_in_hierarchy() && o->compare_tag(tag)) out.push_back(o);
+        return out;
+    };
+    const auto cars = tagged("Car");
+    const auto people = tagged("Human");
     ASSERT_FALSE(cars.empty());
     ASSERT_FALSE(people.empty());
-    for (auto* c : cars) car_starts.push_back(c->position());
-    for (auto* p : people) people_starts.push_back(p->position());
+    std::vector<Vec3> car_at, people_at;
+    std::vector<float> car_path(cars.size(), 0.0f), people_path(people.size(), 0.0f);
+    for (const auto& c : cars) car_at.push_back(c.lock()->position());
+    for (const auto& p : people) people_at.push_back(p.lock()->position());
+    auto walk = [](const auto& list, std::vector<Vec3>& at, std::vector<float>& path) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (auto o = list[i].lock(); o && !o->destroyed()) {
+                path[i] += glm::length(o->position() - at[i]);
+                at[i] = o->position();
+            }
+    };
     for (int s = 0; s < 20; ++s) {
         w.run_for(1.0);
-        for (auto* c : cars) EXPECT_TRUE(on_a_street(plan, c->position())) << c->name() << " left the streets";
+        walk(cars, car_at, car_path);
+        walk(people, people_at, people_path);
+        for (const auto& c : tagged("Car"))
+            EXPECT_TRUE(on_a_street(plan, c.lock()->position())) << c.lock()->name() << " left the streets";
     }
-    for (std::size_t i = 0; i < cars.size(); ++i)
-        EXPECT_GT(glm::length(cars[i]->position() - car_starts[i]), 60.0f) << cars[i]->name() << " got stuck";
-    for (std::size_t i = 0; i < people.size(); ++i) {
-        EXPECT_GT(glm::length(people[i]->position() - people_starts[i]), 10.0f) << "people walk";
-        EXPECT_FALSE(on_a_street(plan, people[i]->position())) << "on the sidewalk, off the road";
+    // Traffic that wanders far from the player unseen is taken away; what is
+    // still there has driven on and walked on.
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+        if (auto c = cars[i].lock(); c && !c->destroyed()) {
+            EXPECT_GT(car_path[i], 100.0f) << c->name() << " got stuck";
+        }
     }
+    for (std::size_t i = 0; i < people.size(); ++i)
+        if (auto p = people[i].lock(); p && !p->destroyed()) {
+            EXPECT_GT(people_path[i], 10.0f) << "people walk";
+            EXPECT_FALSE(on_a_street(plan, p->position())) << "on the sidewalk, off the road";
+        }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/Engine.hpp"
+#include "engine/Physics.hpp"
 #include "engine/Store.hpp"
 #include "engine/Ui.hpp"
 #include "game/ads/AdManager.hpp"
@@ -10,6 +12,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/core/Keys.hpp"
 #include "packages/helicopter/HelicopterController.hpp"
+#include "packages/traffic/TrafficAiController.hpp"
 #include "scenes/gameplay/GameplayScene.hpp"
 #include "support/World.hpp"
 
@@ -86,7 +89,7 @@ TEST(GameplayScene, BuilderHandsBackTheImportantObjects) {
               objects.manager->gameManager_Vehicals_Original_Position.size());
     EXPECT_GE(objects.manager->gameManager_Vehicals_Original_Position.size(), 2u) << "the tutorial places vehicle 1";
 
-    // The pause button on the overlay is wired to the manager.
+    // The pause button is wired to the manager.
     w.step();
     auto* pause_button = w->find("PauseButton")->get_component<engine::Button>();
     pause_button->click();
@@ -95,6 +98,27 @@ TEST(GameplayScene, BuilderHandsBackTheImportantObjects) {
     w->find("Resume")->get_component<engine::Button>()->click();
     EXPECT_EQ(w->time().time_scale(), 1.0f);
     EXPECT_EQ(w->find("PauseScreen"), nullptr);
+}
+
+// Driving switches the on-foot controls off and flying the whole player rig;
+// the pause button stays within reach either way.
+TEST(GameplayScene, ThePauseButtonIsWithinReachOffFootToo) {
+    World w;
+    w.store().set_int(game::Keys::Tatorial, 1);
+    w.load("Gameplay");
+    w.step();
+    GameManager& gm = *GameManager::Instance;
+    gm.gameManager_Player_Controller->set_active(false);  // as getting into a car does
+    gm.GameManager_Get_In_Helicopter();
+    w.step();
+
+    engine::GameObject* pause_button = w->find("PauseButton");
+    ASSERT_NE(pause_button, nullptr);
+    EXPECT_TRUE(pause_button->active_in_hierarchy());
+    pause_button->get_component<engine::Button>()->click();
+    EXPECT_EQ(w->time().time_scale(), 0.0f);
+    EXPECT_TRUE(gm.gameManager_UI_Pause_Screen->active_in_hierarchy());
+    EXPECT_EQ(error_lines(w), "");
 }
 
 TEST(NoVideoPopup, HasATextAndACloseButtonThatDestroysTheCopyOnly) {
@@ -149,6 +173,60 @@ TEST(GameplayScene, ShotsPassThroughEveryTriggerVolume) {
         }
     }
     EXPECT_GT(volumes, 0);
+}
+
+// A course volume resting on the road hears only what moves into it: the
+// player on foot and a vehicle, never the road or the scenery.
+TEST(GameplayScene, ACourseVolumeOnTheRoadHearsThePlayerAndVehiclesOnly) {
+    struct Entries : engine::Behaviour {
+        std::vector<std::string> names;
+        void on_trigger_enter(engine::Collider& other) override { names.push_back(other.game_object().name()); }
+    };
+    World w;
+    w.load("Gameplay");
+    engine::GameObject& volume = w->create("CheckPoint");
+    volume.set_position(engine::Vec3(0.0f, 1.0f, 30.0f));
+    auto& box = volume.add_component<engine::BoxCollider>();
+    box.size = engine::Vec3(8.0f, 3.0f, 0.5f);
+    box.is_trigger = true;
+    auto& entries = volume.add_component<Entries>();
+    w.run_for(0.5);
+    EXPECT_TRUE(entries.names.empty());
+
+    engine::GameObject* player = w->find("Player");
+    ASSERT_NE(player, nullptr);
+    w.move_to(*player, engine::Vec3(0.0f, 0.0f, 30.0f));
+    EXPECT_EQ(entries.names, (std::vector<std::string>{"Player"}));
+    engine::GameObject* car = w->find("Car0");
+    ASSERT_NE(car, nullptr);
+    w.move_to(*car, engine::Vec3(2.0f, 0.75f, 30.0f));
+    // The car's body and its handle volume, which rides on the car.
+    EXPECT_EQ(entries.names, (std::vector<std::string>{"Player", "Car0", "HandleTrigger"}));
+}
+
+// People and traffic the player has left far behind, out of every camera's
+// view, are taken away and their counts free room for new ones; those still
+// in view stay.
+TEST(GameplayScene, TrafficFarBehindThePlayerAndUnseenIsTakenAway) {
+    World w;
+    w.store().set_int(game::Keys::Tatorial, 1);
+    w.load("Gameplay");
+    w.step();
+    auto* traffic = pkg::TrafficAiController::instance;
+    ASSERT_NE(traffic, nullptr);
+    const int people = traffic->live_npcs;
+    const int cars = traffic->live_vehicles;
+    ASSERT_GT(people, 0);
+    ASSERT_NE(w->find("Pedestrian"), nullptr);
+
+    engine::GameObject* player = w->find("Player");
+    ASSERT_NE(player, nullptr);
+    player->set_position(engine::Vec3(0.0f, 0.0f, 280.0f));  // facing on, away from the city
+    w.step(3);
+    EXPECT_EQ(w->find("Pedestrian"), nullptr);
+    EXPECT_EQ(w->find("TrafficCar0"), nullptr);
+    EXPECT_LT(traffic->live_npcs, people);
+    EXPECT_LT(traffic->live_vehicles, cars);
 }
 
 }  // namespace

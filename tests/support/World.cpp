@@ -1,5 +1,6 @@
 #include "support/World.hpp"
 
+#include "engine/Physics.hpp"
 #include "scenes/Project.hpp"
 
 namespace testing_support {
@@ -29,6 +30,10 @@ void World::tap(std::string_view button) {
 }
 
 void World::move_into(engine::GameObject& mover, engine::GameObject& volume) {
+    if (!mover.get_component_in_parent<engine::Rigidbody>()) {
+        auto& body = mover.add_component<engine::Rigidbody>();
+        body.is_kinematic = true;
+    }
     move_to(mover, volume.position());
 }
 

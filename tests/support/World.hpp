@@ -35,7 +35,9 @@ public:
     // Pressed for exactly one frame.
     void tap(std::string_view button);
 
-    // Puts `mover` where `volume` is and runs one frame, so trigger entry is reported.
+    // Puts `mover` where `volume` is and runs one frame, so trigger entry is
+    // reported. Reports are for things that move, so a mover with no body of
+    // its own (or a parent's) is given a kinematic one.
     void move_into(engine::GameObject& mover, engine::GameObject& volume);
     void move_to(engine::GameObject& mover, const engine::Vec3& position);
 

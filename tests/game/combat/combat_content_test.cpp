@@ -24,8 +24,10 @@ struct Gameplay {
     scenes::GameplayObjects core;
     scenes::CombatObjects combat;
 
-    explicit Gameplay(bool tutorial_done) {
+    // `owned_gun`: a gun unlocked in an earlier run, or -1.
+    explicit Gameplay(bool tutorial_done, int owned_gun = -1) {
         w.store().set_int("Tatorial", tutorial_done ? 1 : 0);
+        if (owned_gun >= 0) w.store().set_int(game::WeaponHandler::WeaponKey(owned_gun), 1);
         w.build(
             [&](Engine& e) {
                 core = scenes::build_gameplay(e);
@@ -65,12 +67,46 @@ TEST(CombatContent, HoldingFireOnTheGroundShootsThePistol) {
     Gameplay g(true);
     g.w.run_for(1.0);
     ASSERT_TRUE(g.combat.player_character->grounded());
+    // The pistol has a model of its own, which the recoil kicks and brings home.
+    const GameObject* model = g.combat.guns[0]->weaponModel.try_get();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model, &g.combat.guns[0]->game_object());
+    const engine::Quat aim = g.combat.guns[0]->game_object().rotation();
     g.w.press("Fire");
     g.w.step();
     EXPECT_EQ(g.combat.guns[0]->CurrentAmmo(), 11);
+    EXPECT_GT(glm::length(model->local_position()), 0.05f) << "the kick shows";
     g.w.run_for(1.0);
     g.w.release("Fire");
     EXPECT_LT(g.combat.guns[0]->CurrentAmmo(), 11);
+    g.w.run_for(2.0);
+    EXPECT_NEAR(glm::length(model->local_position()), 0.0f, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(g.combat.guns[0]->game_object().rotation(), aim)), 1.0f, 1e-6f);
+    EXPECT_EQ(errors(g.w), "");
+}
+
+TEST(CombatContent, TheRocketLauncherKillsAPersonEightMetresAhead) {
+    Gameplay g(true, 3);
+    g.w.run_for(1.0);
+    auto& inv = *g.combat.inventory;
+    inv.Next_Weapon();
+    ASSERT_EQ(inv.weapon_Id, 3);
+    game::Weapon& launcher = *g.combat.guns[3];
+    ASSERT_EQ(launcher.type, game::WeaponType::Projectile);
+    const engine::Vec3 muzzle = launcher.projectileSpawnSpot->position();
+    game::Die& person =
+        scenes::make_person(g.w.engine(), g.w->create("Target"), {muzzle.x, 0.0f, muzzle.z + 8.0f}, nullptr, false);
+    g.w.run_for(1.3);  // the launcher's first shot waits out its rate of fire
+
+    g.w.press("Fire");
+    g.w.press("Fire1");
+    g.w.step();
+    g.w.release("Fire");
+    g.w.release("Fire1");
+    EXPECT_EQ(launcher.CurrentAmmo(), 3);
+    g.w.run_for(0.5);
+    EXPECT_LE(person.currentHealth, 0.0f);
+    EXPECT_TRUE(person.anim->get_bool("Die"));
     EXPECT_EQ(errors(g.w), "");
 }
 

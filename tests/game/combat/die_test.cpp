@@ -230,6 +230,11 @@ TEST(DestroyGameObject, FarUnseenNpcIsRemovedOnThatFrameAndCountedOnce) {
     for (const auto& c : cases) {
         NpcScene s({0, 0, 0}, {c.distance, 0, 0});
         s.npc.renderer->is_visible = c.visible;
+        if (c.visible) {  // and a camera keeps it in view from then on
+            auto& camera = s.w->create("Camera");
+            camera.set_position({c.distance, 1, -10});
+            camera.add_component<engine::Camera>();
+        }
         s.w.step();
         EXPECT_EQ(s.npc_gone(), c.removed) << c.distance << (c.visible ? " seen" : " unseen");
         s.w.step(5);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/combat/PoolDisable.hpp"
 #include "weapon_scene.hpp"
 
 using engine::Engine;
@@ -263,6 +264,57 @@ TEST(WeaponBeamHeat, AIBeamFollowsTheSameHeatRules) {
         pattern += s.weapon->Beaming() ? '1' : '0';
     }
     EXPECT_EQ(pattern, std::string(16, '1') + "000001");
+}
+
+// The beam copies its hit effects and flashes every frame, outside the pools.
+// With the pooled-effect lifetime on their templates, those copies go once it
+// runs out, while the pools' own objects are only switched off.
+TEST(WeaponBeamEffects, CopiesMadeOutsideThePoolsRemoveThemselvesPooledOnesStay) {
+    World w;
+    Scene s;
+    w.build([&](Engine& e) {
+        s = make_scene(e, WeaponType::Beam);
+        s.hit->add_component<game::PoolDisable>();
+        s.muzzle->add_component<game::PoolDisable>();
+        s.weapon->infiniteBeam = true;
+        mirrors(e, s);  // five hits a frame
+    });
+    w.step();
+    const std::size_t before = w->objects().size();
+
+    w.press("Fire1");
+    w.run_for(2.5);
+    EXPECT_GT(w->objects().size(), before + 500) << "the beam makes its effects";
+    w.release("Fire1");
+    w.run_for(1.0);
+    EXPECT_GT(w->objects().size(), before) << "the last ones still run";
+    w.run_for(1.1);
+    EXPECT_EQ(w->objects().size(), before);
+
+    // A copy whose parent goes out before its time is up goes too: the flash
+    // that follows the muzzle, when the gun is put away.
+    w.press("Fire1");
+    w.step();
+    w.release("Fire1");
+    s.gun->set_active(false);
+    w.run_for(2.1);
+    EXPECT_EQ(w->objects().size(), before);
+    s.gun->set_active(true);
+
+    // Pooled objects, pre-filled or grown, are handed back, never removed.
+    std::vector<engine::GameObject*> taken;
+    for (int i = 0; i < 21; ++i)
+        taken.push_back(&s.handler->GetObjectFromPoolHit(*s.hit, Vec3(0.0f), engine::Quat(1, 0, 0, 0)));
+    ASSERT_EQ(s.handler->Hit_Pool().size(), 21u);
+    // A copy of a pooled object belongs to no pool.
+    const engine::Ref<engine::GameObject> stray(&w->instantiate(*taken[1]));
+    w.run_for(2.1);
+    EXPECT_EQ(stray.try_get(), nullptr);
+    for (const auto& r : s.handler->Hit_Pool()) {
+        ASSERT_NE(r.try_get(), nullptr);
+        EXPECT_FALSE(r->active_self());
+    }
+    EXPECT_EQ(&s.handler->GetObjectFromPoolHit(*s.hit, Vec3(0.0f), engine::Quat(1, 0, 0, 0)), taken[0]);
 }
 
 }  // namespace

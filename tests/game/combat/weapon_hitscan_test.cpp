@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Render.hpp"
+#include "game/combat/PoolDisable.hpp"
 #include "weapon_scene.hpp"
 
 using engine::Engine;
@@ -303,6 +304,42 @@ TEST(WeaponHit, EffectsComeFromThePoolsPosedAtTheHitTheMuzzleAndTheShellPort) {
     EXPECT_EQ(one_shots_of(*s.gun->get_component<engine::AudioSource>(), bang), 1);
 }
 
+// A shell handed out again leaves as a fresh one does: the pool gives it at
+// rest, not with the fall and spin it had when it went back.
+TEST(WeaponHit, ReusedShellsLeaveLikeFreshOnesShotAfterShot) {
+    World w;
+    Scene s;
+    w.build([&](Engine& e) {
+        s = make_scene(e, WeaponType::Raycast, false);
+        s.weapon->spitShells = true;
+        s.weapon->infiniteAmmo = true;
+        s.weapon->shellSpitTorqueX = 3.0f;
+        s.weapon->shellSpitPosition = *s.gun;
+        s.shell->get_component<engine::Rigidbody>()->use_gravity = true;
+        s.shell->add_component<game::PoolDisable>();
+    });
+    w.step();
+    // One shot every 2.1 s: each shell is back in the pool before the next,
+    // so the same one comes out every time.
+    engine::GameObject* first = nullptr;
+    for (int shot = 0; shot < 20; ++shot) {
+        s.weapon->Fire();
+        ASSERT_EQ(in_use(s.handler->ObjectPool()), 1);
+        engine::GameObject* out = nullptr;
+        for (const auto& r : s.handler->ObjectPool())
+            if (r->active_in_hierarchy()) out = r.try_get();
+        if (!first) first = out;
+        EXPECT_EQ(out, first);
+        const auto& body = *out->get_component<engine::Rigidbody>();
+        const float speed = glm::length(body.velocity);  // 1 kg: the impulse is the speed
+        EXPECT_GE(speed, 1.0f) << "shot " << shot;
+        EXPECT_LE(speed, 1.5f + 1e-5f) << "shot " << shot;
+        // Torque of (3 +- 1, +-1, 0) on a 1 kg body.
+        EXPECT_LE(glm::length(body.angular_velocity), std::sqrt(17.0f) + 1e-4f) << "shot " << shot;
+        w.run_for(2.1);
+    }
+}
+
 TEST(WeaponRecoil, KicksThePlayersModelBackAndEasesItHome) {
     World w;
     Scene s;
@@ -350,6 +387,80 @@ TEST(WeaponRecoil, KicksThePlayersModelBackAndEasesItHome) {
     EXPECT_EQ(s.weapon->CurrentAmmo(), ammo - 1);
     EXPECT_TRUE(w.logged("Weapon Model is null.  Make sure to set the Weapon Model field in the inspector."));
 }
+
+// Where the model sits relative to the gun, for the recoil under sustained fire.
+enum class ModelAt { ChildAtTheGun, ChildOffTheGun, ParentOfTheGun };
+
+struct RecoilCase {
+    const char* name;
+    ModelAt at;
+};
+void PrintTo(const RecoilCase& c, std::ostream* os) { *os << c.name; }
+
+class SustainedRecoil : public ::testing::TestWithParam<RecoilCase> {};
+
+// 300 shots at ten a second: the kick stays within a few kicks of the model's
+// rest pose however the model holds the gun, and once the firing stops the
+// model settles back where it rests. A move someone else makes meanwhile (the
+// player walking) is kept.
+TEST_P(SustainedRecoil, ModelStaysNearItsRestPoseAndSettlesBack) {
+    World w;
+    Scene s;
+    engine::GameObject* model = nullptr;
+    w.build([&](Engine& e) {
+        s = make_scene(e, WeaponType::Raycast, false);
+        s.weapon->infiniteAmmo = true;
+        s.weapon->makeMuzzleEffects = false;
+        s.weapon->makeHitEffects = false;
+        s.weapon->recoilRecoveryRate = 6.0f;
+        switch (GetParam().at) {
+            case ModelAt::ChildAtTheGun:
+                model = &e.create("Model", s.gun);
+                break;
+            case ModelAt::ChildOffTheGun:
+                model = &e.create("Model", s.gun);
+                model->set_local_position({0.05f, -0.1f, 0.2f});
+                model->set_local_rotation(engine::euler_degrees({0, 10, 0}));
+                break;
+            case ModelAt::ParentOfTheGun:
+                model = s.rig;
+                break;
+        }
+        s.weapon->weaponModel = *model;
+    });
+    w.step();
+    const Vec3 rest_at = model->local_position();
+    const engine::Quat rest_turn = model->local_rotation();
+    const engine::Quat aim = s.gun->rotation();
+
+    const float max_kick = 5 * s.weapon->recoilKickBackMax + 1e-4f;
+    const float max_turn = 5 * s.weapon->recoilRotationMax + 1e-3f;
+    const Vec3 walk(1.0f, 0.0f, 0.0f);
+    float deepest = 0.0f;
+    for (int shot = 0; shot < 300; ++shot) {
+        s.weapon->Fire();
+        if (shot == 150) model->set_local_position(model->local_position() + walk);
+        const Vec3 rest = rest_at + (shot >= 150 ? walk : Vec3(0.0f));
+        const float kick = glm::distance(model->local_position(), rest);
+        const float turn = glm::degrees(glm::angle(glm::inverse(rest_turn) * model->local_rotation()));
+        ASSERT_LE(kick, max_kick) << "shot " << shot;
+        ASSERT_LE(turn, max_turn) << "shot " << shot;
+        deepest = std::max(deepest, kick);
+        w.step(6);
+    }
+    EXPECT_GT(deepest, 0.3f) << "sustained fire does kick";
+
+    w.run_for(3.0);
+    EXPECT_NEAR(glm::distance(model->local_position(), rest_at + walk), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(rest_turn) * model->local_rotation())), 0.0f, 0.01f);
+    EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(aim) * s.gun->rotation())), 0.0f, 0.01f) << "the aim is back";
+}
+
+INSTANTIATE_TEST_SUITE_P(WeaponRecoil, SustainedRecoil,
+                         ::testing::Values(RecoilCase{"ChildAtTheGun", ModelAt::ChildAtTheGun},
+                                           RecoilCase{"ChildOffTheGun", ModelAt::ChildOffTheGun},
+                                           RecoilCase{"ParentOfTheGun", ModelAt::ParentOfTheGun}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- bullet holes
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "packages/weapons/Explosion.hpp"
 #include "packages/weapons/Projectile.hpp"
 #include "weapon_scene.hpp"
 
@@ -118,6 +119,47 @@ TEST(WeaponLaunch, EmptyTemplateLogsPerProjectileYetSpendsTheRoundAndFlashes) {
     EXPECT_EQ(sc.s.weapon->CurrentAmmo(), 11);
     EXPECT_EQ(in_use(sc.s.handler->Muzzle_Pool()), 1);
     EXPECT_EQ(one_shots_of(*sc.s.gun->get_component<engine::AudioSource>(), bang), 1);
+}
+
+// A rocket's hit and its blast reach people's and vehicles' own health, as a
+// shot does: the person it strikes 8 m away dies, a car beside the blast is
+// hurt by how near it stands, and a person out of range is untouched.
+TEST(WeaponLaunch, RocketKillsThePersonItStrikesAndItsBlastHurtsWhatStandsNear) {
+    World w{1.0f / 60.0f};
+    Scene s;
+    combat_fixtures::Npc struck, aside;
+    combat_fixtures::Vehicle car;
+    w.build([&](Engine& e) {
+        s = make_scene(e, WeaponType::Projectile, false);
+        auto& blast = e.create_template("Blast");
+        auto& boom = blast.add_component<pkg::Explosion>();
+        boom.radius = 5.0f;
+        boom.damage = 50.0f;
+        auto& rocket = e.create_template("Rocket");
+        rocket.set_layer(engine::kIgnoreRaycastLayer);
+        auto& p = rocket.add_component<pkg::Projectile>();
+        p.damage = 100.0f;
+        p.initial_force = 60.0f;
+        p.explosion = blast;
+        s.weapon->projectile = rocket;
+        struck = combat_fixtures::make_npc(e, {0, 0, 8});
+        aside = combat_fixtures::make_npc(e, {8, 0, 8});
+        car = combat_fixtures::make_vehicle(e, false, {2.5f, 0, 8});
+    });
+    w.step();
+    s.weapon->Launch();
+    w.run_for(0.5);
+
+    EXPECT_LE(struck.die->currentHealth, 0.0f);
+    EXPECT_TRUE(struck.anim->get_bool("Die"));
+    EXPECT_FALSE(struck.collider->enabled());
+
+    // About 2.5 m from the blast of radius 5: about half of its 50 points.
+    EXPECT_LT(car.destroy->currentHealth, 100.0f);
+    EXPECT_GT(car.destroy->currentHealth, 60.0f);
+    EXPECT_FLOAT_EQ(car.ai->forward_speed, 3.0f) << "hurt as by a hit";
+
+    EXPECT_FLOAT_EQ(aside.die->currentHealth, 100.0f);
 }
 
 }  // namespace

@@ -164,11 +164,11 @@ TEST(GameManagerHelicopter, AfterTheTutorialEnteringOnlySwitchesToTheHelicopterA
     EXPECT_FALSE(s.heli_controls->active_self());
     EXPECT_FALSE(s.heli_cam->game_object().active_self());
 
+    const glm::vec3 left_at = s.rig[0]->position();
     const glm::vec3 parked = s.game_heli->game_object().position();
     s.w.run_for(1.0);
-    EXPECT_TRUE(near(s.rig[0]->position(), s.game_heli->exit_point->position()))
-        << "no longer carried once out";
-    EXPECT_TRUE(near(s.game_heli->game_object().position(), parked));
+    EXPECT_TRUE(near(s.rig[0]->position(), left_at)) << "no longer carried once out";
+    EXPECT_LT(s.game_heli->game_object().position().y, parked.y) << "with its engine off it comes down";
 }
 
 // ---------------------------------------------------------------- death, pause, leaving

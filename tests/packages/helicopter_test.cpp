@@ -1,0 +1,89 @@
+// The helicopter stand-in: climbing and descending on its flight controls,
+// and a helicopter without its engine coming down onto what lies below.
+#include <gtest/gtest.h>
+
+#include "engine/Engine.hpp"
+#include "packages/helicopter/HelicopterController.hpp"
+#include "support/World.hpp"
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Vec3;
+using testing_support::World;
+
+namespace {
+
+// A ground whose top is at height 0 and a helicopter whose 3-unit-high box
+// rests on it when its origin is at 1.5.
+struct Field {
+    World w;
+    pkg::HelicopterController* heli = nullptr;
+    GameObject* ground = nullptr;
+
+    explicit Field(float height, void (*more)(Engine&) = nullptr) {
+        w.build([&](Engine& e) {
+            ground = &e.create("Ground");
+            ground->set_position({0, -0.5f, 0});
+            ground->add_component<engine::BoxCollider>().size = {200, 1, 200};
+            auto& h = e.create("Helicopter");
+            h.set_position({0, height, 0});
+            h.add_component<engine::BoxCollider>().size = {4, 3, 10};
+            heli = &h.add_component<pkg::HelicopterController>();
+            if (more) more(e);
+        });
+    }
+    float y() const { return heli->game_object().position().y; }
+};
+
+TEST(HelicopterFlight, JumpClimbsDescendLosesHeightAndTheGroundStopsIt) {
+    Field f(1.5f);
+    f.heli->start_engine();
+    f.w.run_for(2.5);  // spooled up to full force, on the ground
+    ASSERT_FLOAT_EQ(f.heli->engine_force, f.heli->max_engine_force);
+    EXPECT_NEAR(f.y(), 1.5f, 1e-5f);
+
+    f.w.press("Jump");
+    f.w.run_for(1.0);
+    EXPECT_NEAR(f.y(), 7.5f, 0.11f);
+    f.w.press("Descend");  // both held: they cancel out
+    const float hover = f.y();
+    f.w.run_for(0.5);
+    EXPECT_NEAR(f.y(), hover, 1e-5f);
+    f.w.release("Jump");
+    f.w.run_for(0.5);
+    EXPECT_NEAR(f.y(), hover - 3.0f, 0.11f);
+    f.w.run_for(3.0);
+    EXPECT_NEAR(f.y(), 1.5f, 1e-4f) << "down onto the ground, not into it";
+}
+
+TEST(HelicopterFlight, WithItsEngineOffItFallsOntoWhatIsBelowAndRestsThere) {
+    Field f(30.0f, [](Engine& e) {
+        auto& roof = e.create("Roof");
+        roof.set_position({0, 9.5f, 0});
+        roof.add_component<engine::BoxCollider>().size = {20, 1, 20};
+        // A checkpoint in the way is no place to land.
+        auto& gate = e.create("Checkpoint");
+        gate.set_position({0, 20, 0});
+        auto& volume = gate.add_component<engine::BoxCollider>();
+        volume.size = {20, 1, 20};
+        volume.is_trigger = true;
+    });
+    f.w.run_for(1.0);
+    EXPECT_NEAR(30.0f - f.y(), 9.81f / 2.0f, 0.15f) << "falls under gravity";
+    f.w.run_for(2.0);
+    EXPECT_NEAR(f.y(), 11.5f, 1e-4f) << "rests on the roof";
+    f.w.run_for(1.0);
+    EXPECT_NEAR(f.y(), 11.5f, 1e-4f);
+
+    // A flight that ends in the air ends the same way.
+    f.heli->start_engine();
+    f.w.press("Jump");
+    f.w.run_for(3.0);
+    f.w.release("Jump");
+    f.heli->stop_engine();
+    f.w->destroy(*f.w->find("Roof"));
+    f.w.run_for(4.0);
+    EXPECT_NEAR(f.y(), 1.5f, 1e-4f) << "down to the ground once the roof is gone";
+}
+
+}  // namespace
