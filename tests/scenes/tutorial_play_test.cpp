@@ -78,23 +78,38 @@ public:
         EXPECT_TRUE(find_any(w_, "DrivingControls")->active_self());
     }
 
-    void drive_the_car_into_the_mark() {
+    // In a hurry: full throttle and boost the moment the player is in, so the
+    // car reaches the mark while getting out is still locked.
+    void drive_the_car_into_the_mark(bool hurry = false) {
         engine::GameObject* car = find_any(w_, "Car1");
         engine::GameObject* get_in = find_any(w_, "GetInButton");
         ASSERT_TRUE(walk_toward(w_, *player_, car->position(), [&] { return get_in->active_self(); }, 10.0))
             << "walking up to the car shows the get-in button";
         button_named(w_, "GetInButton").click();
         ASSERT_TRUE(run_until(w_, [] { return game::GameControl::driving; }, 1.0));
-        w_.run_for(0.5);
+        const double boarded = w_->time().time();
+        if (!hurry) w_.run_for(0.5);
 
         engine::GameObject* panel2 = find_any(w_, "TaskPanel2");
         pkg::TouchButton& accelerator = touch_control(w_, "Accelerator");
+        pkg::TouchButton& nitro = touch_control(w_, "Nitro");
         accelerator.press();
+        if (hurry) nitro.press();
         const bool arrived = run_until(w_, [&] { return !panel2->active_self(); }, 15.0);
         accelerator.release();
-        ASSERT_TRUE(arrived) << "the car reaches the mark";
-        EXPECT_FALSE(game::GameControl::driving) << "the mark takes the player out";
-        w_.run_for(2.1);
+        nitro.release();
+        ASSERT_TRUE(arrived) << "the car reaches the mark; it stopped at " << car->position().x << ", "
+                             << car->position().z << ", the mark is at "
+                             << find_any(w_, "TutorialDriveEnd")->position().x << ", "
+                             << find_any(w_, "TutorialDriveEnd")->position().z;
+        if (hurry) {
+            EXPECT_LT(w_->time().time() - boarded, 3.0) << "inside the lock-out after boarding";
+            w_.run_for(3.1);
+        } else {
+            EXPECT_FALSE(game::GameControl::driving) << "the mark takes the player out";
+            w_.run_for(2.1);
+        }
+        EXPECT_FALSE(game::GameControl::driving);
         EXPECT_FALSE(car->active_self()) << "the car is gone behind the fade";
         EXPECT_LT(flat_distance(player_->position(), find_any(w_, "TutorialAfterDrive")->position()), 0.2f);
     }
@@ -148,7 +163,7 @@ TEST(TutorialPlay, QuittingBeforeTheStoreWriteLeavesTheTutorialToDoAgain) {
         TutorialRun run(w);
         run.open_scene();
         run.task2_four_seconds_after(run.kill_the_person());
-        run.drive_the_car_into_the_mark();
+        run.drive_the_car_into_the_mark(/*hurry=*/true);
         const double boarded = run.board_the_helicopter();
         run_until(w, [&] { return w->time().time() >= boarded + 13.5; }, 15.0);
         EXPECT_EQ(w->active_scene_name(), "Gameplay");

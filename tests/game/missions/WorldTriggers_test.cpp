@@ -102,6 +102,27 @@ TEST(trigger, TheDrivesVehicleEndsItBehindAFadeAndShowsTheNextTask) {
     EXPECT_TRUE(next.active_self());
 }
 
+TEST(trigger, ADriveEndingInsideTheGetOutLockStillLetsThePlayerOut) {
+    MissionScene s;
+    engine::GameObject& end = s.volume("DriveEnd", "Untagged", {0, 0, 30}, nullptr);
+    auto& t = end.add_component<game::trigger>();
+    t.fade = s.m.fade;
+    t.car = s.car();
+    t.colliders = s.w()->create("DriveColliders");
+    t.task4 = s.w()->create("Task4");
+    s.w().step();
+    GameControl::driving = false;
+    s.m.control->GetInVehicle();
+    s.w().run_for(0.5);
+    s.w().move_into(s.car(), end);
+    EXPECT_TRUE(GameControl::driving);
+    s.w().run_for(2.1);
+    EXPECT_TRUE(s.car().active_self()) << "the lock has 0.4 s to go: the fade waits for it";
+    s.w().run_for(0.5);
+    EXPECT_FALSE(GameControl::driving);
+    EXPECT_FALSE(s.car().active_self());
+}
+
 TEST(TriggerSetActive, HandsThePlayerToTheScriptedSceneUntilIskinatick) {
     for (const bool armed : {true, false}) {
         MissionScene s;

@@ -104,4 +104,28 @@ TEST(TotTrigger, OnlyAVehicleEndsTheDriveThenTheCarGoesAndThePlayerStandsAtTheMa
     EXPECT_GT(std::abs(glm::dot(s.player().rotation(), stand.rotation())), 0.9999f);
 }
 
+TEST(TotTrigger, ACarArrivingInsideTheGetOutLockStillLetsThePlayerOut) {
+    testing_support::MissionScene s;
+    engine::Engine& e = s.w().engine();
+    engine::GameObject& mark = s.volume("TutorialDriveEnd", "Untagged", {0, 0, 30}, nullptr);
+    auto& t = mark.add_component<game::TotTrigger>();
+    engine::GameObject& stand = e.create("AfterDrive");
+    stand.set_position({5, 0, 35});
+    t.car = s.car();
+    t.fade = s.m.fade;
+    t.objectivepanal = e.create("TaskPanel2");
+    t.posPlayer = stand;
+    s.w().step();
+    game::GameControl::driving = false;
+    s.m.control->GetInVehicle();  // boarded: get-in and get-out locked for 3 s
+    s.w().run_for(1.0);
+
+    s.w().move_into(s.car(), mark);
+    EXPECT_TRUE(game::GameControl::driving) << "the get-out fell in the lock";
+    s.w().run_for(2.1);
+    EXPECT_FALSE(game::GameControl::driving) << "asked again once the lock ran out";
+    EXPECT_FALSE(s.car().active_self());
+    EXPECT_LT(glm::length(s.player().position() - stand.position()), 1e-3f);
+}
+
 }  // namespace
