@@ -45,8 +45,8 @@ constexpr float kCash[] = {50.0f, 90.0f};
 constexpr float kFinish = 140.0f;
 constexpr float kRunOut = 10.0f;  // room left after the finish
 
-// Where on the run the vehicle's mark goes: half a block before a crossing,
-// as far along as leaves room for the course.
+// Where on the run the vehicle's mark goes: the middle of a block, the last
+// one that leaves room for the whole course.
 float car_mark_on(const StreetRun& run, const CityPlan& plan) {
     const float latest = run.length - kFinish - kRunOut;
     float s = plan.pitch() * 0.5f;  // the middle of the first block
@@ -115,7 +115,7 @@ void add_screens(Engine& e, GameObject& canvas, MissionObjects& out) {
     out.fail_close = &button(e, *out.fail_panel, "Close");
 }
 
-// A course along a straight run: the vehicle's mark near its start, three
+// A course along a straight run: the vehicle's mark mid-block, three
 // checkpoints and two cash pickups on the lane, the finish, and a limit
 // along each edge of the street. The start volume stands on the sidewalk to
 // the right, with the return point a few steps behind it.
@@ -131,8 +131,9 @@ MissionCourse add_course(Engine& e, const MissionKind& kind, const StreetRun& ru
     auto along = [&](float s, float side = 0.0f, float y = 0.0f) {
         return run.start + d * (mark_at + s) + r * side + Vec3(0, y, 0);
     };
-    const float to_edge = plan.lane_offset();                 // lane centre to the near edge of the street
-    const float to_far_edge = plan.street_width - to_edge;    // and to the far edge
+    // From the lane's centre to the near and the far edge of the street.
+    const float to_edge = plan.street_width * 0.5f - plan.lane_offset();
+    const float to_far_edge = plan.street_width * 0.5f + plan.lane_offset();
     const float to_sidewalk = to_edge + plan.sidewalk_width * 0.5f;
 
     c.start = &volume(e, nullptr, n + "Start", "Untagged", along(-5.0f, to_sidewalk, 1.0f), Vec3(3.0f, 2.0f, 3.0f), h);
