@@ -97,6 +97,31 @@ TEST_P(MissionPlay, WalkInSayYesDriveTheCourseToTheFinish) {
     EXPECT_FALSE(w.logged_error(""));
 }
 
+TEST_F(MissionPlay, SteeringOffTheStreetTouchesALimitAndFailsTheMission) {
+    const MissionRoute route{"CarMission", "Car0", {{0, 0, -62}, {-36, 0, -62}, {-36, 0, -71}}, "01:59", "Car"};
+    GameObject& prompt = named("MissionPrompt");
+    ASSERT_TRUE(walk_in(route, prompt));
+    prompt.find_child("Yes")->get_component<engine::Button>()->click();
+    GameObject& time_panel = named("MissionTimePanel");
+    ASSERT_TRUE(run_until(w, [&] { return time_panel.active_self(); }, 9.0));
+
+    pkg::TouchButton& accelerator = touch_control(w, "Accelerator");
+    pkg::TouchButton& right = touch_control(w, "SteerRight");
+    accelerator.press();
+    w.run_for(1.0);
+    right.press();
+    GameObject& fail = named("MissionFailedPanel");
+    const bool failed = run_until(w, [&] { return fail.active_self(); }, 10.0);
+    accelerator.release();
+    right.release();
+    ASSERT_TRUE(failed) << "the kerb-side limit";
+    EXPECT_FALSE(named("MissionCompletePanel").active_self());
+    EXPECT_FALSE(w.logged("game over")) << "only the clock writes it";
+    w.run_for(4.2);
+    EXPECT_LT(flat_distance(player->position(), named("CarMissionReturnPlayer").position()), 0.5f);
+    EXPECT_FALSE(named("CarMissionCourse").active_self());
+}
+
 TEST_F(MissionPlay, MoneyGunPromptAndScriptedSpotOnFoot) {
     GameObject& money = named("MoneyPickup2");  // at the corner south-east of the crossing (-62, -62)
     const int before = w.store().get_int(game::Keys::TotalMoney);
