@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ScriptRun.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
 #include "scenes/Project.hpp"
@@ -21,16 +22,22 @@ struct Options {
     std::filesystem::path data_dir;
     std::string scene;
     bool realtime = false;
+    app::ScriptRunOptions run;
 };
 
 void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: brisko-city [--seconds S] [--seed N] [--data-dir DIR] [--scene NAME] [--realtime]\n"
+                 "                   [--headless] [--script FILE] [--record FILE] [--digest]\n"
                  "  --seconds S     game time to play headless, at 60 frames a second (default 10)\n"
                  "  --seed N        seed of the random stream (default 1)\n"
                  "  --data-dir DIR  where the progress store lives (default: the user's data directory)\n"
                  "  --scene NAME    scene of the build table to start in (default: the first)\n"
                  "  --realtime      pace frames by the wall clock instead of a fixed step\n"
+                 "  --headless      play without a window (for now the only way)\n"
+                 "  --script FILE   feed the input script FILE; the run lasts as long as the script\n"
+                 "  --record FILE   write the run's input to FILE as a frame-stamped script\n"
+                 "  --digest        print a digest of the store and the scene at the end\n"
                  "  --help          this text\n");
 }
 
@@ -83,6 +90,15 @@ int parse(int argc, char** argv, Options& o) {
             o.data_dir = std::filesystem::path(std::string(v));
         } else if (arg == "--realtime") {
             o.realtime = true;
+        } else if (arg == "--headless") {
+        } else if (arg == "--digest") {
+            o.run.digest = true;
+        } else if (arg == "--script" || arg == "--record") {
+            if (!value(v) || v.empty()) {
+                std::fprintf(stderr, "brisko-city: %.*s needs a file\n", static_cast<int>(arg.size()), arg.data());
+                return 2;
+            }
+            (arg == "--script" ? o.run.script : o.run.record) = std::filesystem::path(std::string(v));
         } else if (arg == "--scene") {
             if (!value(v) || v.empty()) {
                 std::fprintf(stderr, "brisko-city: --scene needs a scene name\n");
@@ -109,6 +125,18 @@ std::string seconds_text(double s) {
 int main(int argc, char** argv) {
     Options options;
     if (int rc = parse(argc, argv, options); rc != 0) return rc < 0 ? 0 : rc;
+    options.run.seed = options.seed;
+    options.run.scene = options.scene;
+    if (options.realtime && (!options.run.script.empty() || !options.run.record.empty())) {
+        std::fprintf(stderr, "brisko-city: scripts and recordings play at a fixed step, not with --realtime\n");
+        return 2;
+    }
+    // The whole script is checked before the store opens: a bad one changes nothing.
+    std::optional<app::ScriptRun> scripted;
+    if (app::ScriptRun::wanted(options.run)) {
+        scripted = app::ScriptRun::prepare(options.run, options.seconds, stderr);
+        if (!scripted) return app::kScriptFailed;
+    }
 
     engine::Engine engine;
     engine.random().seed(options.seed);
@@ -130,11 +158,16 @@ int main(int argc, char** argv) {
     if (engine.active_scene_index() < 0) return 1;
 
     constexpr float kStep = 1.0f / 60.0f;
-    if (options.realtime)
+    int rc = 0;
+    if (scripted) {
+        rc = scripted->play(engine, kStep, stderr);
+    } else if (options.realtime) {
         engine.run_wall_clock(options.seconds);
-    else
+    } else {
         engine.run_for(options.seconds, kStep);
+    }
     engine.log().info("Brisko City: stopped after " + seconds_text(engine.time().unscaled_time()) + " in scene '" +
                       engine.active_scene_name() + "'");
-    return 0;
+    if (options.run.digest && rc == 0) app::print_digest(engine, stdout);
+    return rc;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/Render.hpp"
+#include "engine/Sequencer.hpp"
 #include "engine/Store.hpp"
 
 namespace engine {
@@ -139,6 +140,10 @@ void Engine::draw_texture(float x, float y, float w, float h, std::string textur
     gui_draws_.push_back({std::move(texture), x, y, w, h});
 }
 
+// One frame, in this order: input, first-frame hooks, physics steps, per-frame
+// hooks, timed routines and delayed calls, cutscene sequences, what the cameras
+// see, the GUI pass, end of frame (end-of-frame waits, destruction, a requested
+// scene load).
 void Engine::frame(float dt) {
     if (!(dt >= 0.0f)) dt = 0.0f;  // a clock that steps back (or NaN) stands still
     time_.begin_frame(dt);
@@ -172,6 +177,8 @@ void Engine::frame(float dt) {
     }
 
     run_routines_and_invokes();
+
+    if (sequencer_) sequencer_->evaluate(time_.delta_time());
 
     work_out_visibility();
 

@@ -22,6 +22,7 @@ namespace engine {
 class Store;
 class Renderer;
 class Camera;
+class Sequencer;
 namespace detail {
 struct EngineAccess;
 }
@@ -82,6 +83,8 @@ public:
     Physics& physics() { return *physics_; }
     Layers& layers() { return layers_; }
     AudioListener& audio_listener() { return audio_listener_; }
+    // The cutscene sequencer (engine/Sequencer.hpp).
+    Sequencer& sequencer();
     // The progress store; an in-memory one until a file store is attached.
     Store& store() { return *store_; }
     void set_store(std::unique_ptr<Store> store);
@@ -222,6 +225,7 @@ private:
     AudioListener audio_listener_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Sequencer> sequencer_;
 
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<std::shared_ptr<GameObject>> templates_;

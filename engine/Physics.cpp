@@ -247,7 +247,8 @@ struct Physics::Impl {
         if (!(distance > spacing)) return false;  // the end pose alone says it
         constexpr int kMostSamples = 1024;
         const int samples = static_cast<int>(std::min(std::ceil(distance / spacing), float(kMostSamples)));
-        for (int i = 0; i < samples; ++i) {
+        // The start is where the last step left it, already judged then.
+        for (int i = 1; i < samples; ++i) {
             const float back = 1.0f - static_cast<float>(i) / static_cast<float>(samples);
             if (contact(moved_by(x.shape, -x.swept * back), moved_by(y.shape, -y.swept * back)).depth > 0.0f)
                 return true;

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include "engine/StoreFiles.hpp"
+
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,8 @@
 namespace fs = std::filesystem;
 
 namespace engine {
+
+using namespace store_files;
 
 namespace {
 
@@ -79,23 +84,20 @@ std::string quoted(std::string_view key) {
     return out;
 }
 
-fs::path with_suffix(const fs::path& p, std::string_view suffix) {
-    fs::path out = p;
-    out += std::string(suffix);
+// A path as the file part of an SQLite URI: '?', '#' and '%' escaped.
+std::string uri_path(const fs::path& p) {
+    std::string out;
+    for (char c : fs::absolute(p).string()) {
+        if (c == '?' || c == '#' || c == '%') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
     return out;
 }
-
-bool path_taken(const fs::path& p) {
-    std::error_code ec;
-    // symlink_status so a dangling link still counts as taken; an error also
-    // counts, so we never pick a name we could not check.
-    auto st = fs::symlink_status(p, ec);
-    return ec ? st.type() != fs::file_type::not_found : fs::exists(st);
-}
-
-// SQLite keeps a transaction in these side files; they belong to whichever
-// main file sits next to them.
-constexpr std::string_view side_suffixes[] = {"-wal", "-journal", "-shm"};
 
 }  // namespace
 
@@ -111,60 +113,128 @@ Store::~Store() {
     close_database();
 }
 
+void Store::error(const std::string& line) { log_.error(one_line(line)); }
+
 void Store::open() {
     if (file_.empty()) return;
 
-    const std::string name = file_.string();
     const fs::path dir = file_.parent_path();
     if (!dir.empty()) {
         std::error_code ec;
         fs::create_directories(dir, ec);
         if (ec) {
-            log_.error("store: cannot create directory " + dir.string() + " for " + name + " (" + ec.message() +
-                       "); progress will not be saved this session");
+            error("store: cannot create directory " + dir.string() + " for " + file_.string() + " (" + ec.message() +
+                  "); progress will not be saved this session");
             return;
         }
     }
+    if (const std::string why = why_read_only(file_); !why.empty()) {
+        open_read_only(why);
+        return;
+    }
+    copies_ = std::make_unique<CopiesLock>();
+    const bool alone = copies_->acquire(file_) == CopiesLock::Standing::Alone;
+    open_for_writing(alone);
+    if (alone) copies_->share();
+}
 
+void Store::open_for_writing(bool alone) {
+    const std::string name = file_.string();
     std::string reason;
-    const OpenResult first = try_open(reason);
+    if (!path_taken(file_) && !create_atomically(file_, create_table_sql, reason)) {
+        error("store: cannot create " + name + " (" + reason + "); progress will not be saved this session");
+        return;
+    }
+    OpenResult first = check_before_opening(alone, reason);
+    if (first == OpenResult::Ok) first = try_open(file_, false, reason);
     if (first == OpenResult::Ok) return;
-    close_database();
+    close_database(true);
 
+    if (first == OpenResult::ReadOnly) {
+        open_read_only(reason);
+        return;
+    }
     // A busy or out-of-space file may be perfectly good: leave it alone and
     // play on from memory rather than move someone's progress aside.
     if (first == OpenResult::Unavailable || !path_taken(file_)) {
-        log_.error("store: cannot open " + name + " (" + reason + "); progress will not be saved this session");
+        error("store: cannot open " + name + " (" + reason + "); progress will not be saved this session");
+        return;
+    }
+    if (!alone) {
+        error("store: " + name + " is unusable (" + reason +
+              "), but another copy of the game has it open, so it stays where it is; progress will not be saved "
+              "this session");
         return;
     }
 
     fs::path moved;
     std::string move_reason;
-    if (!move_aside(moved, move_reason)) {
-        log_.error("store: " + name + " is unusable (" + reason + ") and could not be moved aside (" + move_reason +
-                   "); progress will not be saved this session");
+    if (!move_aside(file_, moved, move_reason)) {
+        error("store: " + name + " is unusable (" + reason + ") and could not be moved aside (" + move_reason +
+              "); progress will not be saved this session");
         return;
     }
     std::string fresh_reason;
-    if (try_open(fresh_reason) != OpenResult::Ok) {
-        close_database();
-        log_.error("store: " + name + " is unusable (" + reason + "); moved it to " + moved.string() +
-                   " but could not create a fresh store (" + fresh_reason +
-                   "); progress will not be saved this session");
+    if (!create_atomically(file_, create_table_sql, fresh_reason) ||
+        try_open(file_, false, fresh_reason) != OpenResult::Ok) {
+        close_database(true);
+        error("store: " + name + " is unusable (" + reason + "); moved it to " + moved.string() +
+              " but could not create a fresh store (" + fresh_reason + "); progress will not be saved this session");
         return;
     }
-    log_.error("store: " + name + " is unusable (" + reason + "); moved it to " + moved.string() +
-               " and started with empty progress");
+    error("store: " + name + " is unusable (" + reason + "); moved it to " + moved.string() +
+          " and started with empty progress");
 }
 
-Store::OpenResult Store::try_open(std::string& reason) {
+Store::OpenResult Store::check_before_opening(bool alone, std::string& reason) {
+    if (std::string damage = size_damage(file_); !damage.empty()) {
+        reason = std::move(damage);
+        return OpenResult::BadFile;
+    }
+    // Opening the file would replay its log or journal into it before its
+    // checks had run, and closing it would fold the log in: then a damaged
+    // file could not be kept as it was. Judge a copy first. Another copy of
+    // the game using the file keeps it sound meanwhile, and it is never
+    // moved then anyway.
+    if (!alone || !has_work_to_replay(file_)) return OpenResult::Ok;
+    const fs::path copy = with_suffix(file_, ".check");
+    if (!copy_with_side_files(file_, copy, reason)) return OpenResult::Unavailable;
+    OpenResult verdict = try_open(copy, false, reason);
+    close_database(false);
+    values_.clear();
+    remove_with_side_files(copy);
+    if (verdict == OpenResult::ReadOnly) verdict = OpenResult::Unavailable;
+    return verdict;
+}
+
+void Store::open_read_only(const std::string& why) {
+    const std::string name = file_.string();
+    if (!path_taken(file_)) {
+        error("store: cannot create " + name + " (" + why + "); progress will not be saved this session");
+        return;
+    }
+    std::string reason;
+    OpenResult result = OpenResult::BadFile;
+    if (reason = size_damage(file_); reason.empty()) result = try_open(file_, true, reason);
+    close_database(true);  // everything is in memory now; nothing will be written
+    if (result != OpenResult::Ok) {
+        values_.clear();
+        error("store: cannot use " + name + " (" + reason + ") and cannot change it (" + why +
+              "); progress will not be saved this session");
+        return;
+    }
+    error("store: " + name + " cannot be written (" + why +
+          "); its progress is loaded, but progress cannot be saved there this session");
+}
+
+Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::string& reason) {
     values_.clear();
 
     auto fail = [&](int rc, std::string_view what) {
         reason = std::string(what);
         if (db_) {
             reason += ": ";
-            reason += sqlite3_errmsg(db_);
+            reason += one_line(sqlite3_errmsg(db_));
             // "unable to open database file" alone does not say why.
             if (const int err = sqlite3_system_errno(db_); err != 0)
                 reason += " (" + std::generic_category().message(err) + ")";
@@ -190,13 +260,25 @@ Store::OpenResult Store::try_open(std::string& reason) {
         return OpenResult::BadFile;
     };
 
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc;
+    if (read_only) {
+        // With no log to read, the file alone is the whole store: opened as
+        // unchanging, SQLite takes no locks and makes no side files, which a
+        // read-only folder could not hold anyway.
+        const std::string uri = "file:" + uri_path(path) + (has_work_to_replay(path) ? "?mode=ro" : "?immutable=1");
+        rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    } else {
+        rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    }
     if (rc != SQLITE_OK) return fail(rc, "open failed");
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busy_timeout_ms);
-    // SQLite quietly falls back to read-only when it cannot write the file;
-    // every later save would then fail, so treat it as unusable now.
-    if (sqlite3_db_readonly(db_, "main") == 1) return bad("the file is read-only");
+    // SQLite quietly falls back to read-only when it cannot write the file.
+    if (!read_only && sqlite3_db_readonly(db_, "main") == 1) {
+        reason = "the file is read-only";
+        values_.clear();
+        return OpenResult::ReadOnly;
+    }
 
     // Catches damage anywhere in the file, not only in the pages the load
     // below happens to read. A progress file is small, so this is cheap.
@@ -204,11 +286,12 @@ Store::OpenResult Store::try_open(std::string& reason) {
         Statement check(db_, "PRAGMA quick_check");
         if (!check.ok()) return fail(check.rc(), "not a readable database");
         std::string verdict;
+        // One row per finding; the first says enough for the log line.
         if (check.step())
             verdict = check.text(0);
         else if (check.rc() != SQLITE_OK)
             return fail(check.rc(), "integrity check failed");
-        if (verdict != "ok") return bad("integrity check failed: " + verdict);
+        if (verdict != "ok") return bad("integrity check failed: " + one_line(verdict));
     }
 
     bool create_table = false;
@@ -235,11 +318,12 @@ Store::OpenResult Store::try_open(std::string& reason) {
             Statement count(db_, "SELECT count(*) FROM sqlite_master");
             if (!count.ok() || !count.step()) return fail(count.rc(), "cannot read the schema");
             if (sqlite3_column_int64(count.get(), 0) != 0) return bad("it holds other tables and no 'entries' table");
+            if (read_only) return OpenResult::Ok;  // an empty store: nothing to load
             create_table = true;
         }
     }
 
-    {
+    if (!read_only) {
         // WAL makes a commit one append to the log, so committing every set
         // stays cheap. synchronous=NORMAL skips the fsync per commit: the data
         // is in the OS page cache when set returns, which a killed process
@@ -247,11 +331,13 @@ Store::OpenResult Store::try_open(std::string& reason) {
         Statement mode(db_, "PRAGMA journal_mode=WAL");
         if (!mode.ok() || !mode.step()) return fail(mode.rc(), "cannot set the journal mode");
         if (mode.text(0) != "wal")
-            log_.warning("store: " + file_.string() + " uses journal mode " + std::string(mode.text(0)) +
+            log_.warning("store: " + path.string() + " uses journal mode " + one_line(mode.text(0)) +
                          " instead of wal; saves will be slower");
     }
-    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "cannot set synchronous mode");
+    if (!read_only) {
+        rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "cannot set synchronous mode");
+    }
 
     if (create_table) {
         // Only now, after the checks above, so a file we refuse is never written to.
@@ -285,53 +371,23 @@ Store::OpenResult Store::try_open(std::string& reason) {
         }
         if (rows.rc() != SQLITE_OK) return fail(rows.rc(), "cannot read the stored values");
         if (skipped != 0)
-            log_.warning("store: skipped " + std::to_string(skipped) + " malformed row(s) in " + file_.string());
+            log_.warning("store: skipped " + std::to_string(skipped) + " malformed row(s) in " + path.string());
     }
 
+    if (read_only) return OpenResult::Ok;
     rc = sqlite3_prepare_v3(db_, upsert_sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot prepare the write statement");
     return OpenResult::Ok;
 }
 
-void Store::close_database() {
+void Store::close_database(bool refused) {
     sqlite3_finalize(upsert_);
     upsert_ = nullptr;
+    // Closing the last connection folds the log into the file, which a
+    // refused file must not have done to it.
+    if (db_ && refused) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db_);
     db_ = nullptr;
-}
-
-bool Store::move_aside(fs::path& moved_to, std::string& reason) {
-    // The first free number, so earlier kept files are never overwritten. A
-    // number counts as taken if any of its side files exists too.
-    constexpr unsigned max_attempts = 10000;
-    for (unsigned n = 1; n <= max_attempts; ++n) {
-        const fs::path candidate = with_suffix(file_, ".corrupt-" + std::to_string(n));
-        bool taken = path_taken(candidate);
-        for (auto suffix : side_suffixes) taken = taken || path_taken(with_suffix(candidate, suffix));
-        if (taken) continue;
-
-        std::error_code ec;
-        fs::rename(file_, candidate, ec);
-        if (ec) {
-            reason = ec.message();
-            return false;
-        }
-        // Side files travel with the bad file: left behind, SQLite would try
-        // to replay them into the fresh store.
-        for (auto suffix : side_suffixes) {
-            const fs::path side = with_suffix(file_, suffix);
-            if (!path_taken(side)) continue;
-            fs::rename(side, with_suffix(candidate, suffix), ec);
-            if (ec && !fs::remove(side, ec)) {
-                reason = "cannot move " + side.string() + ": " + ec.message();
-                return false;
-            }
-        }
-        moved_to = candidate;
-        return true;
-    }
-    reason = "no free name after " + std::to_string(max_attempts) + " tries";
-    return false;
 }
 
 const Store::Value* Store::find(std::string_view key) const {
@@ -347,6 +403,15 @@ std::int32_t Store::get_int(std::string_view key) const {
 float Store::get_float(std::string_view key) const {
     const Value* v = find(key);
     return v && v->kind == Kind::Float ? std::bit_cast<float>(v->bits) : 0.0f;
+}
+
+std::vector<Store::Entry> Store::entries() const {
+    std::vector<Entry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, v] : values_)
+        out.push_back({key, v.kind == Kind::Float, std::bit_cast<std::int32_t>(v.bits), std::bit_cast<float>(v.bits)});
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
 }
 
 void Store::set_int(std::string_view key, std::int32_t value) {
@@ -405,7 +470,7 @@ bool Store::write_row(std::string_view key, Value value) {
     } else {
         failing_ = true;
         failures_since_logged_ = 0;
-        log_.error("store: could not save " + quoted(key) + " to " + file_.string() + " (" + error +
+        log_.error("store: could not save " + quoted(key) + " to " + file_.string() + " (" + one_line(error) +
                    "); keeping it in memory and retrying after the next successful save");
     }
     return false;

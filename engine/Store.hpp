@@ -6,15 +6,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+namespace store_files {
+class CopiesLock;
+}
 
 // The game's progress: 32-bit ints and floats under byte-exact text keys.
 //
@@ -22,9 +28,14 @@ namespace engine {
 // are a hash lookup and never touch the database; the game can read per frame
 // for as many objects as it likes. Every set is committed to the SQLite file
 // before it returns, so progress survives the process being killed at any
-// moment. A file that cannot be used is moved aside (never deleted) and the
-// store starts empty; a failed write is logged and the value stays in memory.
-// Nothing here throws to the caller.
+// moment. A damaged file is moved aside (never deleted), byte for byte with
+// its side files, and the store starts empty: it is judged before anything
+// is written to it, through a copy when SQLite would otherwise replay a log
+// into it. An intact file the game may not write is read and played from,
+// never moved. A file another copy of the game has open is never moved, and a
+// fresh file appears whole or not at all (engine/StoreFiles.hpp). A failed
+// write is logged and the value stays in memory. Nothing here throws to the
+// caller, and every error about the file is one log line.
 //
 // Not thread-safe: one thread owns a store.
 class Store {
@@ -41,6 +52,15 @@ public:
     void set_float(std::string_view key, float value);
 
     const std::filesystem::path& file() const { return file_; }
+
+    // Every value, keys in byte order: for digests and tools, not per-frame reads.
+    struct Entry {
+        std::string key;
+        bool is_float;
+        std::int32_t int_value;  // when !is_float
+        float float_value;       // when is_float
+    };
+    std::vector<Entry> entries() const;
 
     // $XDG_DATA_HOME/brisko-city, else $HOME/.local/share/brisko-city, else ./brisko-city-data
     static std::filesystem::path default_directory();
@@ -64,12 +84,18 @@ private:
     using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
     using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 
-    enum class OpenResult { Ok, BadFile, Unavailable };
+    // Unavailable: a condition of the moment (busy, out of memory or space),
+    // not of the file. ReadOnly: SQLite found it may only read the file.
+    enum class OpenResult { Ok, BadFile, Unavailable, ReadOnly };
 
     void open();
-    OpenResult try_open(std::string& reason);
-    void close_database();
-    bool move_aside(std::filesystem::path& moved_to, std::string& reason);
+    void open_for_writing(bool alone);
+    void open_read_only(const std::string& why);
+    OpenResult check_before_opening(bool alone, std::string& reason);
+    OpenResult try_open(const std::filesystem::path& path, bool read_only, std::string& reason);
+    // `refused`: the file is being turned down, so closing must not fold its log into it.
+    void close_database(bool refused = false);
+    void error(const std::string& line);
 
     const Value* find(std::string_view key) const;
     void set(std::string_view key, Value value);
@@ -87,6 +113,7 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    std::unique_ptr<store_files::CopiesLock> copies_;
 };
 
 }  // namespace engine

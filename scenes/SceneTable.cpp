@@ -2,18 +2,13 @@
 
 #include "engine/Ui.hpp"
 #include "scenes/gameplay/CombatContent.hpp"
+#include "scenes/boot/BootScene.hpp"
 #include "scenes/gameplay/GameplayScene.hpp"
+#include "scenes/menu/MenuScene.hpp"
 
 namespace scenes {
 
 namespace {
-
-// The main menu comes with its own issue; until then the scene exists so that
-// the tutorial's end and the Home button have somewhere to go.
-void build_menu(engine::Engine& e) {
-    e.create("Menu");
-    e.log().info("Menu: the main menu scene is still empty");
-}
 
 // The popup of a rewarded ad that could not be displayed.
 void build_no_video(engine::Engine& e, engine::GameObject& root) {
@@ -31,7 +26,9 @@ void build_no_video(engine::Engine& e, engine::GameObject& root) {
 }  // namespace
 
 std::vector<engine::SceneEntry> scene_table() {
+    // In build order: the first entry is where a launch starts.
     return {
+        {0, "Boot", build_boot},
         {1, "Menu", build_menu},
         {2, "Gameplay", [](engine::Engine& e) { build_gameplay_scene(e); }},
     };

@@ -5,8 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target brisko-city
-# Ten seconds of the gameplay scene unless the arguments say otherwise (there
-# is no boot scene yet to route from).
-case " $* " in *" --scene "*) ;; *) set -- --scene Gameplay "$@" ;; esac
+# Ten seconds from the boot scene (or the scene given with --scene).
 case " $* " in *" --seconds "*) ;; *) set -- "$@" --seconds 10 ;; esac
 exec ./build/release/brisko-city "$@"

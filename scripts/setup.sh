@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libglm-dev
+  libsqlite3-dev libglm-dev nlohmann-json3-dev
 )
 
 missing=()

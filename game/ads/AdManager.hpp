@@ -4,9 +4,11 @@
 
 #include "engine/Behaviour.hpp"
 #include "engine/Ref.hpp"
-#include "game/ads/BriskoAdManager.hpp"
+#include "game/ads/AdRequests.hpp"
 
 namespace game {
+
+class BriskoAnalytics;
 
 // Where a banner or the MREC sits on the screen.
 enum class AdPosition {
@@ -41,7 +43,10 @@ public:
     // The facade; throws engine::MissingReference when no facade exists in this run.
     static AdManager& Require();
 
-    engine::Ref<::game::BriskoAdManager> BriskoAdManager{"BriskoAdManager"};
+    // The ad mediation manager (BriskoAdManager on the ad object, or a scripted stand-in).
+    engine::Ref<AdRequests> BriskoAdManager{"BriskoAdManager"};
+    // The analytics behaviour; screen events of later scenes reach it through here.
+    engine::Ref<::game::BriskoAnalytics> BriskoAnalytics{"BriskoAnalytics"};
     // Latched true once the three flags below are true and the device is online.
     bool isConfigured = false;
     bool firebaseLoaded = false;

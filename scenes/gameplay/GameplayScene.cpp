@@ -15,6 +15,8 @@
 #include "packages/vehicles/FollowCamera.hpp"
 #include "packages/vehicles/VehicleCamera.hpp"
 #include "packages/vehicles/VehicleEntry.hpp"
+#include "scenes/boot/AdObjects.hpp"
+#include "scenes/gameplay/Characters.hpp"
 #include "scenes/gameplay/CityTraffic.hpp"
 #include "scenes/gameplay/CombatContent.hpp"
 #include "scenes/gameplay/MissionContent.hpp"
@@ -55,12 +57,7 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
 
     // The ad facade normally comes from the boot scene and outlives it; a run
     // started straight in this scene makes its own, once.
-    if (!game::AdManager::Instance) {
-        GameObject& ads = e.create("AdManager");
-        out.ads = &ads.add_component<game::AdManager>();
-        out.ads->ApplovinBannerPositions = game::AdPosition::BottomCenter;
-        out.ads->ApplovinMRECPositions = game::AdPosition::TopLeft;
-    }
+    if (!game::AdManager::Instance) out.ads = build_ad_objects(e).facade;
 
     // ---- the city
     out.city = std::make_shared<City>(build_city(e, plan));
@@ -241,6 +238,7 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     game::LinkVehicleEntry(entry, out.tank_offer);
     out.vehicle_entry = &entry;
 
+    add_characters(e, out);
     return out;
 }
 

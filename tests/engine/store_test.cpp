@@ -4,12 +4,15 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -277,6 +280,8 @@ TEST_F(StoreTest, UnusableDatabasesAreKeptAside) {
         EXPECT_EQ(read_bytes(kept(1)), original);
         EXPECT_EQ(Store(log_, path_).get_int("coins"), 6);
         EXPECT_EQ(error_count(log_), 1u);
+        for (const auto& line : log_.lines())
+            EXPECT_EQ(line.text.find_first_of("\r\n"), std::string::npos) << "one line each: " << line.text;
     }
 }
 
@@ -323,6 +328,226 @@ TEST_F(StoreTest, FailedWritesKeepTheValueAndAreSavedLater) {
         EXPECT_EQ(other.get_float("speed"), 2.0f);
     }
     EXPECT_EQ(error_count(log_), 1u);
+}
+
+// A store holding `n` keys "key0000"... with values 1000 + i, closed cleanly.
+void fill(const fs::path& p, int n) {
+    Log quiet;
+    quiet.set_echo(false);
+    Store s(quiet, p);
+    for (int i = 0; i < n; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "key%04d", i);
+        s.set_int(key, 1000 + i);
+    }
+}
+
+fs::path with(const fs::path& p, const char* suffix) {
+    fs::path out = p;
+    out += suffix;
+    return out;
+}
+
+TEST_F(StoreTest, AFileCutShortIsKeptAsideNotReadWrong) {
+    for (int cut = 1; cut <= 9; ++cut) {
+        SCOPED_TRACE("cut by " + std::to_string(cut));
+        fs::remove_all(dir_);
+        fill(path_, 300);
+        const std::string whole = read_bytes(path_);
+        ASSERT_EQ(whole.size() % 4096, 0u);
+        const std::string cut_short = whole.substr(0, whole.size() - static_cast<std::size_t>(cut));
+        write_bytes(path_, cut_short);
+        log_.clear();
+        {
+            Store s(log_, path_);
+            EXPECT_EQ(error_count(log_), 1u);
+            EXPECT_EQ(s.get_int("key0299"), 0) << "starts empty rather than with half-read values";
+        }
+        EXPECT_EQ(read_bytes(kept(1)), cut_short);
+    }
+}
+
+// A damaged file that a killed copy of the game left with a live write-ahead
+// log: neither the file nor its log may change before they are kept.
+TEST_F(StoreTest, ADamagedFileWithALiveLogIsKeptWithItsSideFilesByteForByte) {
+    fill(path_, 400);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Log quiet;
+        quiet.set_echo(false);
+        Store s(quiet, path_);
+        s.set_int("zz late", 7);  // lands in the log, which nobody checkpoints
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const fs::path wal = with(path_, "-wal"), shm = with(path_, "-shm");
+    ASSERT_TRUE(fs::exists(wal));
+    ASSERT_GT(fs::file_size(wal), 0u);
+    // Damage a leaf far from the one the late write touched.
+    std::string bytes = read_bytes(path_);
+    ASSERT_GE(bytes.size(), 4u * 4096u);
+    for (std::size_t i = 2 * 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xa5);
+    write_bytes(path_, bytes);
+    const std::string main_before = read_bytes(path_), wal_before = read_bytes(wal), shm_before = read_bytes(shm);
+
+    {
+        Store s(log_, path_);
+        EXPECT_EQ(error_count(log_), 1u);
+        EXPECT_EQ(s.get_int("zz late"), 0);
+    }
+    EXPECT_EQ(read_bytes(kept(1)), main_before);
+    EXPECT_EQ(read_bytes(with(kept(1), "-wal")), wal_before);
+    EXPECT_EQ(read_bytes(with(kept(1), "-shm")), shm_before);
+}
+
+// Runs `body` as a user who may not write what root made read-only (the tests
+// may run as root, who may write anything) and hands back what it returned.
+std::string as_ordinary_user(const std::function<std::string()>& body) {
+    if (::geteuid() != 0) return body();
+    int out[2];
+    if (::pipe(out) != 0) return "pipe failed";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        std::string result = (::setgid(65534) == 0 && ::setuid(65534) == 0) ? body() : "cannot drop privileges";
+        const char* p = result.data();
+        std::size_t left = result.size();
+        while (left > 0) {
+            const ssize_t n = ::write(out[1], p, left);
+            if (n <= 0) break;
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string result;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) result.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return result;
+}
+
+TEST_F(StoreTest, AnIntactStoreThatMayNotBeWrittenIsLoadedAndNeverMoved) {
+    struct Case {
+        const char* name;
+        fs::perms file, folder;
+    };
+    using P = fs::perms;
+    const Case cases[] = {
+        {"read-only file", P::owner_read | P::group_read | P::others_read, P::all},
+        {"read-only folder", P::all, P::owner_read | P::owner_exec | P::group_read | P::group_exec | P::others_read |
+                                         P::others_exec},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        {
+            Store s(log_, path_);
+            s.set_int("Total Money", 358);
+            s.set_float("Game Volume", 0.5f);
+        }
+        const std::string before = read_bytes(path_);
+        fs::permissions(dir_, P::all);
+        fs::permissions(path_, c.file);
+        fs::permissions(path_.parent_path(), c.folder);
+
+        const std::string seen = as_ordinary_user([&] {
+            Log log;
+            log.set_echo(false);
+            log.set_capture(true);
+            Store s(log, path_);
+            s.set_int("Total Money", 400);  // kept for this session only
+            std::string out =
+                std::to_string(s.get_int("Total Money")) + " " + std::to_string(s.get_float("Game Volume"));
+            for (const auto& line : log.lines())
+                out += std::string("\n") + (line.level == LogLevel::Error ? "E " : "- ") + line.text;
+            return out;
+        });
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at <= seen.size();) {
+            const std::size_t end = std::min(seen.find('\n', at), seen.size());
+            lines.push_back(seen.substr(at, end - at));
+            at = end + 1;
+        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "400 0.500000");
+        ASSERT_EQ(lines.size(), 2u) << seen;
+        EXPECT_EQ(lines[1].rfind("E ", 0), 0u) << lines[1];
+        EXPECT_NE(lines[1].find("cannot be saved"), std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find(path_.string()), std::string::npos) << lines[1];
+
+        fs::permissions(path_.parent_path(), P::all);
+        fs::permissions(path_, P::owner_read | P::owner_write);
+        EXPECT_FALSE(fs::exists(kept(1)));
+        EXPECT_EQ(read_bytes(path_), before);
+        Store again(log_, path_);  // the permissions are back
+        EXPECT_EQ(again.get_int("Total Money"), 358);
+    }
+}
+
+TEST_F(StoreTest, AFileAnotherCopyHasOpenIsNeverMovedWhateverItLooksLike) {
+    Store first(log_, path_);
+    first.set_int("coins", 5);
+    fs::resize_file(path_, fs::file_size(path_) - 3);  // looks cut short to anyone opening it now
+    Log second_log;
+    second_log.set_echo(false);
+    second_log.set_capture(true);
+    {
+        Store second(second_log, path_);
+        EXPECT_EQ(error_count(second_log), 1u);
+        EXPECT_TRUE(second_log.contains(LogLevel::Error, "another copy"));
+    }
+    EXPECT_TRUE(fs::exists(path_));
+    EXPECT_FALSE(fs::exists(kept(1)));
+}
+
+// Copies of the game started at the same moment on a fresh data folder.
+TEST_F(StoreTest, CopiesCreatingTheStoreAtOnceShareItAndMoveNothingAside) {
+    constexpr int trials = 20, copies = 3;
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int c = 0; c < copies; ++c) {
+            const pid_t child = ::fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                ::close(go[1]);
+                char byte;
+                (void)!::read(go[0], &byte, 1);  // all start together once the parent lets go
+                Log log;
+                log.set_echo(false);
+                log.set_capture(true);
+                Store s(log, path_);
+                s.set_int("copy" + std::to_string(c), c + 1);
+                ::_exit(error_count(log) == 0 ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        int failed = 0;
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        EXPECT_EQ(failed, 0);
+        EXPECT_FALSE(fs::exists(kept(1)));
+        Store s(log_, path_);
+        for (int c = 0; c < copies; ++c) EXPECT_EQ(s.get_int("copy" + std::to_string(c)), c + 1);
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_EQ(error_count(log_), 0u);
 }
 
 class StoreDirectoryTest : public ::testing::Test {

@@ -142,11 +142,12 @@ TEST(NoVideoPopup, HasATextAndACloseButtonThatDestroysTheCopyOnly) {
     EXPECT_EQ(error_lines(w), "");
 }
 
-TEST(SceneTable, MenuIsIndexOneAndGameplayIndexTwo) {
+TEST(SceneTable, BootIsFirstMenuIsIndexOneAndGameplayIndexTwo) {
     World w;
+    EXPECT_EQ(w->scene_table().front().index, 0) << "a launch starts in the boot scene";
     w.load("Menu");
     EXPECT_EQ(w->active_scene_index(), 1);
-    EXPECT_TRUE(w.logged("Menu:"));
+    EXPECT_NE(w->find("MainMenu"), nullptr);
     w->load_scene_now(2);
     EXPECT_EQ(w->active_scene_name(), "Gameplay");
 }

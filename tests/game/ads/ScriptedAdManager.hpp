@@ -8,7 +8,7 @@
 
 #include "engine/Ref.hpp"
 #include "game/ads/AdManager.hpp"
-#include "game/ads/BriskoAdManager.hpp"
+#include "game/ads/AdRequests.hpp"
 
 namespace testing_support {
 
@@ -16,7 +16,7 @@ namespace testing_support {
 // which units are ready, records every request it receives, and plays the
 // end of a shown rewarded ad by calling the facade's callbacks the way the
 // real manager does when the ad closes or fails.
-class ScriptedAdManager : public game::BriskoAdManager {
+class ScriptedAdManager : public game::AdRequests {
 public:
     engine::Ref<game::AdManager> facade{"facade"};
     bool interstitial_ready = true;

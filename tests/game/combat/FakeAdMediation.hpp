@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "game/ads/AdManager.hpp"
-#include "game/ads/BriskoAdManager.hpp"
+#include "game/ads/AdRequests.hpp"
 
 namespace combat_fixtures {
 
 // An ad mediation manager whose rewarded ad is scripted by the test: ready or
 // not, and closed with or without the reward.
-class FakeAdMediation : public game::BriskoAdManager {
+class FakeAdMediation : public game::AdRequests {
 public:
     bool rewarded_ready = true;
     int rewarded_shown = 0;

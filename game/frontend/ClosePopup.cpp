@@ -1,0 +1,9 @@
+#include "game/frontend/ClosePopup.hpp"
+
+#include "engine/Engine.hpp"
+
+namespace game {
+
+void ClosePopup::Close_Popup() { engine().destroy(Popup.get(), 0.25); }
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+namespace scenes {
+
+// Scene 0, where every launch starts: the optimizer, the privacy-policy
+// panel, the consent screens or the splash with its bar, and the ad objects
+// that live on for the whole run.
+void build_boot(engine::Engine& e);
+
+}  // namespace scenes

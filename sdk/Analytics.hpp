@@ -1,0 +1,136 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "sdk/Signal.hpp"
+
+namespace sdk {
+
+class Services;
+
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailablePermission,
+    UnavailableUpdating,
+    UnavailableUpdaterequired,
+    UnavailableOther,
+};
+const char* dependency_status_name(DependencyStatus s);
+
+struct Parameter {
+    std::string name;
+    std::variant<std::string, double, long long> value;
+};
+
+struct AnalyticsEvent {
+    std::string name;
+    std::vector<Parameter> parameters;
+    double game_time = 0.0;
+};
+
+// How an asynchronous task ended.
+struct TaskError {
+    std::string code_name;
+    std::string message;
+};
+struct TaskResult {
+    enum class Kind { Completed, Faulted, Canceled } kind = Kind::Completed;
+    std::vector<TaskError> errors;
+};
+
+struct PushMessage {
+    std::optional<std::string> from, title, body, link, android_channel_id;
+    std::map<std::string, std::string> data;
+};
+
+// Standard event and parameter names of the analytics service.
+inline constexpr const char* kEventLevelUp = "level_up";
+inline constexpr const char* kEventPostScore = "post_score";
+inline constexpr const char* kEventLogin = "login";
+inline constexpr const char* kParameterLevel = "level";
+inline constexpr const char* kParameterScore = "score";
+inline constexpr const char* kParameterCharacter = "character";
+inline constexpr const char* kUserPropertySignUpMethod = "sign_up_method";
+
+// The simulated analytics service and its push-message service.
+//
+// Every event it accepts is kept in memory and appended as one JSON line
+// {"name", "parameters", "game_time"} to analytics.jsonl in the data
+// directory (the progress store's folder), so a player or a test can read
+// what the game reported; a store kept only in memory writes no file. The
+// push service hands a registration token to its token handlers; the token
+// stays inside the service and is never written anywhere.
+class Analytics {
+public:
+    explicit Analytics(Services& host);
+
+    // ---- analytics calls
+    void check_and_fix_dependencies(std::function<void(DependencyStatus)> done);
+    void set_collection_enabled(bool on) { collection_enabled_ = on; }
+    void set_user_property(const std::string& name, const std::string& value) { user_properties_[name] = value; }
+    void set_user_id(const std::string& id) { user_id_ = id; }
+    void set_session_timeout(double seconds) { session_timeout_ = seconds; }
+    void log_event(const std::string& name, std::vector<Parameter> parameters = {});
+    void reset_data();
+    std::string app_instance_id() const { return "sim-app-instance-0001"; }
+
+    // ---- push-message calls
+    Signal<const PushMessage&> message_received;
+    Signal<const std::string&> token_received;
+    // Attaching a token handler makes the service hand out its token soon after.
+    int add_token_handler(std::function<void(const std::string&)> h);
+    void subscribe(const std::string& topic, std::function<void(const TaskResult&)> done);
+    void unsubscribe(const std::string& topic, std::function<void(const TaskResult&)> done);
+    void request_permission(std::function<void(const TaskResult&)> done);
+    void delete_token(std::function<void(const TaskResult&)> done);
+
+    // ---- scripting
+    double delay = 0.2;
+    DependencyStatus dependency_status = DependencyStatus::Available;
+    TaskResult subscribe_result;
+    TaskResult permission_result;
+    // Delivers a push message to the message handlers, as if it arrived now.
+    void deliver_message(const PushMessage& m);
+
+    // ---- what happened
+    const std::vector<AnalyticsEvent>& events() const { return events_; }
+    int count(const std::string& name) const;
+    bool collection_enabled() const { return collection_enabled_; }
+    const std::map<std::string, std::string>& user_properties() const { return user_properties_; }
+    const std::string& user_id() const { return user_id_; }
+    double session_timeout() const { return session_timeout_; }
+    const std::vector<std::string>& topics() const { return topics_; }
+    int permission_requests() const { return permission_requests_; }
+    int dependency_checks() const { return dependency_checks_; }
+    // The registration token; tests use it to check that it leaks nowhere.
+    const std::string& token() const { return token_; }
+    // Where events are written; empty for a store kept in memory.
+    std::filesystem::path events_file() const;
+
+private:
+    void write_line(const AnalyticsEvent& e);
+    void finish(const std::function<void(const TaskResult&)>& done, const TaskResult& r);
+
+    Services& host_;
+    bool collection_enabled_ = true;
+    std::map<std::string, std::string> user_properties_;
+    std::string user_id_;
+    double session_timeout_ = 1800.0;
+    std::vector<AnalyticsEvent> events_;
+    std::vector<std::string> topics_;
+    int permission_requests_ = 0;
+    int dependency_checks_ = 0;
+    std::string token_;
+    bool write_failed_ = false;
+};
+
+}  // namespace sdk

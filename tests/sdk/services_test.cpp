@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "engine/Engine.hpp"
+#include "engine/Store.hpp"
+#include "engine/Ui.hpp"
+#include "sdk/Services.hpp"
+#include "support/World.hpp"
+
+namespace {
+
+using testing_support::World;
+
+struct Sdk {
+    World w;
+    sdk::Services* s = nullptr;
+    std::vector<std::string> events;
+
+    Sdk() {
+        w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+        s->mediation.set_sdk_key("k");
+        s->mediation.initialize();
+        w.run_for(1.0);
+        auto record = [this](sdk::AdChannel& c, const char* format) {
+            const std::string f = format;
+            c.loaded.attach([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " loaded " + u); });
+            c.load_failed.attach([this, f](const std::string& u, const sdk::AdError& e) {
+                events.push_back(f + " load failed " + u + ": " + e.message);
+            });
+            c.displayed.attach([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " displayed " + u); });
+            c.display_failed.attach([this, f](const std::string& u, const sdk::AdError&, const sdk::AdInfo&) {
+                events.push_back(f + " display failed " + u);
+            });
+            c.revenue_paid.attach([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " paid " + u); });
+            c.received_reward.attach([this, f](const std::string& u, const sdk::AdReward&, const sdk::AdInfo&) {
+                events.push_back(f + " reward " + u);
+            });
+            c.hidden.attach([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " hidden " + u); });
+        };
+        record(s->mediation.rewarded, "rewarded");
+        record(s->mediation.interstitial, "inter");
+    }
+    sdk::AdMediation& m() { return s->mediation; }
+    engine::GameObject* child(const char* name) {
+        auto* ad = m().full_screen_ad();
+        return ad ? ad->find_child(name) : nullptr;
+    }
+};
+
+TEST(SimulatedAds, ARewardedAdCountsDownThenOffersItsCloseButtonAndEarnsItsReward) {
+    Sdk sdk;
+    sdk.m().load_rewarded("r");
+    sdk.w.run_for(1.1);
+    ASSERT_TRUE(sdk.m().is_rewarded_ready("r"));
+    sdk.m().show_rewarded("r");
+    EXPECT_FALSE(sdk.m().is_rewarded_ready("r")) << "a loaded ad shows once";
+    sdk.w.step(2);
+
+    ASSERT_NE(sdk.child("Countdown"), nullptr);
+    EXPECT_EQ(sdk.child("Countdown")->get_component<engine::Text>()->text, "10");
+    EXPECT_FALSE(sdk.child("Close")->active_self());
+    EXPECT_TRUE(sdk.child("Skip")->active_self());
+    sdk.w.set_time_scale(0.0f);  // a paused game does not stop the ad
+    sdk.w.run_for(6.0);
+    EXPECT_EQ(sdk.child("Countdown")->get_component<engine::Text>()->text, "4");
+    sdk.w.run_for(4.1);
+    EXPECT_TRUE(sdk.child("Close")->active_self());
+    EXPECT_FALSE(sdk.child("Skip")->active_self());
+    sdk.child("Close")->get_component<engine::Button>()->click();
+    sdk.w.step(2);
+
+    EXPECT_EQ(sdk.events, (std::vector<std::string>{"rewarded loaded r", "rewarded displayed r", "rewarded paid r",
+                                                     "rewarded reward r", "rewarded hidden r"}));
+    EXPECT_EQ(sdk.w->find("FullScreenAd"), nullptr);
+}
+
+TEST(SimulatedAds, SkippingARewardedAdEarnsNothing) {
+    Sdk sdk;
+    sdk.m().load_rewarded("r");
+    sdk.w.run_for(1.1);
+    sdk.m().show_rewarded("r");
+    sdk.w.run_for(9.0);
+    ASSERT_TRUE(sdk.m().press_skip());
+    sdk.w.run_for(2.0);
+    EXPECT_EQ(sdk.events, (std::vector<std::string>{"rewarded loaded r", "rewarded displayed r", "rewarded paid r",
+                                                     "rewarded hidden r"}));
+}
+
+TEST(SimulatedAds, LoadsFailWhenScriptedOfflineOrWithNoFillAndShowsFailWhenNotReady) {
+    Sdk sdk;
+    sdk.m().fail_loads("i", 1, "scripted");
+    sdk.m().load_interstitial("i");
+    sdk.w.run_for(1.1);
+    sdk.w->device().reachability = engine::Reachability::NotReachable;
+    sdk.m().load_interstitial("i");
+    sdk.w.run_for(1.1);
+    sdk.w->device().reachability = engine::Reachability::ViaCarrierDataNetwork;
+    sdk.m().no_fill = true;
+    sdk.m().load_interstitial("i");
+    sdk.w.run_for(1.1);
+    sdk.m().show_interstitial("i");
+    sdk.w.step();
+    EXPECT_EQ(sdk.events, (std::vector<std::string>{"inter load failed i: scripted",
+                                                     "inter load failed i: No network connection",
+                                                     "inter load failed i: No fill", "inter display failed i"}));
+    EXPECT_FALSE(sdk.m().ad_on_screen());
+}
+
+TEST(SimulatedAds, WithoutAKeyTheSdkNeverStarts) {
+    World w;
+    sdk::Services* s = nullptr;
+    w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+    int started = 0;
+    s->mediation.initialized.attach([&](const sdk::SdkConfiguration&) { ++started; });
+    s->mediation.initialize();
+    w.run_for(5.0);
+    EXPECT_EQ(started, 0);
+    EXPECT_TRUE(w.logged_error("no SDK key"));
+}
+
+TEST(SimulatedAds, BannersArePanelsAtTheirAnchorWithOneImpressionPerCreativeShown) {
+    Sdk sdk;
+    int paid = 0;
+    sdk.m().banner.revenue_paid.attach([&](const std::string&, const sdk::AdInfo& info) {
+        ++paid;
+        EXPECT_EQ(info.format, "BANNER");
+    });
+    sdk.m().show_banner("b");  // before it exists: applies on creation
+    sdk.m().create_banner("b", sdk::ScreenAnchor::TopRight);
+    auto* panel = sdk.m().panel("b");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->get_component<sdk::AdPanel>()->anchor, sdk::ScreenAnchor::TopRight);
+    EXPECT_TRUE(panel->active_self());
+    sdk.w.run_for(1.1);
+    EXPECT_EQ(paid, 1);
+    sdk.m().hide_banner("b");
+    sdk.m().show_banner("b");
+    EXPECT_EQ(paid, 1) << "the same creative again";
+    sdk.w.run_for(sdk.m().banner_refresh_seconds + 1.2);
+    EXPECT_EQ(paid, 2) << "a refreshed creative";
+}
+
+TEST(SimulatedConsent, TheDialogsAnswersAndItsCloseButton) {
+    World w;
+    sdk::Services* s = nullptr;
+    w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+    sdk::Consent& c = s->consent;
+    int dismissed = 0;
+    c.update({{sdk::DebugGeography::EEA, {}}, false}, [](const auto& error) { EXPECT_FALSE(error); });
+    w.run_for(0.5);
+    EXPECT_EQ(c.status(), sdk::ConsentStatus::Required);
+    std::optional<sdk::ConsentForm> form;
+    c.load_form([&](const auto& f, const auto&) { form = f; });
+    w.run_for(0.5);
+    ASSERT_TRUE(form);
+    c.show_form(form, [&](const auto& error) {
+        EXPECT_FALSE(error);
+        ++dismissed;
+    });
+    ASSERT_NE(c.dialog(), nullptr);
+    ASSERT_TRUE(c.press("Close"));
+    w.step(2);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(c.status(), sdk::ConsentStatus::Required) << "closing answers nothing";
+
+    c.show_form(form, [&](const auto&) { ++dismissed; });
+    ASSERT_TRUE(c.press("DoNotConsent"));
+    w.step(2);
+    EXPECT_EQ(dismissed, 2);
+    EXPECT_EQ(c.status(), sdk::ConsentStatus::Obtained);
+    EXPECT_EQ(c.consented(), false);
+
+    c.update({{sdk::DebugGeography::NotEEA, {}}, true}, [](const auto&) {});
+    w.run_for(0.5);
+    EXPECT_EQ(c.status(), sdk::ConsentStatus::NotRequired);
+    EXPECT_TRUE(c.last_request()->tag_for_under_age_of_consent);
+}
+
+TEST(SimulatedAnalytics, EveryEventIsOneJsonLineWhateverItsText) {
+    const auto dir = std::filesystem::temp_directory_path() / ("brisko-sdk-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        World w;
+        w->set_store(std::make_unique<engine::Store>(w.log(), dir / engine::Store::file_name));
+        sdk::Services* s = nullptr;
+        w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+        w.run_for(1.0);
+        s->analytics.log_event("quote\" and\nnewline", {{"text", std::string("tab\there \xff")}, {"n", 3LL}});
+        s->analytics.log_event("plain");
+        s->analytics.set_collection_enabled(false);
+        s->analytics.log_event("dropped");
+    }
+    std::ifstream in(dir / "analytics.jsonl");
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["name"], "quote\" and\nnewline");
+    EXPECT_EQ(lines[0]["parameters"]["n"], 3);
+    EXPECT_NEAR(lines[0]["game_time"].get<double>(), 1.0, 0.05);
+    EXPECT_EQ(lines[1]["name"], "plain");
+    EXPECT_TRUE(lines[1]["parameters"].empty());
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
