@@ -6,6 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libglm-dev nlohmann-json3-dev
+  libsdl2-dev libimgui-dev libcli11-dev libstb-dev libgl-dev libgl1-mesa-dri
+  fonts-dejavu-core xvfb xauth xdotool
 )
 
 missing=()
