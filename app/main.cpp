@@ -190,6 +190,8 @@ int main(int argc, char** argv) {
             windowed = false;
         }
     }
+    // A desktop player drives with the keyboard: scenes choose their keyboard controls.
+    if (windowed) engine.device().touch_screen = false;
     if (!start_scene()) return 1;
     if (windowed) {
         desktop::WindowOptions window;

@@ -20,6 +20,9 @@ public:
     std::string unique_id = "brisko-device-0";
     int screen_width = 1920;
     int screen_height = 1080;
+    // A phone's touch screen; false on a desktop, where the player has a
+    // keyboard and a mouse instead of on-screen driving controls.
+    bool touch_screen = true;
 
     int quality_level() const { return quality_; }
     bool quality_expensive_changes() const { return quality_expensive_; }

@@ -33,8 +33,9 @@ constexpr const char* create_table_sql =
 constexpr const char* upsert_sql = "INSERT OR REPLACE INTO entries (key, kind, value) VALUES (?1, ?2, ?3)";
 
 // Long enough to ride out a checkpoint by a second instance of the game, short
-// enough that a stuck lock costs a hitch rather than a frozen game.
-constexpr int busy_timeout_ms = 200;
+// enough that a stuck lock costs a hitch rather than a frozen game, with room
+// for a machine under heavy load.
+constexpr int busy_timeout_ms = 1000;
 
 // Owns a one-shot statement used while opening; the write statement is kept
 // separately for the store's life.

@@ -223,7 +223,8 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     // ---- driving input bridge, its HUD and the vehicle entry on the player
     GameObject& control_object = e.create("GameControl");
     auto& gc = control_object.add_component<game::GameControl>();
-    gc.controlMode = game::ControlMode::touch;
+    // On-screen controls on a phone; keys (WASD, Space, F) where there is a keyboard.
+    gc.controlMode = e.device().touch_screen ? game::ControlMode::touch : game::ControlMode::simple;
     gc.playerControls = &controls;
     out.control = &gc;
     driving_hud(e, canvas, gc, gm, out);

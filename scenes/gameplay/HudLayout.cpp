@@ -107,6 +107,76 @@ public:
         tint(unlock, kWarm);
         caption(unlock, "Watch ad to unlock");
 
+        // The on-foot buttons, clear of the map's legend at the bottom left.
+        GameObject* jump = find("JumpButton");
+        rect(jump, Anchor::BottomLeft, 176, -24, 120, 64);
+        tint(jump, kHudButton);
+        caption(jump, "Jump");
+        GameObject* fire = find("FireButton");
+        rect(fire, Anchor::BottomLeft, 312, -24, 120, 64);
+        tint(fire, kHudButton);
+        caption(fire, "Fire");
+        // Markers point into the world; on the map they would only hide it.
+        for (const char* name : {"NavigationMarkers", "ScriptedSpotTarget"}) {
+            rect(find(name), Anchor::Top, 0, 96, 48, 24);
+            tint(find(name), kClear);
+        }
+
+        // Vehicles: getting in, the driving pad along the bottom, the offers at the right.
+        GameObject* get_in = find("GetInButton");
+        rect(get_in, Anchor::Right, -24, -90, 240, 72);
+        tint(get_in, kGo);
+        caption(get_in, "Get in");
+        if (GameObject* pad = find("DrivingControls")) {
+            screen(pad, kClear);
+            struct Place {
+                const char* name;
+                const char* text;
+                Anchor anchor;
+                float x;
+            };
+            constexpr Place kPad[] = {
+                {"SteerLeft", "Left", Anchor::BottomLeft, 176},     {"SteerRight", "Right", Anchor::BottomLeft, 312},
+                {"Handbrake", "Brake", Anchor::BottomLeft, 448},    {"Reverse", "Reverse", Anchor::BottomRight, -432},
+                {"Nitro", "Nitro", Anchor::BottomRight, -296},      {"TankFire", "Fire", Anchor::BottomRight, -296},
+                {"Accelerator", "Gas", Anchor::BottomRight, -160},
+            };
+            for (const Place& p : kPad) {
+                GameObject* b = pad->find_child(p.name);
+                rect(b, p.anchor, p.x, -24, 120, 64);
+                tint(b, kHudButton);
+                caption(b, p.text);
+            }
+            GameObject* camera_button = pad->find_child("CameraButton");
+            rect(camera_button, Anchor::TopRight, -160, 24, 120, 64);
+            tint(camera_button, kHudButton);
+            caption(camera_button, "Camera");
+            GameObject* get_out = pad->find_child("GetOutButton");
+            rect(get_out, Anchor::Right, -24, -90, 240, 72);
+            tint(get_out, kWarm);
+            caption(get_out, "Get out");
+        }
+        if (GameObject* heli_out = find("HelicopterControls") ? find("HelicopterControls")->find_child("HelicopterGetOut")
+                                                              : nullptr) {
+            rect(heli_out, Anchor::Right, -24, -90, 240, 72);
+            tint(heli_out, kWarm);
+            caption(heli_out, "Get out");
+        }
+        GameObject* tank = find("TankOffer");
+        rect(tank, Anchor::Right, -24, 90, 240, 150);
+        tint(tank, kPopup);
+        caption(tank ? tank->find_child("WatchAdForTank") : nullptr, "Watch ad for the tank");
+        caption(tank ? tank->find_child("BuyTank") : nullptr, "Buy the tank");
+
+        // Missions and the tutorial: prompts and results in the middle, clocks and tasks at the top.
+        rect(find("MissionTimePanel"), Anchor::Top, 0, 24, 200, 56);
+        for (const char* name : {"TaskPanel1", "TaskPanel2"}) rect(find(name), Anchor::Top, 0, 120, 640, 64);
+        for (const char* name : {"MissionPrompt", "MissionCompletePanel", "MissionFailedPanel"}) {
+            rect(find(name), Anchor::Center, 0, 0, 560, 240);
+            tint(find(name), kPopup);
+            light_texts(find(name));
+        }
+
         // Screens over the world.
         GameObject* paused = find("PauseScreen");
         screen(paused, kScreen);

@@ -439,3 +439,35 @@ TEST_F(CityDriving, TrafficDrivesTheLanesAndPeopleWalkTheSidewalks) {
 }
 
 }  // namespace
+
+// A desktop has no touch screen: the same scene plays with the keyboard. F
+// boards and leaves, the "Vertical" axis (W) drives, without any on-screen
+// control touched.
+struct KeyboardDriving : CityDriving {
+    void prepare() override { w->device().touch_screen = false; }
+};
+
+TEST_F(KeyboardDriving, FBoardsAndTheArrowAxesDrive) {
+    EXPECT_EQ(control().controlMode, game::ControlMode::simple);
+    GameObject& car = find("Car0");
+    stand_at(car);
+    w->input().set_key(engine::Key::F, true);
+    w.step();
+    w->input().set_key(engine::Key::F, false);
+    w.step();
+    ASSERT_EQ(entry().vehicle(), &car);
+
+    const Vec3 start = car.position();
+    w->input().set_axis("Vertical", 1.0f);
+    w.run_for(3.0);
+    w->input().set_axis("Vertical", 0.0f);
+    const Vec3 moved = car.position() - start;
+    EXPECT_GT(std::hypot(moved.x, moved.z), 10.0f) << "three seconds of throttle from the keyboard";
+
+    w.run_for(3.0);  // brake to a stand and wait out the lock-out
+    w->input().set_key(engine::Key::F, true);
+    w.step();
+    w->input().set_key(engine::Key::F, false);
+    w.step();
+    EXPECT_EQ(entry().vehicle(), nullptr) << "F again leaves the car";
+}
