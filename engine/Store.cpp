@@ -4,6 +4,7 @@
 
 #include "engine/StoreFiles.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -280,9 +281,11 @@ Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::str
     }
 
     // Catches damage anywhere in the file, not only in the pages the load
-    // below happens to read. A progress file is small, so this is cheap.
+    // below happens to read. A progress file is small, so this is cheap. The
+    // full check, since only it sees keys out of order or stored twice: every
+    // page reads fine then, but updates may land on the wrong row.
     {
-        Statement check(db_, "PRAGMA quick_check");
+        Statement check(db_, "PRAGMA integrity_check");
         if (!check.ok()) return fail(check.rc(), "not a readable database");
         std::string verdict;
         // One row per finding; the first says enough for the log line.
@@ -402,6 +405,15 @@ std::int32_t Store::get_int(std::string_view key) const {
 float Store::get_float(std::string_view key) const {
     const Value* v = find(key);
     return v && v->kind == Kind::Float ? std::bit_cast<float>(v->bits) : 0.0f;
+}
+
+std::vector<Store::Entry> Store::entries() const {
+    std::vector<Entry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, v] : values_)
+        out.push_back({key, v.kind == Kind::Float, std::bit_cast<std::int32_t>(v.bits), std::bit_cast<float>(v.bits)});
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
 }
 
 void Store::set_int(std::string_view key, std::int32_t value) {

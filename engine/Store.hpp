@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,6 +53,15 @@ public:
     void set_float(std::string_view key, float value);
 
     const std::filesystem::path& file() const { return file_; }
+
+    // Every value, keys in byte order: for digests and tools, not per-frame reads.
+    struct Entry {
+        std::string key;
+        bool is_float;
+        std::int32_t int_value;  // when !is_float
+        float float_value;       // when is_float
+    };
+    std::vector<Entry> entries() const;
 
     // $XDG_DATA_HOME/brisko-city, else $HOME/.local/share/brisko-city, else ./brisko-city-data
     static std::filesystem::path default_directory();

@@ -1,0 +1,64 @@
+#include "app/ScriptRun.hpp"
+
+#include "engine/Digest.hpp"
+#include "engine/Engine.hpp"
+#include "engine/InputRecorder.hpp"
+#include "engine/InputScriptPlayer.hpp"
+#include "scenes/InputNames.hpp"
+
+namespace app {
+
+std::optional<ScriptRun> ScriptRun::prepare(const ScriptRunOptions& options, double seconds, std::FILE* err) {
+    ScriptRun run;
+    run.options_ = options;
+    if (!options.script.empty()) {
+        std::string error;
+        auto script = engine::InputScript::parse_file(options.script, scenes::input_names(), error);
+        if (!script) {
+            std::fprintf(err, "%s", error.c_str());
+            return std::nullopt;
+        }
+        run.script_ = std::move(*script);
+    } else {
+        engine::ScriptCommand wait;
+        wait.verb = engine::ScriptVerb::Wait;
+        wait.value = static_cast<float>(seconds);
+        run.script_ = engine::InputScript{"--seconds", {wait}};
+    }
+    if (!options.record.empty()) {
+        run.recording_ = std::make_unique<std::ofstream>(options.record, std::ios::binary | std::ios::trunc);
+        if (!*run.recording_) {
+            std::fprintf(err, "brisko-city: cannot write the recording %s\n", options.record.string().c_str());
+            return std::nullopt;
+        }
+    }
+    return run;
+}
+
+int ScriptRun::play(engine::Engine& engine, float step, std::FILE* err) {
+    std::optional<engine::InputRecorder> recorder;
+    if (recording_) {
+        std::string replay = "replay with a fresh --data-dir: brisko-city --headless --script " +
+                             options_.record.string() + " --seed " + std::to_string(options_.seed);
+        if (!options_.scene.empty()) replay += " --scene " + options_.scene;
+        const std::string from = options_.script.empty() ? "" : " from " + options_.script.string();
+        recorder.emplace(engine, *recording_, "recorded by brisko-city" + from + "\n" + replay);
+    }
+    engine::InputScriptPlayer player(engine, script_, step);
+    if (recorder) player.set_recorder(&*recorder);
+    const bool ok = player.run();
+    if (recorder && !recorder->good())
+        std::fprintf(err, "brisko-city: writing the recording %s failed\n", options_.record.string().c_str());
+    if (!ok) {
+        std::fprintf(err, "%s\n", player.error().c_str());
+        return kScriptFailed;
+    }
+    return 0;
+}
+
+void print_digest(engine::Engine& engine, std::FILE* out) {
+    std::fprintf(out, "digest: %s\n", engine::state_digest_text(engine).c_str());
+    std::fflush(out);
+}
+
+}  // namespace app

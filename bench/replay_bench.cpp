@@ -1,0 +1,74 @@
+// What replays cost: writing the state digest, for the gameplay scene and for
+// a large synthetic state, against a frame of the gameplay scene; and how much
+// faster than real time the gameplay scene plays headless.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/Digest.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Store.hpp"
+#include "scenes/Project.hpp"
+
+#include "FigureReporter.hpp"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+void load_gameplay(engine::Engine& e) {
+    e.log().set_echo(false);
+    scenes::configure(e);
+    e.load_scene_now("Gameplay");
+    e.run_for(1.0, kStep);  // past the first frames' start hooks
+}
+
+void gameplay_frame(benchmark::State& state) {
+    engine::Engine e;
+    load_gameplay(e);
+    for (auto _ : state) e.frame(kStep);
+    state.counters["objects"] = static_cast<double>(e.objects().size());
+}
+
+void gameplay_digest(benchmark::State& state) {
+    engine::Engine e;
+    load_gameplay(e);
+    for (auto _ : state) benchmark::DoNotOptimize(engine::state_digest(e));
+}
+
+// 10,000 objects in trees of ten and 1,000 stored keys.
+void large_digest(benchmark::State& state) {
+    engine::Engine e;
+    e.log().set_echo(false);
+    e.load_scene_now("bench", [](engine::Engine& en) {
+        for (int i = 0; i < 1000; ++i) {
+            auto& root = en.create("Root" + std::to_string(i));
+            root.set_position(engine::Vec3(static_cast<float>(i), 0.5f, -2.25f));
+            for (int k = 0; k < 9; ++k) en.create("Child" + std::to_string(k), &root);
+            en.store().set_int("Key" + std::to_string(i), i);
+        }
+    });
+    for (auto _ : state) benchmark::DoNotOptimize(engine::state_digest(e));
+}
+
+BENCHMARK(gameplay_frame)->Repetitions(5);
+BENCHMARK(gameplay_digest)->Repetitions(5);
+BENCHMARK(large_digest)->Repetitions(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double frame_ns = reporter.time("gameplay_frame");
+    std::printf("gameplay scene headless: %.0f game seconds per wall second (goal >= 200)\n",
+                frame_ns > 0 ? kStep * 1e9 / frame_ns : -1.0);
+    std::printf("digest of the gameplay scene (%.0f objects): %.1f us, %.2f frames' worth\n",
+                reporter.counter("gameplay_frame", "objects"), reporter.time("gameplay_digest") / 1e3,
+                reporter.ratio("gameplay_digest", "gameplay_frame"));
+    std::printf("digest of 10,000 objects and 1,000 keys: %.2f ms\n", reporter.time("large_digest") / 1e6);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+// Input scripts: timed input for the game, one command a line.
+//
+//     [WHEN] VERB ARGUMENTS...        # a comment runs to the end of the line
+//
+// WHEN is optional and says the earliest moment the line may run:
+//     @N      before frame N of the run (the first frame played is @1)
+//     T       once T seconds of unscaled time have passed since the run began
+//     (none)  straight after the line before it
+// Lines run in file order; a wait holds back every line after it. A stamp is
+// never a reason to run early, so a stamped line after a long wait runs late.
+// Stamps of one kind must not go back (a frame after a later frame).
+//
+// Verbs:
+//     press NAME | release NAME       hold or let go of a virtual button
+//     tap NAME                        hold a virtual button for exactly one frame
+//     axis NAME VALUE                 set a virtual axis (a finite number)
+//     key-press KEY | key-release KEY | key-tap KEY
+//                                     a keyboard key, by its name (Space, Escape, W...)
+//     click PATH                      press the button at an object path
+//     slider PATH VALUE               set the slider at PATH (clamped to its range)
+//     dropdown PATH INDEX             choose option INDEX (from 0) of the drop-down at PATH
+//     wait SECONDS                    let SECONDS of unscaled time pass
+//     wait-until PATH [SECONDS]       wait until the object at PATH is switched on in
+//                                     the hierarchy; fails after SECONDS (default 30)
+//     step SECONDS                    the frame step from here on, 0 to 10 (recordings
+//                                     of a window whose frames vary)
+//     end                             stop the run before this moment's frame
+//
+// PATH names a scene object by its names from a root down, "Canvas/PauseScreen/Resume"
+// (engine/ObjectPath.hpp). A word holding spaces, '#' or '"' goes in double quotes,
+// with \" and \\ inside. Waits count unscaled time, so a paused game (time scale 0)
+// does not hold a script up.
+//
+// Everything that can be checked without the game is checked when the file is
+// read: the verb, the count and form of the arguments, button, axis and key names,
+// path syntax and stamp order. A bad line is an error naming the file and line;
+// the whole file is read first, so a run never starts on a script that would
+// fail to parse halfway. What needs the game (a path that names nothing, a
+// wait-until that times out) fails when the line runs, naming the line too.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Input.hpp"
+
+namespace engine {
+
+// The virtual buttons and axes a script may name: the project's touch input.
+struct InputNames {
+    std::vector<std::string> buttons;
+    std::vector<std::string> axes;
+};
+
+enum class ScriptVerb {
+    Press,
+    Release,
+    Tap,
+    Axis,
+    KeyPress,
+    KeyRelease,
+    KeyTap,
+    Click,
+    Slider,
+    Dropdown,
+    Wait,
+    WaitUntil,
+    Step,
+    End,
+};
+
+struct ScriptCommand {
+    enum class When { Next, Frame, Time };
+    When when = When::Next;
+    long long frame = 0;  // When::Frame: the frame of the run, from 1
+    double time = 0.0;    // When::Time: seconds since the run began
+
+    ScriptVerb verb = ScriptVerb::End;
+    std::string name;    // button, axis or object path
+    Key key = Key::Space;
+    float value = 0.0f;  // axis, slider, wait, wait-until time-out and step seconds
+    int index = 0;       // drop-down option
+
+    int line = 0;  // where it came from, for errors
+};
+
+struct InputScript {
+    std::string file;  // as errors name it
+    std::vector<ScriptCommand> commands;
+
+    // Reads a whole script. On failure returns nothing and sets `error` to
+    // "FILE:LINE: what is wrong" lines, one per bad line.
+    static std::optional<InputScript> parse(std::string_view text, std::string file, const InputNames& names,
+                                            std::string& error);
+    static std::optional<InputScript> parse_file(const std::filesystem::path& path, const InputNames& names,
+                                                 std::string& error);
+
+    // "FILE:LINE" of a command, for errors met while playing.
+    std::string where(const ScriptCommand& c) const;
+};
+
+// Key names as scripts write them; empty for a key without one.
+std::string_view key_name(Key key);
+std::optional<Key> key_from_name(std::string_view name);
+
+// The verb as scripts write it.
+std::string_view verb_name(ScriptVerb verb);
+
+// A word as a script line needs it: bare when it can be, else in double quotes.
+std::string script_word(std::string_view word);
+
+// A number that reads back to the same float.
+std::string script_number(float value);
+
+}  // namespace engine

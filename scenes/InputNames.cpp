@@ -1,0 +1,9 @@
+#include "scenes/InputNames.hpp"
+
+namespace scenes {
+
+engine::InputNames input_names() {
+    return {{"Fire", "Fire1", "Cancel", "Reload", "Jump"}, {"Horizontal", "Vertical"}};
+}
+
+}  // namespace scenes

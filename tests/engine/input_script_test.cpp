@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "engine/InputScript.hpp"
+
+using engine::InputScript;
+using engine::ScriptCommand;
+using engine::ScriptVerb;
+
+namespace {
+
+const engine::InputNames kNames{{"Fire", "Jump"}, {"Horizontal"}};
+
+InputScript parse_ok(const std::string& text) {
+    std::string error;
+    auto script = InputScript::parse(text, "play.script", kNames, error);
+    EXPECT_TRUE(script) << error;
+    EXPECT_EQ(error, "");
+    return script ? *script : InputScript{};
+}
+
+TEST(InputScriptParse, ReadsEveryVerbWithStampsQuotesAndComments) {
+    const InputScript s = parse_ok(
+        "# a whole-line comment\n"
+        "\n"
+        "press Fire            # held from now\n"
+        "@12 release Fire\n"
+        "1.5 tap Jump\n"
+        "axis Horizontal -0.25\n"
+        "key-press Space\n"
+        "key-release Space\n"
+        "key-tap Escape\n"
+        "click Canvas/PauseScreen/Resume\n"
+        "click \"Canvas/Main Menu/Play \\\"now\\\"\"\n"
+        "slider Canvas/Settings/Volume 0.75\n"
+        "dropdown Canvas/Settings/Quality 2\n"
+        "wait 0.5\n"
+        "wait-until Canvas/Menu\n"
+        "wait-until Canvas/Menu 4\n"
+        "step 0.02\n"
+        "\tend\r\n");
+    ASSERT_EQ(s.commands.size(), 16u);
+    const auto& c = s.commands;
+    EXPECT_EQ(c[0].verb, ScriptVerb::Press);
+    EXPECT_EQ(c[0].name, "Fire");
+    EXPECT_EQ(c[0].when, ScriptCommand::When::Next);
+    EXPECT_EQ(c[0].line, 3);
+    EXPECT_EQ(c[1].when, ScriptCommand::When::Frame);
+    EXPECT_EQ(c[1].frame, 12);
+    EXPECT_EQ(c[2].when, ScriptCommand::When::Time);
+    EXPECT_DOUBLE_EQ(c[2].time, 1.5);
+    EXPECT_EQ(c[2].verb, ScriptVerb::Tap);
+    EXPECT_FLOAT_EQ(c[3].value, -0.25f);
+    EXPECT_EQ(c[4].key, engine::Key::Space);
+    EXPECT_EQ(c[5].verb, ScriptVerb::KeyRelease);
+    EXPECT_EQ(c[6].key, engine::Key::Escape);
+    EXPECT_EQ(c[7].name, "Canvas/PauseScreen/Resume");
+    EXPECT_EQ(c[8].name, "Canvas/Main Menu/Play \"now\"");
+    EXPECT_FLOAT_EQ(c[9].value, 0.75f);
+    EXPECT_EQ(c[10].index, 2);
+    EXPECT_FLOAT_EQ(c[11].value, 0.5f);
+    EXPECT_FLOAT_EQ(c[12].value, 30.0f);  // the default time-out
+    EXPECT_FLOAT_EQ(c[13].value, 4.0f);
+    EXPECT_EQ(c[14].verb, ScriptVerb::Step);
+    EXPECT_EQ(c[15].verb, ScriptVerb::End);
+    EXPECT_EQ(c[15].line, 18);
+}
+
+struct BadLine {
+    const char* text;
+    int line;       // the line the error must name
+    const char* says;  // part of the error
+};
+
+void PrintTo(const BadLine& b, std::ostream* os) { *os << '"' << b.text << '"'; }
+
+class InputScriptBadLine : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(InputScriptBadLine, IsAnErrorNamingFileAndLineAndNothingIsReturned) {
+    const BadLine& bad = GetParam();
+    std::string error;
+    const auto script = InputScript::parse(bad.text, "dir/bad.script", kNames, error);
+    EXPECT_FALSE(script);
+    const std::string where = "dir/bad.script:" + std::to_string(bad.line) + ": ";
+    EXPECT_EQ(error.rfind(where, 0), 0u) << error;
+    EXPECT_NE(error.find(bad.says), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputScriptBadLine,
+    ::testing::Values(
+        BadLine{"jump Fire", 1, "unknown verb 'jump'"}, BadLine{"wait 1\n\n  fly away\n", 3, "unknown verb 'fly'"},
+        BadLine{"press", 1, "press takes a button name, not 0"}, BadLine{"press Fire Jump", 1, "not 2"},
+        BadLine{"press Shoot", 1, "unknown button 'Shoot' (buttons: Fire, Jump)"},
+        BadLine{"tap Horizontal", 1, "is an axis, not a button"},
+        BadLine{"axis Fire 1", 1, "is a button, not an axis"}, BadLine{"axis Sideways 1", 1, "unknown axis"},
+        BadLine{"axis Horizontal fast", 1, "'fast' is not an axis value"},
+        BadLine{"axis Horizontal nan", 1, "not an axis value"}, BadLine{"axis Horizontal inf", 1, "not an axis value"},
+        BadLine{"axis Horizontal 1x", 1, "not an axis value"},
+        BadLine{"key-press space", 1, "unknown key 'space'"}, BadLine{"key-tap", 1, "takes a key name"},
+        BadLine{"click", 1, "takes an object path"}, BadLine{"click Canvas//Resume", 1, "is not an object path"},
+        BadLine{"click /Canvas", 1, "not an object path"}, BadLine{"click Canvas/", 1, "not an object path"},
+        BadLine{"click \"\"", 1, "not an object path"}, BadLine{"slider Canvas/Volume", 1, "an object path and a value"},
+        BadLine{"slider Canvas/Volume loud", 1, "not a slider value"},
+        BadLine{"dropdown Canvas/Quality -1", 1, "not an option number"},
+        BadLine{"dropdown Canvas/Quality 1.5", 1, "not an option number"},
+        BadLine{"wait", 1, "takes a number of seconds"}, BadLine{"wait -1", 1, "cannot be negative"},
+        BadLine{"wait soon", 1, "not a number of seconds"},
+        BadLine{"wait-until Canvas/Menu 0", 1, "more than 0"},
+        BadLine{"wait-until Canvas/Menu 1 2", 1, "not 3"}, BadLine{"step 0.5 1", 1, "not 2"},
+        BadLine{"step 11", 1, "from 0 to 10"}, BadLine{"end now", 1, "end takes nothing"},
+        BadLine{"@0 press Fire", 1, "not a frame stamp"}, BadLine{"@ press Fire", 1, "not a frame stamp"},
+        BadLine{"@x press Fire", 1, "not a frame stamp"}, BadLine{"@5", 1, "a stamp without a verb"},
+        BadLine{"-2 press Fire", 1, "before the run began"},
+        BadLine{"@10 press Fire\n@9 release Fire", 2, "@9 comes after @10"},
+        BadLine{"2 press Fire\n1 release Fire", 2, "comes after a later time"},
+        BadLine{"end\npress Fire", 2, "nothing runs after the end on line 1"},
+        BadLine{"click \"Canvas/Menu", 1, "a quote is not closed"},
+        BadLine{"click \"Canvas\"/Menu", 1, "a closing quote must end its word"},
+        BadLine{"click Can\"vas", 1, "a quote may only open a word"},
+        BadLine{"click \"Can\\vas\"", 1, "may follow a backslash"}));
+
+TEST(InputScriptParse, ReportsEveryBadLineNotOnlyTheFirst) {
+    std::string error;
+    EXPECT_FALSE(InputScript::parse("press Fire\nbogus\nwait 1\nalso bogus\n", "s", kNames, error));
+    EXPECT_NE(error.find("s:2: "), std::string::npos);
+    EXPECT_NE(error.find("s:4: "), std::string::npos);
+    EXPECT_EQ(error.find("s:1: "), std::string::npos);
+}
+
+TEST(InputScriptParse, AMissingFileIsAnErrorNamingIt) {
+    std::string error;
+    EXPECT_FALSE(InputScript::parse_file("/nonexistent/dir/none.script", kNames, error));
+    EXPECT_NE(error.find("/nonexistent/dir/none.script: cannot read"), std::string::npos);
+}
+
+TEST(InputScriptWords, WhatTheRecorderWritesReadsBack) {
+    for (const std::string word : {"Fire", "Canvas/Main Menu/Play", "say \"hi\"", "back\\slash", "#tag", "@5"}) {
+        const std::string text = "click " + engine::script_word(word);
+        std::string error;
+        auto s = InputScript::parse(text, "w", kNames, error);
+        ASSERT_TRUE(s) << text << ": " << error;
+        EXPECT_EQ(s->commands.at(0).name, word);
+    }
+    // Floats come back bit for bit.
+    for (const float v : {1.0f / 60.0f, -0.1f, 3.4e38f, 1e-40f, 0.0f}) {
+        std::string error;
+        auto s = InputScript::parse("axis Horizontal " + engine::script_number(v), "n", kNames, error);
+        ASSERT_TRUE(s) << error;
+        EXPECT_EQ(s->commands[0].value, v);
+    }
+}
+
+TEST(InputScriptKeys, EveryKeyHasAScriptName) {
+    // A key added to the engine without a name here could be pressed in the
+    // window but never recorded or replayed.
+    for (int k = 0; k < static_cast<int>(engine::Key::Count); ++k) {
+        const auto key = static_cast<engine::Key>(k);
+        const std::string_view name = engine::key_name(key);
+        EXPECT_FALSE(name.empty()) << "key number " << k;
+        EXPECT_EQ(engine::key_from_name(name), key);
+    }
+}
+
+}  // namespace
