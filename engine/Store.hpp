@@ -96,8 +96,13 @@ private:
                 std::memcpy(&chunk, p, n);
                 h = (h ^ chunk) * kMul;
             }
-            h ^= h >> 32;
-            return static_cast<std::size_t>(h * kMul);
+            // The final mix spreads every byte into the low bits the lookup masks by.
+            h ^= h >> 33;
+            h *= 0xFF51AFD7ED558CCDull;
+            h ^= h >> 33;
+            h *= 0xC4CEB9FE1A85EC53ull;
+            h ^= h >> 33;
+            return static_cast<std::size_t>(h);
         }
     };
     using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
