@@ -168,8 +168,59 @@ void overlap_query(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(hits);
 }
 
+// A shot down a street of a city of 5,000 colliders: 70 x 70 blocks of
+// buildings, lamp posts and bollards on one ground slab, the ray flying along
+// the street between two rows until it meets the building closing the street.
+void raycast_city(benchmark::State& state) {
+    engine::Engine e;
+    e.log().set_echo(false);
+    constexpr int kSide = 70;
+    int colliders = 0;
+    e.load_scene_now("city", [&](engine::Engine& en) {
+        auto& ground = en.create("Ground");
+        ground.add_component<engine::BoxCollider>().size = {kSide * kSpacing + 10.0f, 1.0f, kSide * kSpacing + 10.0f};
+        ++colliders;
+        auto& wall = en.create("Wall");
+        wall.set_position({kSide * kSpacing, 3.0f, kSpacing * 0.5f});
+        wall.add_component<engine::BoxCollider>().size = {1, 6, 6};
+        ++colliders;
+        for (int i = 0; i < kSide * kSide + 98; ++i) {
+            auto& o = en.create("Scenery");
+            const Vec3 at{static_cast<float>(i % kSide) * kSpacing, 0.0f, static_cast<float>(i / kSide) * kSpacing};
+            if (i % 3 == 0) {
+                o.set_position(at + Vec3(0, 3.5f, 0));
+                o.add_component<engine::BoxCollider>().size = {3, 6, 3};
+            } else if (i % 3 == 1) {
+                o.set_position(at + Vec3(0, 2.5f, 0));
+                o.add_component<engine::CapsuleCollider>().radius = 0.2f;
+            } else {
+                o.set_position(at + Vec3(0, 0.9f, 0));
+                o.add_component<engine::SphereCollider>().radius = 0.4f;
+            }
+            ++colliders;
+        }
+    });
+    e.frame(kDt);
+    // Along the street between the first two rows, 2 m up, toward the last block of the row.
+    const Vec3 origin{-5.0f, 2.0f, kSpacing * 0.5f};
+    const Vec3 direction{1.0f, 0.0f, 0.0f};
+    engine::RaycastHit hit;
+    long long casts = 0, allocations = 0, hits = 0;
+    for (auto _ : state) {
+        Counting count;
+        hits += e.physics().raycast(origin, direction, hit, 1000.0f) ? 1 : 0;
+        allocations += count.made();
+        ++casts;
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["allocs_per_cast"] = static_cast<double>(allocations) / static_cast<double>(casts);
+    state.counters["hit"] = static_cast<double>(hits) / static_cast<double>(casts);
+    state.counters["colliders"] = colliders;
+}
+
 BENCHMARK(physics_step)->MinTime(1.0);
 BENCHMARK(overlap_query);
+BENCHMARK(raycast_city);
 
 
 }  // namespace
@@ -190,6 +241,10 @@ int main(int argc, char** argv) {
                 "%.3f heap allocations per query (goal 0)\n",
                 reporter.time("overlap_query") / 1000.0, reporter.counter("overlap_query", "found"),
                 reporter.counter("overlap_query", "allocs_per_query"));
+    std::printf("ray cast along a street of a city of %.0f colliders: %.3f us per cast (goal under 1 us), "
+                "hit %.0f%% of casts, %.3f heap allocations per cast (goal 0)\n",
+                reporter.counter("raycast_city", "colliders"), reporter.time("raycast_city") / 1000.0,
+                reporter.counter("raycast_city", "hit") * 100.0, reporter.counter("raycast_city", "allocs_per_cast"));
     benchmark::Shutdown();
     return 0;
 }

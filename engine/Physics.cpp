@@ -162,7 +162,24 @@ struct Physics::Impl {
     // The step's working lists. They live here and are only cleared, so a
     // scene whose size has settled steps without touching the heap.
     std::vector<Proxy> proxies;
-    std::vector<std::size_t> order;
+    std::vector<std::size_t> order;   // the moving proxies, by the low x of their box
+    std::vector<std::size_t> statics; // the proxies without a body, in registration order
+
+    // Scenery never meets scenery, so colliders without a body stay out of the
+    // sweep: they sit in a grid over the ground plane, rebuilt only when one of
+    // them appears, goes or changes its box. A collider spanning many cells
+    // (the ground slab) is kept aside and looked at by every moving one.
+    struct StaticGrid {
+        std::vector<std::pair<std::uint64_t, Aabb>> built_from;  // what the grid holds, to notice a change
+        float min_x = 0.0f, min_z = 0.0f, cell = 1.0f;
+        int nx = 0, nz = 0;
+        std::vector<std::uint32_t> starts;  // per cell, into `items`; one more than cells
+        std::vector<std::uint32_t> items;   // positions in `statics`
+        std::vector<std::uint32_t> large;   // positions in `statics`
+        std::vector<std::uint32_t> fill;
+        std::vector<std::uint32_t> seen;    // per static, the last moving proxy that looked at it
+        std::uint32_t stamp = 0;
+    } grid;
     std::vector<Candidate> candidates;
     std::vector<std::size_t> solids;  // candidates
     std::vector<Touch> now;
@@ -278,6 +295,111 @@ struct Physics::Impl {
         if (iy > 0.0f) by->velocity += c.normal * (j * iy);
     }
 
+    // Records a pair whose boxes meet if it can report or be pushed apart.
+    void consider(std::size_t a, std::size_t b) {
+        const Proxy& p = proxies[a];
+        const Proxy& q = proxies[b];
+        if (!overlaps(p.box, q.box, kContactSlop)) return;
+        // Parts of one body never meet each other.
+        if (p.body && p.body == q.body) return;
+        const bool trigger = p.c->is_trigger || q.c->is_trigger;
+        // Reports are for things that move into each other: a volume
+        // resting on the road or against a wall says nothing, and a
+        // body (kinematic ones too, as the player's) is what moves.
+        if (trigger && !p.body && !q.body) return;
+        if (!trigger) {
+            // A solid contact needs something physics moves; a kinematic body
+            // against scenery is the game's own business.
+            const bool dyn_p = p.body && !p.body->is_kinematic;
+            const bool dyn_q = q.body && !q.body->is_kinematic;
+            if (!dyn_p && !dyn_q) return;
+        }
+        std::size_t x = a, y = b;
+        if (proxies[x].id > proxies[y].id) std::swap(x, y);
+        candidates.push_back({{proxies[x].id, proxies[y].id}, x, y, trigger});
+    }
+
+    // The cells a box covers, clamped to the grid; false when it misses the grid.
+    bool cells_of(const Aabb& box, int& x0, int& x1, int& z0, int& z1) const {
+        if (grid.nx == 0) return false;
+        const float m = kContactSlop;
+        const float fx0 = (box.min.x - m - grid.min_x) / grid.cell, fx1 = (box.max.x + m - grid.min_x) / grid.cell;
+        const float fz0 = (box.min.z - m - grid.min_z) / grid.cell, fz1 = (box.max.z + m - grid.min_z) / grid.cell;
+        if (!(fx1 >= 0.0f && fz1 >= 0.0f && fx0 < float(grid.nx) && fz0 < float(grid.nz))) return false;
+        x0 = std::max(0, static_cast<int>(fx0));
+        z0 = std::max(0, static_cast<int>(fz0));
+        x1 = std::min(grid.nx - 1, static_cast<int>(fx1));
+        z1 = std::min(grid.nz - 1, static_cast<int>(fz1));
+        return true;
+    }
+
+    static bool same_box(const Aabb& a, const Aabb& b) { return a.min == b.min && a.max == b.max; }
+
+    // Rebuilds the scenery grid when the scenery differs from what it holds.
+    void refresh_grid() {
+        bool same = grid.built_from.size() == statics.size();
+        for (std::size_t k = 0; same && k < statics.size(); ++k) {
+            const Proxy& p = proxies[statics[k]];
+            same = grid.built_from[k].first == p.id && same_box(grid.built_from[k].second, p.box);
+        }
+        if (same) return;
+        grid.built_from.clear();
+        Aabb all{Vec3(kInf), Vec3(-kInf)};
+        for (std::size_t s : statics) {
+            const Proxy& p = proxies[s];
+            grid.built_from.emplace_back(p.id, p.box);
+            all = {glm::min(all.min, p.box.min), glm::max(all.max, p.box.max)};
+        }
+        grid.seen.assign(statics.size(), 0);
+        grid.stamp = 0;
+        grid.items.clear();
+        grid.large.clear();
+        grid.nx = grid.nz = 0;
+        // A box that is not finite (a collider posed far out) cannot be placed in cells.
+        const bool finite = std::isfinite(all.min.x) && std::isfinite(all.max.x) && std::isfinite(all.min.z) &&
+                            std::isfinite(all.max.z);
+        if (statics.empty() || !finite) {
+            for (std::size_t k = 0; k < statics.size(); ++k) grid.large.push_back(static_cast<std::uint32_t>(k));
+            return;
+        }
+        // About two colliders per cell, at most 256 cells a side.
+        const float w = std::max(all.max.x - all.min.x, 1e-3f), d = std::max(all.max.z - all.min.z, 1e-3f);
+        const float per = std::sqrt(w * d / std::max(1.0f, float(statics.size()) * 0.5f));
+        grid.cell = std::max({per, w / 256.0f, d / 256.0f, 1e-3f});
+        grid.min_x = all.min.x;
+        grid.min_z = all.min.z;
+        grid.nx = std::clamp(static_cast<int>(w / grid.cell) + 1, 1, 257);
+        grid.nz = std::clamp(static_cast<int>(d / grid.cell) + 1, 1, 257);
+        const std::size_t cells = static_cast<std::size_t>(grid.nx) * grid.nz;
+        grid.starts.assign(cells + 1, 0);
+        constexpr int kLargeCells = 16;
+        // Two passes, counting then placing, keep each cell's list contiguous.
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                for (std::size_t c = 0; c < cells; ++c) grid.starts[c + 1] += grid.starts[c];
+                grid.fill.assign(grid.starts.begin(), grid.starts.end() - 1);
+                grid.items.resize(grid.starts[cells]);
+            }
+            for (std::size_t k = 0; k < statics.size(); ++k) {
+                int x0, x1, z0, z1;
+                // A box the cells cannot hold (an undefined pose) is looked at by everyone, as before.
+                const bool placed = cells_of(proxies[statics[k]].box, x0, x1, z0, z1);
+                if (!placed || (x1 - x0 + 1) * (z1 - z0 + 1) > kLargeCells) {
+                    if (pass == 0) grid.large.push_back(static_cast<std::uint32_t>(k));
+                    continue;
+                }
+                for (int z = z0; z <= z1; ++z)
+                    for (int x = x0; x <= x1; ++x) {
+                        const std::size_t cell = static_cast<std::size_t>(z) * grid.nx + x;
+                        if (pass == 0)
+                            ++grid.starts[cell + 1];
+                        else
+                            grid.items[grid.fill[cell]++] = static_cast<std::uint32_t>(k);
+                    }
+            }
+        }
+    }
+
     void step(float dt, const Vec3& gravity) {
         colliders.sweep();
         bodies.sweep();
@@ -286,7 +408,8 @@ struct Physics::Impl {
         proxies.clear();
         for (const auto& [id, c] : colliders.list) {
             if (!c || !c->participating()) continue;
-            Proxy p{c, id, live_body(*c), world_shape(*c), {}, swept_by(live_body(*c))};
+            Rigidbody* body = live_body(*c);
+            Proxy p{c, id, body, world_shape(*c), {}, swept_by(body)};
             p.box = bounds(p.shape);
             if (p.swept != Vec3(0.0f)) {
                 const Aabb before = bounds(moved_by(p.shape, -p.swept));
@@ -295,9 +418,13 @@ struct Physics::Impl {
             proxies.push_back(p);
         }
 
-        // Sort and sweep along x: only neighbours whose x ranges meet are looked at.
-        order.resize(proxies.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        order.clear();
+        statics.clear();
+        for (std::size_t i = 0; i < proxies.size(); ++i) (proxies[i].body ? order : statics).push_back(i);
+        refresh_grid();
+
+        // Moving against moving: sort and sweep along x, so only neighbours
+        // whose x ranges meet are looked at.
         std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
             const float lx = proxies[l].box.min.x, rx = proxies[r].box.min.x;
             return lx != rx ? lx < rx : proxies[l].id < proxies[r].id;
@@ -308,25 +435,27 @@ struct Physics::Impl {
             for (std::size_t k = i + 1; k < order.size(); ++k) {
                 const Proxy& q = proxies[order[k]];
                 if (q.box.min.x > p.box.max.x + kContactSlop) break;
-                if (!overlaps(p.box, q.box, kContactSlop)) continue;
-                // Parts of one body never meet each other.
-                if (p.body && p.body == q.body) continue;
-                const bool trigger = p.c->is_trigger || q.c->is_trigger;
-                // Reports are for things that move into each other: a volume
-                // resting on the road or against a wall says nothing, and a
-                // body (kinematic ones too, as the player's) is what moves.
-                if (trigger && !p.body && !q.body) continue;
-                if (!trigger) {
-                    // A solid contact needs something physics moves; a kinematic body
-                    // against scenery is the game's own business.
-                    const bool dyn_p = p.body && !p.body->is_kinematic;
-                    const bool dyn_q = q.body && !q.body->is_kinematic;
-                    if (!dyn_p && !dyn_q) continue;
-                }
-                std::size_t x = order[i], y = order[k];
-                if (proxies[x].id > proxies[y].id) std::swap(x, y);
-                candidates.push_back({{proxies[x].id, proxies[y].id}, x, y, trigger});
+                consider(order[i], order[k]);
             }
+            // Moving against scenery: the grid cells its box covers.
+            if (++grid.stamp == 0) {  // wrapped: start the marks over
+                std::fill(grid.seen.begin(), grid.seen.end(), 0u);
+                grid.stamp = 1;
+            }
+            const std::uint32_t stamp = grid.stamp;
+            auto look = [&](std::uint32_t s) {
+                if (grid.seen[s] == stamp) return;
+                grid.seen[s] = stamp;
+                consider(order[i], statics[s]);
+            };
+            for (std::uint32_t s : grid.large) look(s);
+            int x0, x1, z0, z1;
+            if (cells_of(p.box, x0, x1, z0, z1))
+                for (int z = z0; z <= z1; ++z)
+                    for (int x = x0; x <= x1; ++x) {
+                        const std::size_t cell = static_cast<std::size_t>(z) * grid.nx + x;
+                        for (std::uint32_t k = grid.starts[cell]; k < grid.starts[cell + 1]; ++k) look(grid.items[k]);
+                    }
         }
         // Each pair is found once, so the keys are distinct and the touching
         // pairs below come out in key order, ready to be merged with the last step's.
@@ -459,6 +588,16 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
         if (!c || !c->participating()) continue;
         const int layer = c->game_object().layer();
         if (layer < 0 || layer > 31 || !((layers >> layer) & 1u)) continue;
+        // A first look on a sphere around the shape spares posing the ones the
+        // ray passes far from; the margin keeps rounding from turning away a graze.
+        const GameObject& o = c->game_object();
+        const Vec3 offset = c->center == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(o.rotation()) * c->center;
+        const Vec3 to = o.position() + offset - origin;
+        const float along = glm::dot(to, d);
+        const float far = reach(*c) * 1.0001f + 1e-4f;
+        if (along > best + far) continue;  // beyond the nearest hit so far
+        const Vec3 off_ray = to - d * std::max(along, 0.0f);
+        if (glm::dot(off_ray, off_ray) > far * far) continue;
         const Shape s = world_shape(*c);
         const std::optional<RayHit> h = s.box ? ray_box(origin, d, s) : ray_round(origin, d, s);
         // Strictly nearer: of two hits at one distance the earlier registered wins.

@@ -57,14 +57,28 @@ Contact round_round(const Shape& x, const Shape& y) {
 Contact round_box(const Shape& round, const Shape& box) {
     Vec3 point = round.a;
     if (glm::length(round.b - round.a) > kEps) {
+        // Golden-section steps keep one of the two inner points for the next
+        // step, so each narrowing costs one distance instead of two; 40 steps
+        // narrow the segment below float resolution.
+        constexpr float kInvPhi = 0.618033988f;
         float lo = 0.0f, hi = 1.0f;
         auto at = [&](float t) { return box_distance(box, round.a + (round.b - round.a) * t); };
-        for (int i = 0; i < 60; ++i) {
-            const float m1 = lo + (hi - lo) / 3.0f, m2 = hi - (hi - lo) / 3.0f;
-            if (at(m1) <= at(m2))
+        float m1 = hi - (hi - lo) * kInvPhi, m2 = lo + (hi - lo) * kInvPhi;
+        float f1 = at(m1), f2 = at(m2);
+        for (int i = 0; i < 40; ++i) {
+            if (f1 <= f2) {
                 hi = m2;
-            else
+                m2 = m1;
+                f2 = f1;
+                m1 = hi - (hi - lo) * kInvPhi;
+                f1 = at(m1);
+            } else {
                 lo = m1;
+                m1 = m2;
+                f1 = f2;
+                m2 = lo + (hi - lo) * kInvPhi;
+                f2 = at(m2);
+            }
         }
         point = round.a + (round.b - round.a) * ((lo + hi) * 0.5f);
     }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -77,8 +78,31 @@ private:
     };
     struct KeyHash {
         using is_transparent = void;
+        // Keys are short names read per frame, so the hash takes them eight
+        // bytes at a time with one multiply each rather than byte by byte.
         std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
+            constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+            std::uint64_t h = key.size() * kMul;
+            const char* p = key.data();
+            std::size_t n = key.size();
+            for (; n >= 8; n -= 8, p += 8) {
+                std::uint64_t chunk;
+                std::memcpy(&chunk, p, 8);
+                h = (h ^ chunk) * kMul;
+                h ^= h >> 29;
+            }
+            if (n > 0) {
+                std::uint64_t chunk = 0;
+                std::memcpy(&chunk, p, n);
+                h = (h ^ chunk) * kMul;
+            }
+            // The final mix spreads every byte into the low bits the lookup masks by.
+            h ^= h >> 33;
+            h *= 0xFF51AFD7ED558CCDull;
+            h ^= h >> 33;
+            h *= 0xC4CEB9FE1A85EC53ull;
+            h ^= h >> 33;
+            return static_cast<std::size_t>(h);
         }
     };
     using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;

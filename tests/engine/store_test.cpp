@@ -142,6 +142,27 @@ TEST_F(StoreTest, KeysAreExactByteStrings) {
     EXPECT_EQ(error_count(log_), 0u);
 }
 
+// Enough keys that the in-memory lookup grows several times, many sharing
+// long prefixes or differing only past the eighth byte or in their length.
+TEST_F(StoreTest, EveryOfManyKeysReadsItsOwnValue) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 600; ++i) {
+        keys.push_back("Level" + std::to_string(i) + "Stars");
+        keys.push_back("CharacterUnlocked" + std::to_string(i));
+    }
+    for (int n = 0; n < 20; ++n) keys.push_back(std::string(static_cast<std::size_t>(n), 'k'));
+    {
+        Store s(log_, path_);
+        for (std::size_t i = 0; i < keys.size(); ++i) s.set_int(keys[i], static_cast<std::int32_t>(i + 1));
+        for (std::size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(s.get_int(keys[i]), static_cast<std::int32_t>(i + 1)) << keys[i];
+        EXPECT_EQ(s.get_int("Level600Stars"), 0);
+    }
+    Store reopened(log_, path_);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        ASSERT_EQ(reopened.get_int(keys[i]), static_cast<std::int32_t>(i + 1)) << keys[i];
+    EXPECT_EQ(reopened.get_int(std::string(20, 'k')), 0);
+}
+
 TEST_F(StoreTest, SettingTheOtherKindReplacesTheValue) {
     {
         Store s(log_, path_);
