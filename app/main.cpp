@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/ScriptRun.hpp"
+#include "bots/Bot.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
 #include "scenes/Project.hpp"
@@ -22,6 +23,7 @@ struct Options {
     std::filesystem::path data_dir;
     std::string scene;
     bool realtime = false;
+    std::string bot;
     app::ScriptRunOptions run;
 };
 
@@ -38,7 +40,10 @@ void usage(std::FILE* to) {
                  "  --script FILE   feed the input script FILE; the run lasts as long as the script\n"
                  "  --record FILE   write the run's input to FILE as a frame-stamped script\n"
                  "  --digest        print a digest of the store and the scene at the end\n"
-                 "  --help          this text\n");
+                 "  --bot NAME      let a bot play from the launch scene with a fresh store (see below)\n"
+                 "  --help          this text\n"
+                 "bots:\n");
+    for (const auto& bot : bots::all_bots()) std::fprintf(to, "  %-14s  %s\n", bot.name.c_str(), bot.about.c_str());
 }
 
 // A year of game time: past that a headless run is surely a typo.
@@ -99,6 +104,13 @@ int parse(int argc, char** argv, Options& o) {
                 return 2;
             }
             (arg == "--script" ? o.run.script : o.run.record) = std::filesystem::path(std::string(v));
+        } else if (arg == "--bot") {
+            if (!value(v) || !bots::find_bot(v)) {
+                std::fprintf(stderr, "brisko-city: --bot needs the name of a bot, not '%.*s' (see --help)\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            o.bot = std::string(v);
         } else if (arg == "--scene") {
             if (!value(v) || v.empty()) {
                 std::fprintf(stderr, "brisko-city: --scene needs a scene name\n");
@@ -131,6 +143,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brisko-city: scripts and recordings play at a fixed step, not with --realtime\n");
         return 2;
     }
+    const bots::Bot* bot = options.bot.empty() ? nullptr : bots::find_bot(options.bot);
+    if (bot && (app::ScriptRun::wanted(options.run) || options.realtime || !options.scene.empty())) {
+        std::fprintf(stderr, "brisko-city: a bot plays alone from the launch scene: no --script, --record, "
+                             "--realtime or --scene with --bot\n");
+        return 2;
+    }
+    const auto dir = options.data_dir.empty() ? engine::Store::default_directory() : options.data_dir;
+    // A bot starts from a fresh store and writes to it: never over a player's progress.
+    if (bot && std::filesystem::exists(dir / engine::Store::file_name)) {
+        std::fprintf(stderr, "brisko-city: --bot plays from a fresh store, and %s already holds one: "
+                             "give an empty --data-dir\n", dir.string().c_str());
+        return 2;
+    }
     // The whole script is checked before the store opens: a bad one changes nothing.
     std::optional<app::ScriptRun> scripted;
     if (app::ScriptRun::wanted(options.run)) {
@@ -140,8 +165,8 @@ int main(int argc, char** argv) {
 
     engine::Engine engine;
     engine.random().seed(options.seed);
-    const auto dir = options.data_dir.empty() ? engine::Store::default_directory() : options.data_dir;
     engine.set_store(std::make_unique<engine::Store>(engine.log(), dir / engine::Store::file_name));
+    if (bot && bot->earlier_progress) bot->earlier_progress(engine.store());
     scenes::configure(engine);
 
     const auto& table = engine.scene_table();
@@ -159,7 +184,9 @@ int main(int argc, char** argv) {
 
     constexpr float kStep = 1.0f / 60.0f;
     int rc = 0;
-    if (scripted) {
+    if (bot) {
+        rc = bots::run_bot(engine, *bot, kStep, stdout);
+    } else if (scripted) {
         rc = scripted->play(engine, kStep, stderr);
     } else if (options.realtime) {
         engine.run_wall_clock(options.seconds);

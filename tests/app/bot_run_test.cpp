@@ -1,0 +1,94 @@
+// The bots, end to end: the game binary launched with --bot on a fresh data
+// directory plays every stage and exits 0.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BotRun {
+    int exit_code = -1;
+    std::string out;
+};
+
+class Bots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "brisko-bot-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    BotRun run(const std::string& args) {
+        const std::string command = std::string("'") + BRISKO_CITY_BINARY + "' --headless --data-dir '" +
+                                    (dir_ / "data").string() + "' " + args + " 2>'" + (dir_ / "err").string() + "'";
+        BotRun r;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return r;
+        std::array<char, 4096> buf;
+        while (std::fgets(buf.data(), buf.size(), pipe)) r.out += buf.data();
+        const int status = pclose(pipe);
+        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+    fs::path dir_;
+};
+
+bool passed(const std::string& out, const std::string& stage) {
+    const std::string head = "stage " + stage + " ";
+    const auto at = out.find(head);
+    return at != std::string::npos && out.find("passed", at) == out.find_first_not_of(' ', at + head.size());
+}
+
+struct Case {
+    const char* bot;
+    std::vector<const char*> stages;
+};
+
+TEST_F(Bots, EachBotPlaysEveryStageFromAFreshStore) {
+    for (const Case& c : {Case{"first-launch", {"privacy", "consent"}},
+                          Case{"mission", {"menu", "coins-ad", "buy-character", "confirm"}}}) {
+        SCOPED_TRACE(c.bot);
+        fs::remove_all(dir_ / "data");
+        const BotRun r = run(std::string("--bot ") + c.bot);
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        for (const char* stage : c.stages) EXPECT_TRUE(passed(r.out, stage)) << stage << "\n" << r.out;
+        EXPECT_NE(r.out.find(std::string("bot ") + c.bot + ": all"), std::string::npos) << r.out;
+        EXPECT_TRUE(fs::exists(dir_ / "data" / "progress.sqlite3"));
+    }
+}
+
+TEST_F(Bots, TheStageLinesShowTheCoinsAndTheKeysTheStageChanged) {
+    const BotRun r = run("--bot mission");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const auto line = r.out.substr(r.out.find("stage coins-ad"));
+    EXPECT_NE(line.find("coins=1000"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"Total Money\"=1000"), std::string::npos) << line;
+}
+
+TEST_F(Bots, ABotNeverPlaysOverAStoreThatIsThereOrByAnUnknownName) {
+    fs::create_directories(dir_ / "data");
+    const fs::path store = dir_ / "data" / "progress.sqlite3";
+    std::ofstream(store) << "a player's progress";
+    EXPECT_EQ(run("--bot first-launch").exit_code, 2);
+    EXPECT_EQ(fs::file_size(store), std::string("a player's progress").size());
+    fs::remove(store);
+    EXPECT_EQ(run("--bot nobody").exit_code, 2);
+    EXPECT_EQ(run("--bot first-launch --scene Menu").exit_code, 2);
+    EXPECT_FALSE(fs::exists(store));
+}
+
+}  // namespace
