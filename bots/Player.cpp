@@ -1,5 +1,6 @@
 #include "bots/Player.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/Engine.hpp"
@@ -66,6 +67,40 @@ bool Player::click(std::string_view path) {
 
 void Player::hold(const std::string& button, bool held) { engine_.input().set_button(button, held); }
 
+bool Player::walk_toward(std::string_view walker, glm::vec3 target, const std::function<bool()>& done,
+                         double timeout, std::string_view what) {
+    const double until = game_time() + timeout;
+    bool reached = false;
+    while (!(reached = done()) && game_time() < until && !engine_.device().quit_requested) {
+        glm::vec3 at;
+        if (!position(walker, at)) break;
+        const float dx = target.x - at.x, dz = target.z - at.z;
+        const float len = std::hypot(dx, dz);
+        axis("Horizontal", len > 0.05f ? dx / len : 0.0f);
+        axis("Vertical", len > 0.05f ? dz / len : 0.0f);
+        engine_.frame(step_);
+    }
+    axis("Horizontal", 0.0f);
+    axis("Vertical", 0.0f);
+    if (reached) return true;
+    glm::vec3 at{};
+    position(walker, at);
+    char where[96];
+    std::snprintf(where, sizeof where, " (stopped at %.1f, %.1f heading for %.1f, %.1f)", at.x, at.z, target.x,
+                  target.z);
+    return fail(std::string(what) + " not reached within " + seconds_text(timeout) + where);
+}
+
+bool Player::walk_to(std::string_view walker, glm::vec3 target, double timeout, float radius) {
+    return walk_toward(
+        walker, target,
+        [&] {
+            glm::vec3 at;
+            return position(walker, at) && std::hypot(at.x - target.x, at.z - target.z) < radius;
+        },
+        timeout, "the spot");
+}
+
 void Player::axis(const std::string& name, float value) { engine_.input().set_axis(name, value); }
 
 void Player::play(double seconds) {
@@ -93,6 +128,31 @@ bool Player::close_ad(double appear) {
     if (!wait_for("FullScreenAd/Close", 60.0)) return false;
     if (!click("FullScreenAd/Close")) return false;
     return play_until([&] { return !shows("FullScreenAd"); }, 5.0, "the ad closing");
+}
+
+std::string Player::ad_title() const {
+    engine::GameObject* title = visible(engine_, "FullScreenAd/Title");
+    auto* text = title ? title->get_component<engine::Text>() : nullptr;
+    return text ? text->text : std::string();
+}
+
+bool Player::watch_rewarded(std::string_view path, double patience) {
+    // A rewarded ad says so in its title.
+    auto rewarded = [&] { return ad_title().starts_with("Rewarded"); };
+    const double until = game_time() + patience;
+    while (game_time() < until) {
+        if (shows("FullScreenAd") && !rewarded()) {
+            if (!close_ad(0.0)) return false;
+            continue;
+        }
+        if (!click(path)) return false;
+        if (play_until([&] { return shows("FullScreenAd"); }, 1.0, "an ad")) {
+            if (!rewarded()) continue;
+            return close_ad(0.0);
+        }
+        play(1.0);
+    }
+    return fail("no rewarded ad after pressing " + std::string(path) + " for " + seconds_text(patience));
 }
 
 }  // namespace bots

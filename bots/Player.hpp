@@ -42,10 +42,25 @@ public:
     bool play_until(const std::function<bool()>& done, double timeout, std::string_view what);
     bool wait_for(std::string_view path, double timeout);
 
+    // Pushes the joystick (the "Horizontal" and "Vertical" axes: the world's
+    // x and z) from what shows at `walker` toward `target` every frame until
+    // `done` holds, at most `timeout` seconds; lets go either way.
+    bool walk_toward(std::string_view walker, glm::vec3 target, const std::function<bool()>& done, double timeout,
+                     std::string_view what);
+    // Walks to within `radius` of `target` on the ground.
+    bool walk_to(std::string_view walker, glm::vec3 target, double timeout, float radius = 0.5f);
+
     // Closes the full-screen ad on screen once its countdown lets it, as a
     // player presses Close; false when none shows within `appear` seconds or
     // it cannot be closed.
     bool close_ad(double appear);
+    // The title of the full-screen ad on screen, empty when none shows.
+    std::string ad_title() const;
+    // Presses the button at `path` that offers a rewarded ad, watches the ad
+    // to its end and closes it. Another ad in the way is closed first, and an
+    // offer whose ad is still loading is pressed again, as a player would,
+    // for up to `patience` seconds.
+    bool watch_rewarded(std::string_view path, double patience);
 
     // Why the last failing call failed.
     const std::string& error() const { return error_; }

@@ -4,11 +4,13 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,26 +60,34 @@ struct Case {
     std::vector<const char*> stages;
 };
 
-TEST_F(Bots, EachBotPlaysEveryStageFromAFreshStore) {
-    for (const Case& c : {Case{"first-launch", {"privacy", "consent"}},
-                          Case{"mission", {"menu", "coins-ad", "buy-character", "confirm"}}}) {
-        SCOPED_TRACE(c.bot);
-        fs::remove_all(dir_ / "data");
-        const BotRun r = run(std::string("--bot ") + c.bot);
-        EXPECT_EQ(r.exit_code, 0) << r.out;
-        for (const char* stage : c.stages) EXPECT_TRUE(passed(r.out, stage)) << stage << "\n" << r.out;
-        EXPECT_NE(r.out.find(std::string("bot ") + c.bot + ": all"), std::string::npos) << r.out;
-        EXPECT_TRUE(fs::exists(dir_ / "data" / "progress.sqlite3"));
+void PrintTo(const Case& c, std::ostream* os) { *os << c.bot; }
+
+class EachBot : public Bots, public ::testing::WithParamInterface<Case> {};
+
+// Every stage passes and its line shows the coins and the keys it stored.
+TEST_P(EachBot, PlaysEveryStageFromAFreshStore) {
+    const Case& c = GetParam();
+    const BotRun r = run(std::string("--bot ") + c.bot);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    for (const char* stage : c.stages) EXPECT_TRUE(passed(r.out, stage)) << stage << "\n" << r.out;
+    EXPECT_NE(r.out.find(std::string("bot ") + c.bot + ": all"), std::string::npos) << r.out;
+    if (r.out.find("stage coins-ad") != std::string::npos) {
+        const auto coins_line = r.out.substr(r.out.find("stage coins-ad"));
+        EXPECT_NE(coins_line.find("coins=1000"), std::string::npos) << coins_line;
+        EXPECT_NE(coins_line.find("\"Total Money\"=1000"), std::string::npos) << coins_line;
     }
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "progress.sqlite3"));
 }
 
-TEST_F(Bots, TheStageLinesShowTheCoinsAndTheKeysTheStageChanged) {
-    const BotRun r = run("--bot mission");
-    ASSERT_EQ(r.exit_code, 0) << r.out;
-    const auto line = r.out.substr(r.out.find("stage coins-ad"));
-    EXPECT_NE(line.find("coins=1000"), std::string::npos) << line;
-    EXPECT_NE(line.find("\"Total Money\"=1000"), std::string::npos) << line;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Bots, EachBot,
+    ::testing::Values(Case{"first-launch", {"privacy", "consent"}},
+                      Case{"mission", {"menu", "coins-ad", "buy-character", "confirm"}}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        std::string name = info.param.bot;
+        std::erase(name, '-');
+        return name;
+    });
 
 TEST_F(Bots, ABotNeverPlaysOverAStoreThatIsThereOrByAnUnknownName) {
     fs::create_directories(dir_ / "data");
