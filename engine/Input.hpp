@@ -6,7 +6,7 @@
 
 namespace engine {
 
-enum class Key { Q, F, W, A, S, D, E, R, Space, Escape, Return, LeftShift, Count };
+enum class Key { Q, F, W, A, S, D, E, R, Space, Escape, Return, LeftShift, Tab, Count };
 
 // Virtual buttons and axes by name, and keyboard keys. Tests, scripts and the
 // desktop window set the held state; the runtime latches pressed and released

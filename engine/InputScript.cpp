@@ -18,6 +18,7 @@ constexpr std::pair<Key, std::string_view> kKeyNames[] = {
     {Key::Q, "Q"},         {Key::F, "F"},           {Key::W, "W"},           {Key::A, "A"},
     {Key::S, "S"},         {Key::D, "D"},           {Key::E, "E"},           {Key::R, "R"},
     {Key::Space, "Space"}, {Key::Escape, "Escape"}, {Key::Return, "Return"}, {Key::LeftShift, "LeftShift"},
+    {Key::Tab, "Tab"},
 };
 
 constexpr std::pair<ScriptVerb, std::string_view> kVerbs[] = {

@@ -281,9 +281,11 @@ Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::str
     }
 
     // Catches damage anywhere in the file, not only in the pages the load
-    // below happens to read. A progress file is small, so this is cheap.
+    // below happens to read. A progress file is small, so this is cheap. The
+    // full check, since only it sees keys out of order or stored twice: every
+    // page reads fine then, but updates may land on the wrong row.
     {
-        Statement check(db_, "PRAGMA quick_check");
+        Statement check(db_, "PRAGMA integrity_check");
         if (!check.ok()) return fail(check.rc(), "not a readable database");
         std::string verdict;
         // One row per finding; the first says enough for the log line.

@@ -49,7 +49,12 @@ std::string why_read_only(const fs::path& file) {
     const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     // access() asks with this process's own rights, as opening would.
     if (::access(dir.c_str(), W_OK) != 0) return "its folder is read-only";
-    if (path_taken(file) && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT) return "the file is read-only";
+    if (path_taken(file) && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT) {
+        // A file that may not even be read cannot be played from; in a folder
+        // we may change, it is kept aside like a damaged one instead.
+        if (::access(file.c_str(), R_OK) != 0 && errno == EACCES) return {};
+        return "the file is read-only";
+    }
     return {};
 }
 
@@ -63,7 +68,10 @@ bool has_work_to_replay(const fs::path& file) {
 std::string size_damage(const fs::path& file) {
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
-    if (ec || size == 0) return {};  // not a plain file, or an empty store: SQLite's to judge
+    if (ec) return {};  // not a plain file: SQLite's to judge
+    // The store never leaves an empty file (a fresh one is built elsewhere and
+    // linked into place), so an empty one is progress that was cut off.
+    if (size == 0) return "the file is empty";
     std::array<unsigned char, 100> header{};
     {
         std::ifstream in(file, std::ios::binary);

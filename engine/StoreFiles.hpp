@@ -24,12 +24,14 @@ bool path_taken(const fs::path& p);
 std::string one_line(std::string_view text);
 
 // Why this process may not write the store there (empty when it may): the
-// file, or the folder its log and side files go into, is read-only.
+// file, or the folder its log and side files go into, is read-only. A file
+// that may be neither read nor written, in a folder that may be, is not
+// read-only but unusable (empty answer; opening it fails).
 std::string why_read_only(const fs::path& file);
 // Whether a side file holds work SQLite would replay into the main file on opening it.
 bool has_work_to_replay(const fs::path& file);
-// Damage SQLite itself reads past without a word: a size that is not whole
-// pages, or (with nothing to replay) fewer pages than the header counts.
+// Damage SQLite itself reads past without a word: an empty file, a size that
+// is not whole pages, or (with nothing to replay) fewer pages than the header counts.
 // Empty when the size is sound or the file is no SQLite file at all.
 std::string size_damage(const fs::path& file);
 

@@ -70,6 +70,9 @@ private:
 class Button : public Component {
 public:
     bool interactable = true;
+    // The action a keyboard shortcut stands for ("Back", "NextWeapon"): the
+    // desktop window clicks the top-most reachable button marked with it.
+    std::string shortcut;
     Event<> on_click;
     // A press on the button: each listener runs inside the error boundary.
     void click();

@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target brisko-city
-# Ten seconds from the boot scene (or the scene given with --scene).
-case " $* " in *" --seconds "*) ;; *) set -- "$@" --seconds 10 ;; esac
+# From the boot scene (or the scene given with --scene), in a window until it
+# is closed; without a display, or with --headless, ten seconds headless.
 exec ./build/release/brisko-city "$@"

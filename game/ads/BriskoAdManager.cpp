@@ -18,7 +18,7 @@ bool BriskoAdManager::_isInitialized = false;
 namespace {
 
 // The test phone whose requests the ad network serves with test ads.
-constexpr const char* kTestPhoneId = "3F2504E0-4F89-11D3-9A0C-0305E82C3301";
+constexpr const char* kTestPhoneId = "B71C3E2A-5D90-4F1B-8C6E-2A7D9F04E513";
 
 sdk::ScreenAnchor anchor_of(AdPosition p) {
     switch (p) {

@@ -18,7 +18,7 @@ void BriskoAnalytics::start() {
         if (!a) return;
         a->dependencyStatus = status;
         if (status == sdk::DependencyStatus::Available) {
-            a->InitializeFirebase();
+            a->StartAnalytics();
         } else {
             a->engine().log().error(std::string("Could not resolve all analytics dependencies: ") +
                                     sdk::dependency_status_name(status));
@@ -26,7 +26,7 @@ void BriskoAnalytics::start() {
     });
 }
 
-void BriskoAnalytics::InitializeFirebase() {
+void BriskoAnalytics::StartAnalytics() {
     sdk::Analytics& analytics = Sdk->analytics;
     DebugLog("Enabling data collection.");
     analytics.set_collection_enabled(true);

@@ -92,7 +92,7 @@ public:
     bool LogTaskCompletion(const sdk::TaskResult& task, std::string_view operation);
 
 private:
-    void InitializeFirebase();
+    void StartAnalytics();
     void OnMessageReceived(const sdk::PushMessage& message);
     void OnTokenReceived(const std::string& token);
     void LogLevelEvent(int LevelNumber, const char* suffix);

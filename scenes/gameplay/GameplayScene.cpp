@@ -15,6 +15,8 @@
 #include "scenes/boot/AdObjects.hpp"
 #include "packages/vehicles/FollowCamera.hpp"
 #include "scenes/gameplay/Characters.hpp"
+#include "scenes/gameplay/CityBlocks.hpp"
+#include "scenes/gameplay/HudLayout.hpp"
 
 namespace scenes {
 
@@ -245,6 +247,8 @@ GameplayObjects build_gameplay(Engine& e) {
     out.control->RewardedgetInVehicle = &unlock;
 
     add_characters(e, out);
+    add_city_blocks(e);
+    place_gameplay_hud(e, out);
     return out;
 }
 

@@ -68,6 +68,8 @@ protected:
         return ok ? hex.substr(0, 16) : std::string();
     }
 
+    void expect_same_digest_and_replay(const fs::path& script, const std::string& args);
+
     fs::path dir_;
 };
 
@@ -86,23 +88,33 @@ const char* const kPlay =
     "@200 tap Reload\n"
     "wait 0.5\n";
 
-TEST_F(ScriptRun, TheSameScriptAndSeedGiveTheSameDigestAndARecordingReplaysToIt) {
-    const fs::path script = write("play.script", kPlay);
-    const fs::path recording = dir_ / "play.rec";
-    const std::string args = "--scene Gameplay --seed 5 --digest --script '" + script.string() + "'";
-    const GameRun first = run("one", args + " --record '" + recording.string() + "'");
+// Plays `script` twice, recording the first run, then replays the recording:
+// all three must end in the same state.
+void ScriptRun::expect_same_digest_and_replay(const fs::path& script, const std::string& args) {
+    const fs::path recording = dir_ / "run.rec";
+    const std::string play = args + " --digest --script '" + script.string() + "'";
+    const GameRun first = run("one", play + " --record '" + recording.string() + "'");
     ASSERT_EQ(first.exit_code, 0) << first.err;
     const std::string digest = digest_of(first);
     ASSERT_FALSE(digest.empty()) << first.out;
 
-    const GameRun second = run("two", args);
+    const GameRun second = run("two", play);
     ASSERT_EQ(second.exit_code, 0) << second.err;
     EXPECT_EQ(digest_of(second), digest);
 
-    const GameRun replay =
-        run("three", "--scene Gameplay --seed 5 --digest --script '" + recording.string() + "'");
+    const GameRun replay = run("three", args + " --digest --script '" + recording.string() + "'");
     ASSERT_EQ(replay.exit_code, 0) << replay.err;
     EXPECT_EQ(digest_of(replay), digest);
+}
+
+TEST_F(ScriptRun, TheSameScriptAndSeedGiveTheSameDigestAndARecordingReplaysToIt) {
+    expect_same_digest_and_replay(write("play.script", kPlay), "--scene Gameplay --seed 5");
+}
+
+// From the launch scene through privacy, consent and the ad services' timed
+// answers into the tutorial.
+TEST_F(ScriptRun, TheFirstLaunchEndsTheSameEveryTimeAndItsRecordingReplays) {
+    expect_same_digest_and_replay(fs::path(BRISKO_SOURCE_DIR) / "scripts/first-launch.script", "--seed 2");
 }
 
 TEST_F(ScriptRun, ARecordedRunWithoutAScriptReplaysToItsDigest) {

@@ -1,0 +1,229 @@
+#include "desktop/Window.hpp"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "desktop/InputMap.hpp"
+#include "desktop/Layout.hpp"
+#include "desktop/UiView.hpp"
+#include "desktop/WorldView.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Render.hpp"
+
+namespace desktop {
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr float kFontPixels = 24.0f;
+
+bool set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// The first switched-on camera: the one the game is looking through.
+const engine::GameObject* active_camera(const engine::Engine& engine) {
+    for (const auto& o : engine.objects()) {
+        if (o->destroyed() || !o->active_in_hierarchy()) continue;
+        if (const auto* c = o->get_component<engine::Camera>(); c && c->enabled()) return o.get();
+    }
+    return nullptr;
+}
+
+engine::Vec3 focus_of(const engine::Engine& engine, const WindowOptions& options, engine::Vec3 last) {
+    const engine::GameObject* camera = active_camera(engine);
+    if (!camera) return last;
+    if (options.focus)
+        if (auto p = options.focus(*camera)) return *p;
+    return camera->position();
+}
+
+// The back buffer as it was drawn, top row first.
+bool write_png(const std::filesystem::path& file, int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(y * stride),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * stride),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * stride));
+    // Opaque: the window has no transparency, whatever the buffer's alpha says.
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return stbi_write_png(file.c_str(), width, height, 4, pixels.data(), static_cast<int>(stride)) != 0;
+}
+
+// Everything SDL and the GUI hold, released in reverse order however the run ends.
+struct Session {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    bool gui = false;
+    ~Session() {
+        if (gui) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext();
+        }
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+void draw_gui_pass(const engine::Engine& engine) {
+    ImDrawList& list = *ImGui::GetForegroundDrawList();
+    for (const engine::GuiDraw& d : engine.gui_draws()) {
+        const ImVec2 a{d.x, d.y};
+        const ImVec2 b{d.x + d.width, d.y + d.height};
+        list.AddRectFilled({a.x - 1, a.y - 1}, {b.x + 1, b.y + 1}, IM_COL32(0, 0, 0, 160));
+        list.AddRectFilled(a, b, IM_COL32(255, 255, 255, 235));
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> missing_display() {
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return std::string("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+    return std::nullopt;
+}
+
+std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& options) {
+    engine::Log& log = engine.log();
+    if (auto why = missing_display()) {
+        log.warning("desktop: " + *why + ", playing headless");
+        return std::nullopt;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        log.warning(std::string("desktop: cannot open the display (") + SDL_GetError() + "), playing headless");
+        SDL_Quit();
+        return std::nullopt;
+    }
+    Session s;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (s.window) s.gl = SDL_GL_CreateContext(s.window);
+    if (!s.window || !s.gl) {
+        log.warning(std::string("desktop: cannot open a window (") + SDL_GetError() + "), playing headless");
+        return std::nullopt;
+    }
+    SDL_GL_MakeCurrent(s.window, s.gl);
+    // The loop paces itself by the wall clock; waiting for the screen as well would halve the rate.
+    SDL_GL_SetSwapInterval(0);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    s.gui = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    if (std::filesystem::exists(kFontFile)) io.Fonts->AddFontFromFileTTF(kFontFile, kFontPixels);
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
+    ImGui_ImplOpenGL3_Init("#version 130");
+    log.info("desktop: window of " + std::to_string(options.width) + "x" + std::to_string(options.height) + " open");
+
+    Layout layout;
+    InputMap input_map;
+    WorldView view;
+    UiView ui;
+    engine::Vec3 focus{0.0f};
+    int width = options.width;
+    int height = options.height;
+    SDL_GL_GetDrawableSize(s.window, &width, &height);
+    layout.compute(engine, width, height);
+
+    using clock = std::chrono::steady_clock;
+    const auto frame_length = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / kFramesPerSecond));
+    auto last = clock::now();
+    bool running = true;
+    int exit_code = 0;
+    while (running) {
+        const auto start = clock::now();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            ImGui_ImplSDL2_ProcessEvent(&event);
+            if (event.type == SDL_QUIT) running = false;
+            if (event.type == SDL_MOUSEWHEEL) view.zoom_by(static_cast<float>(event.wheel.y));
+            const bool press = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+            const bool over_ui = press && layout.hit(static_cast<float>(event.button.x), static_cast<float>(event.button.y)) >= 0;
+            const std::string_view action = input_map.handle(event, engine.input(), over_ui);
+            if (!action.empty()) click_shortcut(engine, layout, action);
+        }
+        SDL_GL_GetDrawableSize(s.window, &width, &height);
+        engine.device().screen_width = width;
+        engine.device().screen_height = height;
+
+        // A stall (a debugger, a dragged window) counts as one long frame at most.
+        const float dt = std::min(std::chrono::duration<float>(start - last).count(), 0.25f);
+        last = start;
+        engine.frame(dt);
+        if (engine.device().quit_requested) running = false;
+        if (options.seconds && engine.time().unscaled_time() >= *options.seconds) running = false;
+
+        layout.compute(engine, width, height);
+        io.FontGlobalScale = std::clamp(layout.scale(), 0.6f, 2.0f) * 18.0f / kFontPixels;
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+
+        focus = focus_of(engine, options, focus);
+        const float fw = static_cast<float>(width);
+        const float fh = static_cast<float>(height);
+        ImDrawList& world = *ImGui::GetBackgroundDrawList();
+        const auto shapes = view.shapes(engine, focus, fw, fh);
+        view.draw(world, shapes);
+        // Menus have no world to explain.
+        if (!shapes.empty()) view.draw_legend(world, fh, std::clamp(16.0f * layout.scale(), 12.0f, 24.0f));
+
+        ImGui::SetNextWindowPos({0.0f, 0.0f});
+        ImGui::SetNextWindowSize({fw, fh});
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0.0f, 0.0f});
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+        constexpr ImGuiWindowFlags kScreen = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
+                                             ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                             ImGuiWindowFlags_NoScrollWithMouse;
+        ImGui::Begin("##screen", nullptr, kScreen);
+        ui.draw(engine, layout, io.MousePos.x, io.MousePos.y);
+        ImGui::End();
+        ImGui::PopStyleVar(2);
+        draw_gui_pass(engine);
+
+        ImGui::Render();
+        glViewport(0, 0, width, height);
+        glClearColor(palette::kBackground.r / 255.0f, palette::kBackground.g / 255.0f,
+                     palette::kBackground.b / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (!running && !options.screenshot.empty()) {
+            if (write_png(options.screenshot, width, height))
+                log.info("desktop: screenshot written to " + options.screenshot.string());
+            else {
+                log.error("desktop: cannot write the screenshot to " + options.screenshot.string());
+                exit_code = 1;
+            }
+        }
+        SDL_GL_SwapWindow(s.window);
+        std::this_thread::sleep_until(start + frame_length);
+    }
+    return exit_code;
+}
+
+}  // namespace desktop

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+namespace scenes {
+
+struct GameplayObjects;
+
+// Places the Gameplay scene's HUD and screens on the reference canvas, gives
+// them their colours and marks the buttons keyboard shortcuts stand for. It
+// finds the widgets by name once the whole scene stands, so content added to
+// the scene after the core (weapons, vehicles) is placed as well.
+void place_gameplay_hud(engine::Engine& e, const GameplayObjects& objects);
+
+}  // namespace scenes

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "desktop/InputMap.hpp"
+#include "engine/Input.hpp"
+
+namespace {
+
+using desktop::InputMap;
+using engine::Input;
+using engine::Key;
+
+SDL_Event key(SDL_Scancode code, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event mouse(Uint8 button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    return e;
+}
+
+TEST(InputMap, MovementKeysDriveTheAxesAndEitherKeyOfAPairHolds) {
+    InputMap map;
+    Input in;
+    struct Step {
+        SDL_Scancode code;
+        bool down;
+        float horizontal, vertical;
+    };
+    const Step steps[] = {
+        {SDL_SCANCODE_W, true, 0, 1},       {SDL_SCANCODE_D, true, 1, 1},
+        {SDL_SCANCODE_S, true, 1, 0},       // both ways at once cancel out
+        {SDL_SCANCODE_W, false, 1, -1},     {SDL_SCANCODE_LEFT, true, 0, -1},
+        {SDL_SCANCODE_D, false, -1, -1},    {SDL_SCANCODE_A, true, -1, -1},
+        {SDL_SCANCODE_LEFT, false, -1, -1},  // A still holds the way left
+        {SDL_SCANCODE_A, false, 0, -1},     {SDL_SCANCODE_S, false, 0, 0},
+        {SDL_SCANCODE_UP, true, 0, 1},      {SDL_SCANCODE_UP, false, 0, 0},
+    };
+    for (const Step& s : steps) {
+        map.handle(key(s.code, s.down), in, false);
+        SCOPED_TRACE(SDL_GetScancodeName(s.code));
+        EXPECT_EQ(in.get_axis("Horizontal"), s.horizontal);
+        EXPECT_EQ(in.get_axis("Vertical"), s.vertical);
+    }
+}
+
+TEST(InputMap, KeysHoldTheirButtonsAndEngineKeysFromTheNextFrame) {
+    InputMap map;
+    Input in;
+    map.handle(key(SDL_SCANCODE_SPACE, true), in, false);
+    map.handle(key(SDL_SCANCODE_R, true), in, false);
+    map.handle(key(SDL_SCANCODE_F, true), in, false);
+    map.handle(key(SDL_SCANCODE_Q, true), in, false);
+    map.handle(key(SDL_SCANCODE_W, true), in, false);
+    map.handle(key(SDL_SCANCODE_C, true), in, false);
+    EXPECT_FALSE(in.get_button("Jump")) << "held from the next frame's latch";
+    in.latch();
+    EXPECT_TRUE(in.get_button_down("Jump"));
+    EXPECT_TRUE(in.get_button_down("Reload"));
+    EXPECT_TRUE(in.get_button("Descend"));
+    EXPECT_TRUE(in.get_key_down(Key::F));
+    EXPECT_TRUE(in.get_key(Key::Q));
+    EXPECT_TRUE(in.get_key(Key::W));
+    EXPECT_TRUE(in.get_key(Key::Space));
+    map.handle(key(SDL_SCANCODE_SPACE, false), in, false);
+    map.handle(key(SDL_SCANCODE_Q, false), in, false);
+    in.latch();
+    EXPECT_TRUE(in.get_button_up("Jump"));
+    EXPECT_FALSE(in.get_key(Key::Q));
+    EXPECT_TRUE(in.get_button("Reload"));
+}
+
+TEST(InputMap, LeftMouseFiresUnlessThePressLandsOnAWidget) {
+    InputMap map;
+    Input in;
+    map.handle(mouse(SDL_BUTTON_LEFT, true), in, true);
+    in.latch();
+    EXPECT_FALSE(in.get_button("Fire")) << "a press on a button is the button's";
+    map.handle(mouse(SDL_BUTTON_LEFT, false), in, true);
+
+    map.handle(mouse(SDL_BUTTON_LEFT, true), in, false);
+    in.latch();
+    EXPECT_TRUE(in.get_button_down("Fire"));
+    EXPECT_TRUE(in.get_button("Fire1"));
+    // Let go over a widget: the gun still stops.
+    map.handle(mouse(SDL_BUTTON_LEFT, false), in, true);
+    in.latch();
+    EXPECT_TRUE(in.get_button_up("Fire"));
+    EXPECT_FALSE(in.get_button("Fire1"));
+
+    map.handle(mouse(SDL_BUTTON_RIGHT, true), in, false);
+    in.latch();
+    EXPECT_FALSE(in.get_button("Fire"));
+}
+
+TEST(InputMap, EscAndTabAskForTheirShortcutsOncePerPress) {
+    InputMap map;
+    Input in;
+    EXPECT_EQ(map.handle(key(SDL_SCANCODE_ESCAPE, true), in, false), "Back");
+    EXPECT_EQ(map.handle(key(SDL_SCANCODE_ESCAPE, true, true), in, false), "") << "key repeat";
+    EXPECT_EQ(map.handle(key(SDL_SCANCODE_ESCAPE, false), in, false), "");
+    EXPECT_EQ(map.handle(key(SDL_SCANCODE_TAB, true), in, false), "NextWeapon");
+    EXPECT_EQ(map.handle(key(SDL_SCANCODE_W, true), in, false), "");
+}
+
+TEST(InputMap, LosingFocusLetsGoOfEverything) {
+    InputMap map;
+    Input in;
+    map.handle(key(SDL_SCANCODE_W, true), in, false);
+    map.handle(key(SDL_SCANCODE_SPACE, true), in, false);
+    map.handle(mouse(SDL_BUTTON_LEFT, true), in, false);
+    in.latch();
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    map.handle(lost, in, false);
+    in.latch();
+    EXPECT_EQ(in.get_axis("Vertical"), 0.0f);
+    EXPECT_FALSE(in.get_button("Jump"));
+    EXPECT_FALSE(in.get_button("Fire"));
+    EXPECT_FALSE(in.get_key(Key::W));
+}
+
+}  // namespace

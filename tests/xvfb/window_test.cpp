@@ -1,0 +1,131 @@
+// Runs under a virtual X display (xvfb-run, started by the test's CTest entry):
+// the real game opens its window, draws the Gameplay scene and takes a real click.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "desktop/Layout.hpp"
+#include "desktop/Palette.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Ui.hpp"
+#include "support/Process.hpp"
+#include "support/World.hpp"
+
+namespace {
+
+using testing_support::read_text;
+using testing_support::run_command;
+using testing_support::ScratchDir;
+
+const std::string kGame = BRISKO_CITY_BINARY;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+
+    explicit Picture(const std::filesystem::path& file) {
+        int channels = 0;
+        pixels.reset(stbi_load(file.c_str(), &width, &height, &channels, 3));
+    }
+    long count(desktop::Rgb c) const {
+        long n = 0;
+        const unsigned char* p = pixels.get();
+        for (long i = 0; i < static_cast<long>(width) * height; ++i, p += 3) n += p[0] == c.r && p[1] == c.g && p[2] == c.b;
+        return n;
+    }
+};
+
+// As the window turns a widget's colour into bytes.
+desktop::Rgb rgb(const engine::Color& c) {
+    auto byte = [](float v) { return static_cast<std::uint8_t>(static_cast<int>(v * 255.0f + 0.5f)); };
+    return {byte(c.r), byte(c.g), byte(c.b)};
+}
+
+engine::GameObject* named(engine::Engine& e, std::string_view name) {
+    for (const auto& o : e.objects())
+        if (o->name() == name) return o.get();
+    return nullptr;
+}
+
+// The Gameplay scene as the window shows it: where the pause button sits and
+// what colour its face and the pause screen have.
+struct GameplayHud {
+    desktop::PixelRect pause_button;
+    desktop::Rgb pause_face{};
+    desktop::Rgb pause_screen{};
+
+    GameplayHud(int width, int height) {
+        testing_support::World w;
+        w.load("Gameplay");
+        w.step();
+        desktop::Layout layout;
+        layout.compute(w.engine(), width, height);
+        engine::GameObject* button = named(w.engine(), "PauseButton");
+        engine::GameObject* screen = named(w.engine(), "PauseScreen");
+        if (!button || !screen || !layout.rect_of(*button)) return;
+        pause_button = *layout.rect_of(*button);
+        pause_face = rgb(button->get_component<engine::Image>()->color);
+        pause_screen = rgb(screen->get_component<engine::Image>()->color);
+    }
+};
+
+// Under the sanitizers the display's own libraries (D-Bus, the GL driver,
+// unloaded before exit) leave allocations the leak checker cannot even name;
+// our code's leaks are checked by every other test, the headless run included.
+std::string game_command(const ScratchDir& dir, const std::string& args) {
+    return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + kGame + " --scene Gameplay --data-dir " + dir.path().string() + " " + args + " 2>" +
+           (dir / "log.txt").string();
+}
+
+TEST(Window, ScreenshotShowsThePlayerBuildingsAndTheHud) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir dir;
+    const auto shot = dir / "shot.png";
+    const int rc = run_command(game_command(dir, "--window 1280x720 --seconds 2 --screenshot " + shot.string()));
+    const std::string log = read_text(dir / "log.txt");
+    ASSERT_EQ(rc, 0) << log;
+    EXPECT_NE(log.find("desktop: window of 1280x720 open"), std::string::npos) << log;
+
+    const Picture p(shot);
+    ASSERT_TRUE(p.pixels) << "no readable PNG at " << shot;
+    EXPECT_EQ(p.width, 1280);
+    EXPECT_EQ(p.height, 720);
+    const GameplayHud hud(1280, 720);
+    EXPECT_GT(p.count(desktop::palette::kPlayer.color), 40) << "the player";
+    EXPECT_GT(p.count(desktop::palette::kBuilding.color), 500) << "a building";
+    EXPECT_GT(p.count(hud.pause_face), static_cast<long>(hud.pause_button.w * hud.pause_button.h / 3))
+        << "the pause button";
+    EXPECT_EQ(p.count(hud.pause_screen), 0) << "no pause screen before anyone pauses";
+}
+
+TEST(Window, AClickOnThePauseButtonOpensThePauseScreen) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir dir;
+    const auto shot = dir / "shot.png";
+    const GameplayHud hud(1280, 720);
+    ASSERT_GT(hud.pause_button.w, 0.0f);
+    const int x = static_cast<int>(hud.pause_button.x + hud.pause_button.w / 2);
+    const int y = static_cast<int>(hud.pause_button.y + hud.pause_button.h / 2);
+    // The game in the background; the click once its window is there.
+    const std::string click = "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Brisko City' | head -n 1) && "
+                              "sleep 1 && xdotool mousemove --window \"$id\" " +
+                              std::to_string(x) + " " + std::to_string(y) +
+                              " && sleep 0.3 && xdotool click 1";
+    const int rc = run_command("(" + game_command(dir, "--window 1280x720 --seconds 6 --screenshot " + shot.string()) +
+                               ") & game=$!; " + click + "; clicked=$?; wait $game; game_rc=$?; "
+                               "[ $clicked -eq 0 ] || exit 90; exit $game_rc");
+    const std::string log = read_text(dir / "log.txt");
+    ASSERT_NE(rc, 90) << "xdotool could not find or click the window\n" << log;
+    ASSERT_EQ(rc, 0) << log;
+    EXPECT_NE(log.find("desktop: clicked 'PauseButton'"), std::string::npos) << log;
+
+    const Picture p(shot);
+    ASSERT_TRUE(p.pixels);
+    EXPECT_GT(p.count(hud.pause_screen), 1280L * 720 / 2) << "the pause screen covers the world";
+    EXPECT_EQ(p.count(desktop::palette::kPlayer.color), 0) << "nothing of the world shows through";
+}
+
+}  // namespace
