@@ -40,6 +40,7 @@ struct Options {
     std::string scene;
     bool realtime = false;
     bool headless = false;
+    bool offline = false;
     int width = 1280;
     int height = 720;
     std::filesystem::path screenshot;
@@ -108,6 +109,7 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     auto* record = app.add_option("--record", o.run.record, "write the run's input to FILE as a frame-stamped script")
                        ->check(file)
                        ->type_name("FILE");
+    app.add_flag("--offline", o.offline, "play as a phone without internet: no ads load and analytics stays off");
     app.add_flag("--digest", o.run.digest, "print a digest of the store and the scene at the end");
     app.add_option("--screenshot", o.screenshot,
                    "after --seconds (default 10), write the window's picture to FILE as PNG and quit")
@@ -186,6 +188,7 @@ int main(int argc, char** argv) {
     engine.random().seed(options.seed);
     engine.set_store(std::make_unique<engine::Store>(engine.log(), dir / engine::Store::file_name));
     if (bot && bot->earlier_progress) bot->earlier_progress(engine.store());
+    if (options.offline) engine.device().reachability = engine::Reachability::NotReachable;
     scenes::configure(engine);
 
     const auto& table = engine.scene_table();

@@ -24,16 +24,32 @@ void tutorial_done(engine::Store& s) {
 std::vector<Bot> make_bots() {
     std::vector<Bot> bots;
     bots.push_back({"first-launch",
-                    "a first launch: the privacy policy and the consent form, into the tutorial",
+                    "a first launch: privacy, consent, the tutorial, the menu's shop, then a mission, money "
+                    "and a rewarded unlock in the city",
                     nullptr,
-                    {{"privacy", privacy}, {"consent", consent}}});
+                    {{"privacy", privacy},
+                     {"consent", consent},
+                     {"kill-the-person", kill_the_person},
+                     {"drive-to-the-mark", drive_to_the_mark},
+                     {"walk-to-helicopter", walk_to_the_helicopter},
+                     {"fly-to-the-menu", fly_to_the_menu},
+                     {"menu", reach_menu},
+                     {"coins-ad", coins_ad},
+                     {"buy-character", buy_character},
+                     {"confirm", confirm},
+                     {"mission-finish", mission_to_the_finish},
+                     {"money-pickup", money_pickup},
+                     {"rewarded-unlock", rewarded_unlock}}});
     bots.push_back({"mission",
-                    "a later launch (the tutorial done): the menu's coins ad, a character bought and confirmed",
+                    "a later launch (the tutorial done): the menu's shop, then the car mission once to its "
+                    "finish and once into a limit",
                     tutorial_done,
                     {{"menu", reach_menu},
                      {"coins-ad", coins_ad},
                      {"buy-character", buy_character},
-                     {"confirm", confirm}}});
+                     {"confirm", confirm},
+                     {"mission-finish", mission_to_the_finish},
+                     {"mission-limit", mission_into_a_limit}}});
     return bots;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Engine.hpp"
 #include "engine/ObjectPath.hpp"
 #include "engine/Ui.hpp"
+#include "packages/touch/TouchButton.hpp"
 
 namespace bots {
 
@@ -66,6 +67,15 @@ bool Player::click(std::string_view path) {
 }
 
 void Player::hold(const std::string& button, bool held) { engine_.input().set_button(button, held); }
+
+bool Player::touch(std::string_view path, bool held) {
+    engine::GameObject* o = visible(engine_, path);
+    if (!o) return fail(std::string(path) + " does not show");
+    auto* control = o->get_component<pkg::TouchButton>();
+    if (!control) return fail(std::string(path) + " is not a held control");
+    held ? control->press() : control->release();
+    return true;
+}
 
 bool Player::walk_toward(std::string_view walker, glm::vec3 target, const std::function<bool()>& done,
                          double timeout, std::string_view what) {

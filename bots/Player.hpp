@@ -33,6 +33,9 @@ public:
     // Clicks the button at `path` if it shows; else an error (see error()).
     bool click(std::string_view path);
     void hold(const std::string& button, bool held);
+    // Puts a finger on (or lifts it from) the held on-screen control at `path`
+    // (the accelerator, a steering pedal); an error when it does not show.
+    bool touch(std::string_view path, bool held);
     void axis(const std::string& name, float value);
 
     // Plays frames.

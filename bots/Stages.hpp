@@ -24,4 +24,16 @@ bool coins_ad(Player& p);
 bool buy_character(Player& p);
 bool confirm(Player& p);
 
+// The tutorial, from the first frame of the gameplay scene on a first launch.
+bool kill_the_person(Player& p);
+bool drive_to_the_mark(Player& p);
+bool walk_to_the_helicopter(Player& p);
+bool fly_to_the_menu(Player& p);
+
+// The city after the tutorial, from where the player starts.
+bool mission_to_the_finish(Player& p);
+bool mission_into_a_limit(Player& p);
+bool money_pickup(Player& p);
+bool rewarded_unlock(Player& p);
+
 }  // namespace bots

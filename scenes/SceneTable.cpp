@@ -30,7 +30,7 @@ std::vector<engine::SceneEntry> scene_table() {
     return {
         {0, "Boot", build_boot},
         {1, "Menu", build_menu},
-        {2, "Gameplay", [](engine::Engine& e) { add_combat_content(e, build_gameplay(e)); }},
+        {2, "Gameplay", [](engine::Engine& e) { build_gameplay_scene(e); }},
     };
 }
 

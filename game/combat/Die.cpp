@@ -1,8 +1,8 @@
 #include "game/combat/Die.hpp"
 
 #include "engine/Engine.hpp"
-#include "game/combat/LearningModeHooks.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/tutorial/LearningMode.hpp"
 
 namespace game {
 
@@ -36,8 +36,8 @@ void Die::DecreaseHealth(float amount) {
 namespace {
 // The tutorial controller comes and goes with the tutorial; a death in a
 // tutorial run without one loses only the hand-off, not the death itself.
-LearningModeHooks* Tutorial(engine::Engine& e) {
-    if (auto* t = LearningModeHooks::instance) return t;
+LearningMode* Tutorial(engine::Engine& e) {
+    if (auto* t = LearningMode::Instance) return t;
     e.log().error("Die: the tutorial is running but no tutorial controller is present");
     return nullptr;
 }
@@ -53,7 +53,9 @@ void Die::Death() {
     tps->set_enabled(false);
     if (GameManager::Instance && GameManager::Instance->isTot) {
         isdie = true;
-        if (auto* t = Tutorial(engine())) t->TutorialFade().set_active(true);
+        // A tutorial without its fade loses the fade, not the death.
+        if (auto* t = Tutorial(engine()))
+            engine().guarded("Die: tutorial fade", this, [t] { t->fade->set_active(true); });
         destroy->Die();
     } else {
         isdie = false;

@@ -1,6 +1,10 @@
 #include "packages/character/PlayerCharacter.hpp"
 
+#include <algorithm>
+
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
+#include "packages/vehicles/VehicleInput.hpp"
 
 namespace pkg {
 
@@ -51,7 +55,41 @@ void PlayerCharacter::update() {
         air_time_ = 0.0f;
     }
     grounded_ = now;
+    walk();
+    jump();
     if (grounded_ && fire_weapon && engine().input().get_button("Fire")) fire_weapon();
+}
+
+void PlayerCharacter::walk() {
+    const engine::Input& in = engine().input();
+    engine::Vec3 move(in.get_axis("Horizontal"), 0.0f, in.get_axis("Vertical"));
+    const float amount = std::min(1.0f, glm::length(move));
+    auto* body = game_object().get_component<engine::Rigidbody>();
+    if (amount < 1e-3f) {
+        if (body && !body->is_kinematic) body->velocity = engine::Vec3(0.0f, body->velocity.y, 0.0f);
+        return;
+    }
+    move = glm::normalize(move);
+    engine::GameObject& self = game_object();
+    self.look_at(self.position() + move);
+    const engine::Vec3 velocity = move * (walk_speed * amount);
+    if (body && !body->is_kinematic) {
+        body->velocity = engine::Vec3(velocity.x, body->velocity.y, velocity.z);
+    } else {
+        self.translate_world(velocity * engine().time().delta_time());
+    }
+}
+
+void PlayerCharacter::jump() {
+    if (VehicleInput::mode == InputMode::Simple) {
+        jump_requested_ = VehicleInput::jump;
+        VehicleInput::jump = false;
+    } else {
+        jump_requested_ = engine().input().get_button_down("Jump");
+    }
+    if (!jump_requested_ || !grounded_) return;
+    if (auto* body = game_object().get_component<engine::Rigidbody>(); body && !body->is_kinematic)
+        body->velocity.y = jump_speed;
 }
 
 }  // namespace pkg

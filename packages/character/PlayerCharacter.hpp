@@ -9,8 +9,14 @@
 namespace pkg {
 
 // The player's character on foot: finds out every frame whether it stands on
-// the ground, fires the held weapon while "Fire" is held on the ground, and
-// reports a landing after too long a fall while it is alive.
+// the ground, walks by the "Horizontal" and "Vertical" axes (the joystick:
+// x and z of the world, facing the way it walks), jumps, fires the held weapon
+// while "Fire" is held on the ground, and reports a landing after too long a
+// fall while it is alive.
+//
+// Jumping: in simple mode a set VehicleInput::jump (the game's jump button)
+// becomes one jump request and is cleared at once; in touch mode the "Jump"
+// button is read instead. A jump only leaves the ground.
 //
 // The package knows nothing of the game; the game hands it what firing and a
 // fatal fall mean through the two actions below.
@@ -26,6 +32,11 @@ public:
     float ground_check_distance = 0.2f;  // below the feet (the object's position)
     engine::LayerMask ground_layers = engine::kDefaultRaycastLayers;
     bool alive = true;
+    float walk_speed = 4.0f;   // m/s at a full joystick
+    float jump_speed = 4.5f;   // m/s upward at take-off
+
+    // The jump request taken this frame, whether or not it left the ground.
+    bool jump_requested() const { return jump_requested_; }
 
     bool grounded() const { return grounded_; }
     float air_time() const { return air_time_; }
@@ -35,6 +46,9 @@ public:
 
 private:
     bool check_ground() const;
+    void walk();
+    void jump();
+    bool jump_requested_ = false;
     bool grounded_ = true;
     float air_time_ = 0.0f;
 };

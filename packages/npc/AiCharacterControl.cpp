@@ -8,10 +8,18 @@ void AiCharacterControl::update() {
     auto* a = agent.try_get();
     auto* c = character.try_get();
     if (!a || !c) return;
-    // Without a target the NPC stands where it is.
-    auto* t = target.try_get();
-    if (!t) return;
-    a->destination = t->position();
+    // Without a target or a route the NPC stands where it is.
+    if (auto* t = target.try_get()) {
+        a->destination = t->position();
+    } else if (!route.empty()) {
+        next_point %= route.size();
+        engine::Vec3 to = route[next_point] - game_object().position();
+        to.y = 0.0f;
+        if (glm::length(to) < 1.0f) next_point = (next_point + 1) % route.size();
+        a->destination = route[next_point];
+    } else {
+        return;
+    }
     if (a->is_stopped) return;
     engine::Vec3 to = a->destination - game_object().position();
     to.y = 0.0f;

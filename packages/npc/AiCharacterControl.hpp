@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Behaviour.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Ref.hpp"
@@ -8,7 +10,8 @@
 
 namespace pkg {
 
-// Steers an NPC: walks it toward its target (standing still without one) at
+// Steers an NPC: walks it toward its target (or round its route, standing
+// still with neither) at
 // the navigation agent's speed, through the third-person character. A
 // collider tagged "Vehicle" whose body hits the NPC faster than
 // `run_over_speed` kills it: the NPC's object receives the message "Death"
@@ -18,6 +21,9 @@ public:
     engine::Ref<engine::NavMeshAgent> agent{"agent"};
     engine::Ref<ThirdPersonCharacter> character{"character"};
     engine::Ref<engine::GameObject> target{"target"};
+    // Without a target, the NPC walks these points in a loop (a sidewalk).
+    std::vector<engine::Vec3> route;
+    std::size_t next_point = 0;
     float run_over_speed = 10.0f;
 
     static constexpr const char* kDeathMessage = "Death";

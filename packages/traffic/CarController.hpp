@@ -6,38 +6,68 @@
 
 namespace pkg {
 
-// Drive input shared by every car and bike controller: throttle and steer in
-// -1..1, brake 0..1. Whoever drives (the player's input bridge or nobody)
-// writes it; switched-off controllers ignore it.
-struct DriveInput {
-    float throttle = 0.0f;
-    float steer = 0.0f;
-    float brake = 0.0f;
-};
-
-// Car physics: pushes the car's body forward from the throttle, turns it from
-// the steering and slows it with the brake, on every physics step while the
-// controller is switched on and `driven` is set.
+// Car physics for a vehicle the player drives. While `driven` is set it reads
+// the player's driving input on every physics step (see VehicleInput):
+//   touch mode: throttle = accel_fwd unless it is 0, else accel_back; the
+//     steering value moves toward steer_amount by at most 0.07 a step; brake
+//     is the handbrake, shift the boost;
+//   simple mode: the "Vertical" and "Horizontal" axes, the "Jump" button as
+//     the brake and the left shift key as the boost.
+// The car rolls on perfect grip: its speed along its own forward axis grows
+// with the throttle (less as it nears top speed), its heading turns like a
+// car's on a wheelbase, and whatever a collision takes from its velocity is
+// gone from its speed, so a car against a wall stands still.
+//
+// A car nobody drives is left to others (traffic steering writes its body
+// itself), unless `hold_when_idle` is set: then it brakes to a stop, as a
+// parked car left by its driver does.
 class CarController : public engine::Behaviour {
 public:
+    enum class Kind { Car, Bike, Tank };
+
     engine::Ref<engine::Rigidbody> body{"body"};
-    DriveInput input;
+    Kind kind = Kind::Car;
     bool driven = false;
-    float max_speed = 30.0f;        // world units per second
-    float acceleration = 8.0f;      // world units per second squared at full throttle
-    float brake_deceleration = 20.0f;
-    float turn_rate = 60.0f;        // degrees per second at full steer
+    bool hold_when_idle = false;
+
+    float max_speed = 42.0f;           // m/s, about 150 km/h
+    float acceleration = 7.5f;         // m/s² from a standstill at full throttle
+    float reverse_speed = 8.0f;        // m/s
+    float brake_deceleration = 11.0f;  // m/s², the brake or throttle against the motion
+    float rolling_deceleration = 0.6f; // m/s² with no throttle
+    float boost = 1.35f;               // shift: acceleration and top speed times this
+    float wheelbase = 2.6f;            // m
+    float max_steer_angle = 20.0f;     // degrees: a turning circle of about 7 m radius
+
+    // The steering value in use, -1..1, and the speed along the forward axis.
+    float steer() const { return steer_; }
+    float speed() const;
+    // Radius of the tightest turn, in metres.
+    float turning_radius() const;
 
     void fixed_update() override;
+
+private:
+    struct Command {
+        float throttle = 0.0f;
+        float steer_target = 0.0f;
+        bool ramp_steer = false;
+        bool brake = false;
+        bool boost = false;
+    };
+    Command read_input() const;
+    float steer_ = 0.0f;
 };
 
 // A bike rides like a car with its own tuning.
 class BikeController : public CarController {
 public:
     BikeController() {
-        max_speed = 35.0f;
-        acceleration = 10.0f;
-        turn_rate = 80.0f;
+        kind = Kind::Bike;
+        max_speed = 38.0f;
+        acceleration = 9.0f;
+        wheelbase = 1.4f;
+        max_steer_angle = 15.0f;
     }
 };
 

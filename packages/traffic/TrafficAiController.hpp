@@ -7,6 +7,8 @@
 
 namespace pkg {
 
+class VehicleCamera;
+
 // The traffic system's controller: knows the player and how many traffic NPCs
 // and vehicles are alive, and tops the city up from its templates while
 // fewer than the wanted number are alive. Whoever removes a traffic NPC or
@@ -16,6 +18,8 @@ public:
     static TrafficAiController* instance;
 
     engine::Ref<engine::GameObject> player{"player"};
+    // The chase camera of whatever vehicle the player drives.
+    engine::Ref<VehicleCamera> vehicle_camera{"vehicle_camera"};
     int live_npcs = 0;
     int live_vehicles = 0;
 

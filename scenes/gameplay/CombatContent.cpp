@@ -414,10 +414,6 @@ CombatObjects add_combat_content(Engine& e, const GameplayObjects& objects) {
     traffic.npc_templates = {engine::Ref<GameObject>(walker_template)};
     traffic.vehicle_templates = {engine::Ref<GameObject>(car_template)};
 
-    // ---- the tutorial's person, shown by the tutorial's first task
-    out.tutorial_person = &make_person(e, e.create("TutorialPerson"), Vec3(-14.0f, 0.0f, 20.0f), nullptr, false);
-    out.tutorial_person->game_object().set_active(false);
-
     return out;
 }
 

@@ -40,9 +40,6 @@ struct CombatObjects {
     pkg::TrafficAiController* traffic = nullptr;
     std::vector<game::Die*> npcs;               // the city's walking traffic
     std::vector<game::Destroy*> vehicles;       // the city's driving traffic
-    // The person the tutorial has the player shoot; switched off until the
-    // tutorial's first task shows it.
-    game::Die* tutorial_person = nullptr;
 };
 
 // Makes `npc` a walking person of the city: body, animator, capsule, agent

@@ -9,14 +9,21 @@
 #include "game/ads/AdManager.hpp"
 #include "game/core/GameControl.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/core/VehicleEntryLink.hpp"
 #include "packages/helicopter/HelicopterController.hpp"
 #include "packages/helicopter/HelicopterFollowCamera.hpp"
-#include "packages/traffic/CarController.hpp"
-#include "scenes/boot/AdObjects.hpp"
 #include "packages/vehicles/FollowCamera.hpp"
+#include "packages/vehicles/VehicleCamera.hpp"
+#include "packages/vehicles/VehicleEntry.hpp"
+#include "scenes/boot/AdObjects.hpp"
 #include "scenes/gameplay/Characters.hpp"
-#include "scenes/gameplay/CityBlocks.hpp"
+#include "scenes/gameplay/CityTraffic.hpp"
+#include "scenes/gameplay/CombatContent.hpp"
 #include "scenes/gameplay/HudLayout.hpp"
+#include "scenes/gameplay/MissionContent.hpp"
+#include "scenes/gameplay/PlayerVehicles.hpp"
+#include "scenes/gameplay/SceneWidgets.hpp"
+#include "scenes/gameplay/TutorialContent.hpp"
 
 namespace scenes {
 
@@ -26,56 +33,14 @@ using engine::Engine;
 using engine::GameObject;
 using engine::Vec3;
 
-GameObject& panel(Engine& e, GameObject& canvas, const char* name, bool active = false) {
-    GameObject& p = e.create(name, &canvas);
-    p.set_layer(e.layers().index("UI"));
-    p.add_component<engine::Image>();
-    p.set_active(active);
-    return p;
-}
-
-engine::Text& label(Engine& e, GameObject& parent, const char* name, std::string text) {
-    GameObject& o = e.create(name, &parent);
-    auto& t = o.add_component<engine::Text>();
-    t.text = std::move(text);
-    return t;
-}
-
-// A button wired to a manager operation, as the scene editor binds it.
-template <class F>
-engine::Button& button(Engine& e, GameObject& parent, const char* name, game::GameManager& gm, F op) {
-    GameObject& o = e.create(name, &parent);
-    o.add_component<engine::Image>();
-    auto& b = o.add_component<engine::Button>();
-    b.on_click.add_persistent_listener([m = engine::Ref<game::GameManager>(&gm), op] { op(m.get()); });
-    return b;
-}
-
-// A button that only switches its screen off again.
-engine::Button& close_button(Engine& e, GameObject& screen) {
-    GameObject& o = e.create("Close", &screen);
-    auto& b = o.add_component<engine::Button>();
-    b.on_click.add_persistent_listener([s = engine::Ref<GameObject>(&screen)] { s->set_active(false); });
-    return b;
-}
-
-// The volume around a vehicle where the player can get in; its tag says
-// whether it is open ("HandleTrigger") or needs an unlock ("RewardedLock").
-GameObject& handle_volume(Engine& e, GameObject& vehicle, const char* name, const char* tag, Vec3 size) {
-    GameObject& handle = e.create(name, &vehicle);
-    handle.set_tag(tag);
-    // Trigger volumes sit on the layer shots pass through.
-    handle.set_layer(engine::kIgnoreRaycastLayer);
-    auto& volume = handle.add_component<engine::BoxCollider>();
-    volume.is_trigger = true;
-    volume.size = size;
-    return handle;
-}
-
 pkg::HelicopterController& helicopter(Engine& e, const char* name, Vec3 at, GameObject& player, GameObject*& cam_target) {
     GameObject& h = e.create(name);
     h.set_position(at);
     h.add_component<engine::BoxCollider>().size = Vec3(4.0f, 3.0f, 10.0f);
+    // Flight is scripted: a kinematic body, so its contacts are still reported.
+    auto& body = h.add_component<engine::Rigidbody>();
+    body.is_kinematic = true;
+    body.use_gravity = false;
     auto& flight = h.add_component<pkg::HelicopterController>();
     GameObject& exit = e.create("ExitPoint", &h);
     exit.set_local_position(Vec3(4.0f, -1.0f, 0.0f));
@@ -86,30 +51,21 @@ pkg::HelicopterController& helicopter(Engine& e, const char* name, Vec3 at, Game
     return flight;
 }
 
-GameObject& vehicle(Engine& e, const char* name, Vec3 at, bool bike) {
-    GameObject& v = e.create(name);
-    v.set_position(at);
-    auto& body = v.add_component<engine::Rigidbody>();
-    body.mass = bike ? 200.0f : 1200.0f;
-    v.add_component<engine::BoxCollider>().size = bike ? Vec3(0.8f, 1.2f, 2.0f) : Vec3(2.0f, 1.5f, 4.5f);
-    pkg::CarController& drive = bike ? v.add_component<pkg::BikeController>() : v.add_component<pkg::CarController>();
-    drive.body = &body;
-    handle_volume(e, v, "HandleTrigger", "HandleTrigger", Vec3(4.0f, 2.0f, 6.0f));
-    return v;
-}
-
 }  // namespace
 
-GameplayObjects build_gameplay(Engine& e) {
+GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     GameplayObjects out;
 
     // The ad facade normally comes from the boot scene and outlives it; a run
     // started straight in this scene makes its own, once.
     if (!game::AdManager::Instance) out.ads = build_ad_objects(e).facade;
 
-    GameObject& ground = e.create("Ground");
-    ground.set_position(Vec3(0.0f, -0.5f, 0.0f));
-    ground.add_component<engine::BoxCollider>().size = Vec3(600.0f, 1.0f, 600.0f);
+    // ---- the city
+    out.city = std::make_shared<City>(build_city(e, plan));
+    const City& city = *out.city;
+    out.crossings = city.crossings;
+    const float kerb = city.plan.street_width * 0.5f + city.plan.sidewalk_width * 0.5f;
+    out.player_start = Vec3(0.0f, 0.0f, 0.0f);
 
     GameObject& manager_object = e.create("GameManager");
     auto& gm = manager_object.add_component<game::GameManager>();
@@ -118,9 +74,11 @@ GameplayObjects build_gameplay(Engine& e) {
     // ---- player rig
     GameObject& player = e.create("Player");
     player.set_tag("Player");
-    player.set_position(Vec3(0.0f, 0.0f, 0.0f));
+    player.set_position(out.player_start);
     auto& capsule = player.add_component<engine::CapsuleCollider>();
     capsule.center = Vec3(0.0f, 1.0f, 0.0f);
+    capsule.radius = 0.4f;
+    capsule.height = 1.8f;
     // The player's body makes it one of the things trigger volumes report.
     player.add_component<engine::Rigidbody>().mass = 75.0f;
     GameObject& crosshair = e.create("Crosshair");
@@ -134,13 +92,17 @@ GameplayObjects build_gameplay(Engine& e) {
     out.rig = {&player, &crosshair, &camera, &minimap};
     out.player = &player;
     out.follow_camera = &follow;
+    out.minimap = &minimap;
     for (GameObject* element : out.rig) gm.gameManager_Player_With_Controller.emplace_back(element);
 
-    // ---- helicopters and their camera
+    // ---- helicopters and their camera: the game's on its pad, the tutorial's in the park
     GameObject* game_target = nullptr;
     GameObject* tutorial_target = nullptr;
-    out.game_helicopter = &helicopter(e, "Helicopter", Vec3(60.0f, 1.5f, 40.0f), player, game_target);
-    out.tutorial_helicopter = &helicopter(e, "TutorialHelicopter", Vec3(-25.0f, 1.5f, 30.0f), player, tutorial_target);
+    out.game_helicopter = &helicopter(e, "Helicopter", city.helicopter_pad + Vec3(0.0f, 1.5f, 0.0f), player, game_target);
+    out.tutorial_helicopter =
+        &helicopter(e, "TutorialHelicopter", city.park + Vec3(6.0f, 1.5f, 10.0f), player, tutorial_target);
+    helicopter_seat(e, *out.game_helicopter);
+    helicopter_seat(e, *out.tutorial_helicopter);
     gm.gameHelicopter = out.game_helicopter;
     gm.tutorial_Helicopter = out.tutorial_helicopter;
     gm.gameHelitarget = game_target;
@@ -151,20 +113,19 @@ GameplayObjects build_gameplay(Engine& e) {
     heli_cam.set_active(false);
     gm.gameManager_Helicopter_Cam = &heli_cam;
 
-    // ---- vehicles, the tank, traffic and the tutorial marks
-    const Vec3 starts[] = {{10.0f, 0.75f, 5.0f}, {14.0f, 0.75f, 5.0f}, {18.0f, 0.6f, 5.0f}};
-    out.vehicles = {&vehicle(e, "Car0", starts[0], false), &vehicle(e, "Car1", starts[1], false),
-                    &vehicle(e, "Bike0", starts[2], true)};
+    // ---- the player's vehicles, parked at the kerb beside the start, the
+    // locked car and the tank in its yard
+    // In a row facing +x, the first car at the front so it can drive straight off.
+    const Vec3 starts[] = {{24.0f, 0.75f, kerb}, {17.0f, 0.75f, kerb}, {11.0f, 0.6f, kerb}};
+    out.vehicles = {&player_vehicle(e, "Car0", starts[0], 90.0f, false), &player_vehicle(e, "Car1", starts[1], 90.0f, false),
+                    &player_vehicle(e, "Bike0", starts[2], 90.0f, true)};
     for (std::size_t i = 0; i < out.vehicles.size(); ++i) {
         gm.gameManager_Vehicals_Original_Position.emplace_back(out.vehicles[i]);
         gm.gameManager_Vehicals_Pos.push_back(starts[i]);
     }
-    GameObject& tank = e.create("Tank");
-    tank.set_position(Vec3(-40.0f, 1.0f, -20.0f));
-    tank.add_component<engine::BoxCollider>().size = Vec3(4.0f, 2.5f, 7.0f);
-    GameObject& tank_handle = handle_volume(e, tank, "TankHandleTrigger", "RewardedLock", Vec3(6.0f, 3.0f, 9.0f));
-    gm.handeltrigertank = &tank_handle;
-    out.tank = &tank;
+    out.locked_car = &locked_vehicle(e, "SportsCar", Vec3(-12.0f, 0.75f, -kerb), 270.0f, "sportscar",
+                                     out.locked_car_handle);
+    out.tank = &tank(e, city.tank_yard + Vec3(0.0f, 1.25f, 0.0f), gm, out.tank_handle);
 
     GameObject& traffic = e.create("CityTraffic");
     traffic.set_active(false);
@@ -172,10 +133,10 @@ GameplayObjects build_gameplay(Engine& e) {
     out.traffic = &traffic;
 
     GameObject& player_mark = e.create("TutorialPlayerMark");
-    player_mark.set_position(Vec3(-20.0f, 0.0f, 20.0f));
+    player_mark.set_position(city.park + Vec3(-8.0f, 0.0f, -10.0f));
     player_mark.set_euler_angles(Vec3(0.0f, 90.0f, 0.0f));
     GameObject& car_mark = e.create("TutorialCarMark");
-    car_mark.set_position(Vec3(-16.0f, 0.75f, 24.0f));
+    car_mark.set_position(city.park + Vec3(-4.0f, 0.75f, -6.0f));
     gm.posPlayer = &player_mark;
     gm.posCar = &car_mark;
 
@@ -187,10 +148,18 @@ GameplayObjects build_gameplay(Engine& e) {
     // The pause button belongs to no mode's controls: on foot, driving and
     // flying each switch their own overlay, and every one of them can pause.
     GameObject& controls = panel(e, canvas, "PlayerControls", true);
-    button(e, canvas, "PauseButton", gm, [](game::GameManager& m) { m.GameManager_Pause_Btn(); });
+    out.pause_button = &button(e, canvas, "PauseButton", gm, [](game::GameManager& m) { m.GameManager_Pause_Btn(); })
+                            .game_object();
     gm.gameManager_Player_Controller = &controls;
     out.player_controls = &controls;
-    gm.gameManager_Helicopter_Controller = &panel(e, canvas, "HelicopterControls");
+    GameObject& heli_controls = panel(e, canvas, "HelicopterControls");
+    gm.gameManager_Helicopter_Controller = &heli_controls;
+    // Bound to the manager's own exit: the helicopter's seat volume may have
+    // reported the player gone when the rig was switched off, so the bridge's
+    // vehicle code no longer says helicopter.
+    out.heli_getout_button =
+        &button(e, heli_controls, "HelicopterGetOut", gm, [](game::GameManager& m) { m.GameManager_Get_Out_Helicopter(); })
+             .game_object();
 
     GameObject& pause = panel(e, canvas, "PauseScreen");
     button(e, pause, "Resume", gm, [](game::GameManager& m) { m.GameManager_Resume_Btn(); });
@@ -239,17 +208,55 @@ GameplayObjects build_gameplay(Engine& e) {
         gm.ary_smilieEmojies.emplace_back(&emoji);
     }
 
-    // ---- driving input bridge with its rewarded unlock button
+    // The on-foot HUD the tutorial points at: jump, fire, the big map and
+    // the navigation markers.
+    GameObject& jump = e.create("JumpButton", &controls);
+    jump.add_component<engine::Image>();
+    jump.add_component<engine::Button>().on_click.add_persistent_listener([] { game::GameControl::Jumping(); });
+    out.jump_button = &jump;
+    GameObject& fire = e.create("FireButton", &controls);
+    fire.add_component<engine::Image>();
+    out.fire_button = &fire;
+    out.map2 = &panel(e, canvas, "BigMap");
+    out.nav_markers = &panel(e, canvas, "NavigationMarkers", true);
+
+    // ---- driving input bridge, its HUD and the vehicle entry on the player
     GameObject& control_object = e.create("GameControl");
-    out.control = &control_object.add_component<game::GameControl>();
-    GameObject& unlock = panel(e, canvas, "RewardedGetInVehicle");
-    unlock.add_component<engine::Button>();
-    out.control->RewardedgetInVehicle = &unlock;
+    auto& gc = control_object.add_component<game::GameControl>();
+    gc.controlMode = game::ControlMode::touch;
+    gc.playerControls = &controls;
+    out.control = &gc;
+    driving_hud(e, canvas, gc, gm, out);
+    out.gamepad = out.driving_controls;
+    out.vehicle_camera = &chase_camera(e);
+
+    auto& entry = player.add_component<pkg::VehicleEntry>();
+    entry.get_in_button = out.get_in_button;
+    entry.rewarded_button = out.rewarded_get_in_button;
+    entry.vehicle_camera = out.vehicle_camera;
+    entry.on_foot_camera = &camera;
+    entry.driving_controls = out.driving_controls;
+    game::LinkVehicleEntry(entry, out.tank_offer);
+    out.vehicle_entry = &entry;
 
     add_characters(e, out);
-    add_city_blocks(e);
     place_gameplay_hud(e, out);
     return out;
+}
+
+void build_gameplay_scene(Engine& e, const CityPlan& plan) {
+    GameplayObjects objects = build_gameplay(e, plan);
+    const CombatObjects combat = add_combat_content(e, objects);
+    if (!combat.icons.empty()) objects.weapon_button = e.find("NextWeapon");
+    adopt_city_traffic(e, objects, combat);
+    // Missions and the tutorial come after the combat content: the gun
+    // pickups' prompts take the inventory's icons, and the tutorial points at
+    // the weapon button.
+    add_mission_content(e, objects);
+    add_tutorial_content(e, objects);
+
+    // Last: whatever stands in the city keeps its ground free of buildings.
+    clear_building_sites(e, *objects.city);
 }
 
 }  // namespace scenes

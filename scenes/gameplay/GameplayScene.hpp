@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <vector>
+
+#include "engine/Object.hpp"
+#include "scenes/gameplay/City.hpp"
 
 namespace engine {
 class Engine;
@@ -10,6 +14,8 @@ class GameObject;
 namespace pkg {
 class FollowCamera;
 class HelicopterController;
+class VehicleCamera;
+class VehicleEntry;
 }  // namespace pkg
 
 namespace game {
@@ -43,12 +49,55 @@ struct GameplayObjects {
     engine::GameObject* tank = nullptr;
     engine::GameObject* traffic = nullptr;  // switched on at a normal start
 
+    // The player's vehicle entry component (on `player`) and the chase camera
+    // that shows the vehicle the player drives.
+    pkg::VehicleEntry* vehicle_entry = nullptr;
+    pkg::VehicleCamera* vehicle_camera = nullptr;
+    engine::GameObject* tank_handle = nullptr;    // the tank's handle volume
+    engine::GameObject* locked_car = nullptr;     // the car unlocked by a rewarded ad
+    engine::GameObject* locked_car_handle = nullptr;
+
+    // The driving HUD: get in (shown by the entry component), get out, and
+    // the rewarded unlock of the locked vehicle at hand.
+    engine::GameObject* get_in_button = nullptr;
+    engine::GameObject* get_out_button = nullptr;
+    engine::GameObject* rewarded_get_in_button = nullptr;
+    engine::GameObject* tank_offer = nullptr;  // the tank's ad and coin purchase, shown at the tank
+    engine::GameObject* driving_controls = nullptr;  // accelerator, reverse, steering, brake, boost, camera
+
+    // The city: street crossings (on the road surface, y = 0) where courses,
+    // marks and pickups can stand, and a free spot beside the player's start.
+    std::vector<engine::Vec3> crossings;
+    engine::Vec3 player_start{0.0f};
+
+    // The on-foot and flying HUD the tutorial points at.
+    engine::GameObject* pause_button = nullptr;
+    engine::GameObject* jump_button = nullptr;
+    engine::GameObject* fire_button = nullptr;
+    engine::GameObject* weapon_button = nullptr;  // set once the combat content exists
+    engine::GameObject* minimap = nullptr;        // rig[3]
+    engine::GameObject* map2 = nullptr;           // the big map
+    engine::GameObject* nav_markers = nullptr;
+    engine::GameObject* gamepad = nullptr;        // = driving_controls
+    engine::GameObject* car_getout_button = nullptr;   // = get_out_button
+    engine::GameObject* heli_getout_button = nullptr;
+
+    // The whole city: lanes, sidewalks, straight runs for courses, the pad,
+    // the yard and the park (see City.hpp).
+    std::shared_ptr<City> city;
+
     engine::GameObject* canvas = nullptr;  // parent of every screen and HUD element
     engine::GameObject* gun_select_panel = nullptr;
     engine::GameObject* reward_granted = nullptr;
 };
 
-// Builds the gameplay scene into `e` and returns its important objects.
-GameplayObjects build_gameplay(engine::Engine& e);
+// Builds the gameplay scene's city, player, vehicles, manager and screens into
+// `e` and returns its important objects; `plan` sets the city's size.
+GameplayObjects build_gameplay(engine::Engine& e, const CityPlan& plan = {});
+
+// The whole "Gameplay" scene: the core above, then the combat, mission and
+// tutorial content, the city's traffic on its lanes and sidewalks, and the
+// buildings taken away wherever something else was put.
+void build_gameplay_scene(engine::Engine& e, const CityPlan& plan = {});
 
 }  // namespace scenes

@@ -71,18 +71,20 @@ TEST_P(EachBot, PlaysEveryStageFromAFreshStore) {
     EXPECT_EQ(r.exit_code, 0) << r.out;
     for (const char* stage : c.stages) EXPECT_TRUE(passed(r.out, stage)) << stage << "\n" << r.out;
     EXPECT_NE(r.out.find(std::string("bot ") + c.bot + ": all"), std::string::npos) << r.out;
-    if (r.out.find("stage coins-ad") != std::string::npos) {
-        const auto coins_line = r.out.substr(r.out.find("stage coins-ad"));
-        EXPECT_NE(coins_line.find("coins=1000"), std::string::npos) << coins_line;
-        EXPECT_NE(coins_line.find("\"Total Money\"=1000"), std::string::npos) << coins_line;
-    }
+    const auto coins_line = r.out.substr(std::min(r.out.size(), r.out.find("stage coins-ad")));
+    EXPECT_NE(coins_line.find("coins=1000"), std::string::npos) << coins_line;
+    EXPECT_NE(coins_line.find("\"Total Money\"=1000"), std::string::npos) << coins_line;
     EXPECT_TRUE(fs::exists(dir_ / "data" / "progress.sqlite3"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bots, EachBot,
-    ::testing::Values(Case{"first-launch", {"privacy", "consent"}},
-                      Case{"mission", {"menu", "coins-ad", "buy-character", "confirm"}}),
+    ::testing::Values(Case{"first-launch",
+                           {"privacy", "consent", "kill-the-person", "drive-to-the-mark", "walk-to-helicopter",
+                            "fly-to-the-menu", "menu", "coins-ad", "buy-character", "confirm", "mission-finish",
+                            "money-pickup", "rewarded-unlock"}},
+                      Case{"mission",
+                           {"menu", "coins-ad", "buy-character", "confirm", "mission-finish", "mission-limit"}}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string name = info.param.bot;
         std::erase(name, '-');

@@ -156,6 +156,7 @@ TEST(Layout, APanelOverAButtonTakesThePointer) {
 // on screen at either size, and Esc pauses and resumes through its buttons.
 TEST(Layout, GameplayWidgetsAreOnScreenAndEscPausesAndResumes) {
     World w;
+    w.store().set_int("Tatorial", 1);  // normal play: the tutorial hides the pause button at first
     w.load("Gameplay");
     w.step();
     for (auto [ww, wh] : {std::pair{1280, 720}, std::pair{800, 600}}) {

@@ -111,39 +111,6 @@ TEST(TrafficAiVehicle, WithABodySetsItsHorizontalVelocityAndKeepsTheFall) {
     EXPECT_NEAR(body->velocity.y, -2.0f, 1e-4f);
 }
 
-TEST(CarController, AcceleratesFromTheThrottleOnlyWhileDrivenAndSwitchedOn) {
-    World w;
-    engine::Rigidbody* body = nullptr;
-    pkg::CarController* control = nullptr;
-    w.build([&](Engine& e) {
-        auto& car = e.create("Car");
-        body = &car.add_component<engine::Rigidbody>();
-        body->use_gravity = false;
-        control = &car.add_component<pkg::CarController>();
-        control->body = *body;
-        control->input.throttle = 1.0f;
-    });
-    w.run_for(1.0);
-    EXPECT_FLOAT_EQ(body->velocity.z, 0.0f) << "nobody drives it";
-
-    control->driven = true;
-    w.run_for(1.0);
-    EXPECT_NEAR(body->velocity.z, control->acceleration * 1.0f, 0.5f);
-
-    w.run_for(10.0);
-    EXPECT_NEAR(body->velocity.z, control->max_speed, 1e-3f) << "capped";
-
-    control->input.throttle = 0.0f;
-    control->input.brake = 1.0f;
-    w.run_for(3.0);
-    EXPECT_NEAR(body->velocity.z, 0.0f, 1e-3f) << "braked to a stand, not into reverse";
-
-    control->input = {1.0f, 0.0f, 0.0f};
-    control->set_enabled(false);
-    w.run_for(1.0);
-    EXPECT_NEAR(body->velocity.z, 0.0f, 1e-3f);
-}
-
 TEST(CarComponents, EngineSoundAndLightsRunOnlyWhileSwitchedOn) {
     for (bool bike : {false, true}) {
         World w;

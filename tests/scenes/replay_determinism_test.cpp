@@ -34,6 +34,8 @@ std::string play(unsigned long long seed) {
     EXPECT_TRUE(script) << error;
     testing_support::World w;
     w->random().seed(seed);
+    // Normal play: the tutorial keeps the traffic away and hides the pause button.
+    w.store().set_int("Tatorial", 1);
     w.load("Gameplay");
     engine::InputScriptPlayer player(w.engine(), *script, w.dt());
     EXPECT_TRUE(player.run()) << player.error();

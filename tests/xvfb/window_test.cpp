@@ -10,6 +10,7 @@
 #include "desktop/Layout.hpp"
 #include "desktop/Palette.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Store.hpp"
 #include "engine/Ui.hpp"
 #include "support/Process.hpp"
 #include "support/World.hpp"
@@ -59,6 +60,7 @@ struct GameplayHud {
 
     GameplayHud(int width, int height) {
         testing_support::World w;
+        w.store().set_int("Tatorial", 1);  // a returning player: no tutorial screens over the HUD
         w.load("Gameplay");
         w.step();
         desktop::Layout layout;
@@ -76,7 +78,13 @@ struct GameplayHud {
 // unloaded before exit) leave allocations the leak checker cannot even name;
 // our code's leaks are checked by every other test, the headless run included.
 std::string game_command(const ScratchDir& dir, const std::string& args) {
-    return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + kGame + " --scene Gameplay --data-dir " + dir.path().string() + " " + args + " 2>" +
+    {
+        // A returning player offline: the tutorial is done and no interstitial
+        // loads, so the HUD shows as in normal play.
+        engine::Log log;
+        engine::Store(log, dir / engine::Store::file_name).set_int("Tatorial", 1);
+    }
+    return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + kGame + " --scene Gameplay --offline --data-dir " + dir.path().string() + " " + args + " 2>" +
            (dir / "log.txt").string();
 }
 
@@ -84,7 +92,7 @@ TEST(Window, ScreenshotShowsThePlayerBuildingsAndTheHud) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
     ScratchDir dir;
     const auto shot = dir / "shot.png";
-    const int rc = run_command(game_command(dir, "--window 1280x720 --seconds 2 --screenshot " + shot.string()));
+    const int rc = run_command(game_command(dir, "--window 1280x720 --seconds 3 --screenshot " + shot.string()));
     const std::string log = read_text(dir / "log.txt");
     ASSERT_EQ(rc, 0) << log;
     EXPECT_NE(log.find("desktop: window of 1280x720 open"), std::string::npos) << log;
@@ -109,9 +117,10 @@ TEST(Window, AClickOnThePauseButtonOpensThePauseScreen) {
     ASSERT_GT(hud.pause_button.w, 0.0f);
     const int x = static_cast<int>(hud.pause_button.x + hud.pause_button.w / 2);
     const int y = static_cast<int>(hud.pause_button.y + hud.pause_button.h / 2);
-    // The game in the background; the click once its window is there.
+    // The game in the background; the click once its window is there and the
+    // scene start's ad wait panel (2 s) has gone.
     const std::string click = "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Brisko City' | head -n 1) && "
-                              "sleep 1 && xdotool mousemove --window \"$id\" " +
+                              "sleep 3 && xdotool mousemove --window \"$id\" " +
                               std::to_string(x) + " " + std::to_string(y) +
                               " && sleep 0.3 && xdotool click 1";
     const int rc = run_command("(" + game_command(dir, "--window 1280x720 --seconds 6 --screenshot " + shot.string()) +

@@ -6,7 +6,6 @@
 #include "game/combat/Destroy.hpp"
 #include "game/combat/DestroyGameObject.hpp"
 #include "game/combat/Die.hpp"
-#include "game/combat/LearningModeHooks.hpp"
 #include "game/core/GameManager.hpp"
 #include "packages/npc/AiCharacterControl.hpp"
 #include "packages/npc/ThirdPersonCharacter.hpp"
@@ -168,17 +167,5 @@ inline Vehicle make_vehicle(engine::Engine& e, bool bike, engine::Vec3 at = {0, 
     return v;
 }
 
-// Stands in for the tutorial controller: it owns a fade overlay and counts
-// how often the tutorial was advanced.
-class TutorialDouble : public game::LearningModeHooks {
-public:
-    explicit TutorialDouble(engine::GameObject& fade) : fade_(fade) { instance = this; }
-    engine::GameObject& TutorialFade() override { return fade_; }
-    void Task2() override { ++task2_calls; }
-    int task2_calls = 0;
-
-private:
-    engine::GameObject& fade_;
-};
 
 }  // namespace combat_fixtures

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "CombatFixtures.hpp"
+#include "game/tutorial/LearningModeFixture.hpp"
 #include "game/combat/Weapon.hpp"
 #include "support/World.hpp"
 
@@ -131,9 +132,9 @@ TEST(Die, CourseOfDeathBloodAndCashAtTwoSecondsRemovalAtNine) {
 
 TEST(Die, TutorialDeathFadesAtOnceAdvancesAtFourAndRemovesAtFive) {
     NpcScene s;
-    auto fade = &s.w->create("Fade");
-    fade->set_active(false);
-    TutorialDouble tutorial(*fade);
+    auto tutorial = testing_support::make_learning_mode(s.w.engine());
+    auto* fade = tutorial.fade;
+    s.w.step();
     s.gm->isTot = true;
 
     s.npc.die->Death();
@@ -141,16 +142,15 @@ TEST(Die, TutorialDeathFadesAtOnceAdvancesAtFourAndRemovesAtFive) {
     EXPECT_TRUE(fade->active_self());
 
     s.w.run_for(3.95);
-    EXPECT_EQ(tutorial.task2_calls, 0);
+    EXPECT_FALSE(tutorial.panel2->active_self());
     s.w.run_for(0.1);
-    EXPECT_EQ(tutorial.task2_calls, 1);
+    EXPECT_TRUE(tutorial.panel2->active_self());
     EXPECT_FALSE(s.npc_gone());
     s.w.run_for(0.9);  // 4.95 s
     EXPECT_FALSE(s.npc_gone());
     s.w.run_for(0.1);
     EXPECT_TRUE(s.npc_gone());
     EXPECT_EQ(s.traffic.controller->live_npcs, 2) << "two removals were scheduled; the body goes once";
-    EXPECT_EQ(tutorial.task2_calls, 1);
 }
 
 TEST(Die, TutorialDeathWithoutATutorialControllerStillRunsItsCourse) {

@@ -1,0 +1,19 @@
+#include "game/core/SitHelicopter.hpp"
+
+#include "engine/Physics.hpp"
+#include "game/core/GameControl.hpp"
+
+namespace game {
+
+void SitHelicopter::on_trigger_enter(engine::Collider& other) {
+    if (!other.game_object().compare_tag("Player")) return;
+    engine::require(GameControl::manager, "GameControl.manager").vehicleCode = 1;
+}
+
+void SitHelicopter::on_trigger_exit(engine::Collider& other) {
+    if (!other.game_object().compare_tag("Player")) return;
+    Helicopter->player_inside = false;
+    engine::require(GameControl::manager, "GameControl.manager").vehicleCode = 0;
+}
+
+}  // namespace game

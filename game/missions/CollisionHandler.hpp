@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Behaviour.hpp"
+#include "engine/Physics.hpp"
+#include "engine/Ui.hpp"
+
+namespace game {
+
+// On a weapon pickup spot: standing in it shows the gun prompt with this
+// gun's picture and tells the inventory which gun is at hand (`reqGun`);
+// leaving it hides the prompt and clears `reqGun` to -1.
+class CollisionHandler : public engine::Behaviour {
+public:
+    // Weapon index of this pickup.
+    int id = 0;
+    // Pictures by weapon index.
+    std::vector<engine::Sprite> sprite;
+
+    void on_trigger_enter(engine::Collider& other) override;
+    void on_trigger_exit(engine::Collider& other) override;
+};
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#include "game/missions/trigger.hpp"
+
+#include "engine/Engine.hpp"
+#include "game/core/GameControl.hpp"
+
+namespace game {
+
+void trigger::on_trigger_enter(engine::Collider& other) {
+    if (!other.game_object().compare_tag("Vehicle")) return;
+    fade->set_active(true);
+    engine::require(GameControl::manager, "GameControl.manager").GetOutVehicle();
+    start_coroutine(wait());
+}
+
+engine::Routine trigger::wait() {
+    co_await engine::wait_seconds(2.0);
+    // Reached within 3 s of boarding, the get-out was locked: ask again once
+    // it opens, so the player is not left seated in the car that goes now.
+    if (GameControl::driving) {
+        const engine::Ref<GameControl> control(&engine::require(GameControl::manager, "GameControl.manager"));
+        while (control->drivingTimer > 0.0f) co_await engine::next_frame();
+        control->GetOutVehicle();
+        co_await engine::next_frame();
+    }
+    fade->set_active(false);
+    car->set_active(false);
+    colliders->set_active(false);
+    task4->set_active(true);
+}
+
+}  // namespace game

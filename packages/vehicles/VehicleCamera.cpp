@@ -1,0 +1,20 @@
+#include "packages/vehicles/VehicleCamera.hpp"
+
+namespace pkg {
+
+const VehicleCamera::View& VehicleCamera::current_view() const {
+    if (view_index >= 1 && static_cast<std::size_t>(view_index) <= extra_views.size())
+        return extra_views[static_cast<std::size_t>(view_index - 1)];
+    return chase;
+}
+
+void VehicleCamera::update() {
+    engine::GameObject* t = target.try_get();
+    if (!t) return;
+    engine::GameObject& self = game_object();
+    const View& view = current_view();
+    self.set_position(t->transform_point(view.offset));
+    self.look_at(t->transform_point(view.look));
+}
+
+}  // namespace pkg

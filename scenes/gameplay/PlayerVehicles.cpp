@@ -1,0 +1,209 @@
+#include "scenes/gameplay/PlayerVehicles.hpp"
+
+#include <string>
+
+#include "engine/Engine.hpp"
+#include "engine/Physics.hpp"
+#include "engine/Render.hpp"
+#include "engine/Ui.hpp"
+#include "game/combat/Weapon.hpp"
+#include "game/core/GameControl.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/core/Keys.hpp"
+#include "game/core/SitHelicopter.hpp"
+#include "game/core/SitTank.hpp"
+#include "game/core/Tank.hpp"
+#include "game/frontend/SpriteHandler.hpp"
+#include "packages/helicopter/HelicopterController.hpp"
+#include "packages/touch/TouchButton.hpp"
+#include "packages/traffic/CarController.hpp"
+#include "packages/vehicles/VehicleCamera.hpp"
+#include "scenes/gameplay/SceneWidgets.hpp"
+
+namespace scenes {
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+
+// The tank's price in coins.
+constexpr int kTankPrice = 3000;
+
+// An on-screen control held down: `down` on the press, `up` on the release.
+template <class Down, class Up>
+GameObject& hold_control(Engine& e, GameObject& parent, const char* name, Down down, Up up) {
+    GameObject& o = e.create(name, &parent);
+    o.add_component<engine::Image>();
+    auto& t = o.add_component<pkg::TouchButton>();
+    t.on_down.add_persistent_listener(down);
+    t.on_up.add_persistent_listener(up);
+    return o;
+}
+
+// A tap control wired to a driving-bridge operation.
+template <class F>
+GameObject& control_button(Engine& e, GameObject& parent, const char* name, game::GameControl& gc, F op) {
+    GameObject& o = e.create(name, &parent);
+    o.add_component<engine::Image>();
+    o.add_component<engine::Button>().on_click.add_persistent_listener(
+        [c = engine::Ref<game::GameControl>(&gc), op] { op(c.get()); });
+    return o;
+}
+
+}  // namespace
+
+GameObject& handle_volume(Engine& e, GameObject& vehicle, const char* name, const char* tag, Vec3 size) {
+    GameObject& handle = e.create(name, &vehicle);
+    handle.set_tag(tag);
+    // Trigger volumes sit on the layer shots pass through.
+    handle.set_layer(engine::kIgnoreRaycastLayer);
+    auto& volume = handle.add_component<engine::BoxCollider>();
+    volume.is_trigger = true;
+    volume.size = size;
+    return handle;
+}
+
+// A vehicle of the player's: a body that stops when the player leaves it,
+// car or bike physics, and the volume where the player gets in.
+GameObject& player_vehicle(Engine& e, const char* name, Vec3 at, float heading, bool bike) {
+    GameObject& v = e.create(name);
+    v.set_tag("Vehicle");
+    v.set_position(at);
+    v.set_euler_angles(Vec3(0.0f, heading, 0.0f));
+    auto& body = v.add_component<engine::Rigidbody>();
+    body.mass = bike ? 200.0f : 1200.0f;
+    v.add_component<engine::BoxCollider>().size = bike ? Vec3(0.8f, 1.2f, 2.0f) : Vec3(2.0f, 1.5f, 4.5f);
+    v.add_component<engine::Renderer>();
+    pkg::CarController& drive = bike ? v.add_component<pkg::BikeController>() : v.add_component<pkg::CarController>();
+    drive.body = &body;
+    drive.hold_when_idle = true;
+    handle_volume(e, v, "HandleTrigger", "HandleTrigger", Vec3(4.0f, 2.0f, 6.0f));
+    return v;
+}
+
+// A car that opens only once its unlock key is stored (a rewarded ad pays it).
+GameObject& locked_vehicle(Engine& e, const char* name, Vec3 at, float heading, const char* key, GameObject*& handle) {
+    GameObject& v = player_vehicle(e, name, at, heading, false);
+    GameObject& volume = *v.find_child("HandleTrigger");
+    volume.set_tag("RewardedLock");
+    auto& lock = volume.add_component<game::SpriteHandler>();
+    lock.name = key;
+    lock.sprite = {std::string("unlock_") + name};
+    lock.isrewarded = true;
+    handle = &volume;
+    return v;
+}
+
+// The tank: slow and heavy, locked until "rewardtank" is stored (a rewarded
+// ad or a coin purchase); its front crushes cars and people, and its gun
+// fires while the tank's fire button is held.
+GameObject& tank(Engine& e, Vec3 at, game::GameManager& gm, GameObject*& handle) {
+    GameObject& t = e.create("Tank");
+    t.set_tag("Vehicle");
+    t.set_position(at);
+    auto& body = t.add_component<engine::Rigidbody>();
+    body.mass = 30000.0f;
+    t.add_component<engine::BoxCollider>().size = Vec3(4.0f, 2.5f, 7.0f);
+    t.add_component<engine::Renderer>();
+    auto& drive = t.add_component<pkg::CarController>();
+    drive.kind = pkg::CarController::Kind::Tank;
+    drive.body = &body;
+    drive.hold_when_idle = true;
+    drive.max_speed = 14.0f;
+    drive.acceleration = 3.0f;
+    drive.wheelbase = 3.5f;
+    drive.max_steer_angle = 30.0f;
+    drive.boost = 1.0f;
+
+    handle = &handle_volume(e, t, "TankHandleTrigger", "RewardedLock", Vec3(6.0f, 3.0f, 9.0f));
+    auto& lock = handle->add_component<game::SpriteHandler>();
+    lock.name = std::string(game::Keys::rewardtank);
+    lock.sprite = {"unlock_tank"};
+    handle->add_component<game::SitTank>();
+    gm.handeltrigertank = handle;
+
+    GameObject& crush = e.create("CrushVolume", &t);
+    crush.set_layer(engine::kIgnoreRaycastLayer);
+    crush.set_local_position(Vec3(0.0f, 0.2f, 4.0f));
+    auto& front = crush.add_component<engine::BoxCollider>();
+    front.is_trigger = true;
+    front.size = Vec3(4.4f, 2.2f, 1.6f);
+    auto& crusher = crush.add_component<game::Tank>();
+
+    GameObject& gun = e.create("TankGun", &t);
+    gun.set_local_position(Vec3(0.0f, 2.2f, 4.2f));
+    auto& w = gun.add_component<game::Weapon>();
+    w.type = game::WeaponType::Raycast;
+    w.rateOfFire = 1.0f;
+    w.ammoCapacity = 20;
+    w.power = 400.0f;
+    w.reloadTime = 3.0f;
+    w.spitShells = false;
+    w.makeBulletHoles = false;
+    w.showCrosshair = false;
+    crusher.Gun = &w;
+    gm.gameManager_Tank = &crusher;
+    return t;
+}
+
+// The driving controls, the get-in, get-out and unlock buttons, and the
+// tank's fire button, all wired to the driving input bridge.
+void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, game::GameManager& gm, GameplayObjects& out) {
+    using game::GameControl;
+    GameObject& pad = panel(e, canvas, "DrivingControls");
+    out.driving_controls = &pad;
+    hold_control(e, pad, "Accelerator", [] { GameControl::VehicleAccelForward(1.0f); },
+                 [] { GameControl::VehicleAccelForward(0.0f); });
+    hold_control(e, pad, "Reverse", [] { GameControl::VehicleAccelBack(-1.0f); },
+                 [] { GameControl::VehicleAccelBack(0.0f); });
+    hold_control(e, pad, "SteerLeft", [] { GameControl::VehicleSteer(-1.0f); }, [] { GameControl::VehicleSteer(0.0f); });
+    hold_control(e, pad, "SteerRight", [] { GameControl::VehicleSteer(1.0f); }, [] { GameControl::VehicleSteer(0.0f); });
+    hold_control(e, pad, "Handbrake", [] { GameControl::VehicleHandBrake(true); },
+                 [] { GameControl::VehicleHandBrake(false); });
+    gc.NitroBtn = &hold_control(e, pad, "Nitro", [] { GameControl::VehicleShift(true); },
+                                [] { GameControl::VehicleShift(false); });
+    const engine::Ref<GameControl> control(&gc);
+    GameObject& shoot = hold_control(e, pad, "TankFire", [control] { control->OnPointerDown(); },
+                                     [control] { control->OnPointerUp(); });
+    shoot.set_active(false);
+    gc.ShootBtn = &shoot;
+    control_button(e, pad, "CameraButton", gc, [](GameControl& c) { c.CameraSwitch(); });
+    out.car_getout_button = &control_button(e, pad, "GetOutButton", gc, [](GameControl& c) { c.GetOutVehicle(); });
+    out.get_out_button = out.car_getout_button;
+
+    GameObject& get_in = control_button(e, canvas, "GetInButton", gc, [](GameControl& c) { c.GetInVehicle(); });
+    get_in.set_active(false);
+    gc.getInVehicle = &get_in;
+    out.get_in_button = &get_in;
+    GameObject& unlock = control_button(e, canvas, "RewardedGetInVehicle", gc, [](GameControl& c) { c.rewardedGetin(); });
+    unlock.set_active(false);
+    gc.RewardedgetInVehicle = &unlock;
+    gc.RewardedgetInVehicleSprite = unlock.get_component<engine::Image>();
+    out.rewarded_get_in_button = &unlock;
+
+    // Beside it at the tank: the tank's own rewarded ad and its coin price.
+    GameObject& offer = panel(e, canvas, "TankOffer");
+    control_button(e, offer, "WatchAdForTank", gc, [](GameControl& c) { c.rewardTank(); });
+    button(e, offer, "BuyTank", gm, [](game::GameManager& m) { m.Deduct_Money(kTankPrice); });
+    out.tank_offer = &offer;
+}
+
+// The chase camera of the vehicle the player drives: behind, on the bonnet, high behind.
+pkg::VehicleCamera& chase_camera(Engine& e) {
+    GameObject& o = e.create("VehicleCamera");
+    o.add_component<engine::Camera>();
+    auto& cam = o.add_component<pkg::VehicleCamera>();
+    cam.extra_views = {{Vec3(0.0f, 1.4f, 0.6f), Vec3(0.0f, 1.2f, 20.0f)}, {Vec3(0.0f, 8.0f, -16.0f), Vec3(0.0f, 0.0f, 4.0f)}};
+    o.set_active(false);
+    return cam;
+}
+
+// The helicopter's own volume: standing in it makes the get-in button mean the helicopter.
+void helicopter_seat(Engine& e, pkg::HelicopterController& heli) {
+    GameObject& seat = handle_volume(e, heli.game_object(), "SitHelicopter", "HandleTrigger", Vec3(8.0f, 4.0f, 12.0f));
+    seat.add_component<game::SitHelicopter>().Helicopter = &heli;
+}
+
+}  // namespace scenes

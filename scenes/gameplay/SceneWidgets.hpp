@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Engine.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Ui.hpp"
+#include "game/core/GameManager.hpp"
+
+namespace scenes {
+
+// The gameplay scene's small widget makers, shared by its builders.
+
+inline engine::GameObject& panel(engine::Engine& e, engine::GameObject& canvas, const char* name, bool active = false) {
+    engine::GameObject& p = e.create(name, &canvas);
+    p.set_layer(e.layers().index("UI"));
+    p.add_component<engine::Image>();
+    p.set_active(active);
+    return p;
+}
+
+inline engine::Text& label(engine::Engine& e, engine::GameObject& parent, const char* name, std::string text) {
+    engine::GameObject& o = e.create(name, &parent);
+    auto& t = o.add_component<engine::Text>();
+    t.text = std::move(text);
+    return t;
+}
+
+// A button wired to a manager operation, as the scene editor binds it.
+template <class F>
+engine::Button& button(engine::Engine& e, engine::GameObject& parent, const char* name, game::GameManager& gm, F op) {
+    engine::GameObject& o = e.create(name, &parent);
+    o.add_component<engine::Image>();
+    auto& b = o.add_component<engine::Button>();
+    b.on_click.add_persistent_listener([m = engine::Ref<game::GameManager>(&gm), op] { op(m.get()); });
+    return b;
+}
+
+// A button that only switches its screen off again.
+inline engine::Button& close_button(engine::Engine& e, engine::GameObject& screen) {
+    engine::GameObject& o = e.create("Close", &screen);
+    auto& b = o.add_component<engine::Button>();
+    b.on_click.add_persistent_listener([s = engine::Ref<engine::GameObject>(&screen)] { s->set_active(false); });
+    return b;
+}
+
+}  // namespace scenes
