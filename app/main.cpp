@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/ScriptRun.hpp"
+#include "bots/Bot.hpp"
 #include "desktop/Window.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Render.hpp"
@@ -43,6 +44,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::filesystem::path screenshot;
+    std::string bot;
     app::ScriptRunOptions run;
 };
 
@@ -116,6 +118,20 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
         ->excludes(script)
         ->excludes(record)
         ->type_name("FILE");
+    std::string bot_list = "Bots (--bot NAME):";
+    for (const auto& bot : bots::all_bots()) bot_list += "\n  " + bot.name + ": " + bot.about;
+    app.add_option("--bot", o.bot, "let the bot NAME play headless from the launch scene with a fresh store")
+        ->check([](const std::string& v) {
+            return bots::find_bot(v) ? std::string() : "needs the name of a bot (see --help), not '" + v + "'";
+        })
+        ->excludes(script)
+        ->excludes(record)
+        ->excludes("--scene")
+        ->excludes("--seconds")
+        ->excludes("--realtime")
+        ->excludes("--screenshot")
+        ->type_name("NAME");
+    app.footer(bot_list);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -131,7 +147,7 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
         return 2;
     }
     // Scripts and recordings are frame-stamped at the fixed step: they play headless.
-    if (app::ScriptRun::wanted(o.run)) o.headless = true;
+    if (app::ScriptRun::wanted(o.run) || !o.bot.empty()) o.headless = true;
     return std::nullopt;
 }
 
@@ -159,10 +175,19 @@ int main(int argc, char** argv) {
         if (!scripted) return app::kScriptFailed;
     }
 
+    const bots::Bot* bot = options.bot.empty() ? nullptr : bots::find_bot(options.bot);
+    const auto dir = options.data_dir.empty() ? engine::Store::default_directory() : options.data_dir;
+    // A bot starts from a fresh store and writes to it: never over a player's progress.
+    if (bot && std::filesystem::exists(dir / engine::Store::file_name)) {
+        std::fprintf(stderr, "brisko-city: --bot plays from a fresh store, and %s already holds one: "
+                             "give an empty --data-dir\n", dir.string().c_str());
+        return 2;
+    }
+
     engine::Engine engine;
     engine.random().seed(options.seed);
-    const auto dir = options.data_dir.empty() ? engine::Store::default_directory() : options.data_dir;
     engine.set_store(std::make_unique<engine::Store>(engine.log(), dir / engine::Store::file_name));
+    if (bot && bot->earlier_progress) bot->earlier_progress(engine.store());
     if (options.offline) engine.device().reachability = engine::Reachability::NotReachable;
     scenes::configure(engine);
 
@@ -217,7 +242,9 @@ int main(int argc, char** argv) {
                       std::to_string(options.seed) + ", store " + engine.store().file().string());
     constexpr float kStep = 1.0f / 60.0f;
     int rc = 0;
-    if (scripted)
+    if (bot)
+        rc = bots::run_bot(engine, *bot, kStep, stdout);
+    else if (scripted)
         rc = scripted->play(engine, kStep, stderr);
     else if (options.realtime)
         engine.run_wall_clock(seconds);

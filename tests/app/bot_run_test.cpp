@@ -1,0 +1,106 @@
+// The bots, end to end: the game binary launched with --bot on a fresh data
+// directory plays every stage and exits 0.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BotRun {
+    int exit_code = -1;
+    std::string out;
+};
+
+class Bots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "brisko-bot-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    BotRun run(const std::string& args) {
+        const std::string command = std::string("'") + BRISKO_CITY_BINARY + "' --headless --data-dir '" +
+                                    (dir_ / "data").string() + "' " + args + " 2>'" + (dir_ / "err").string() + "'";
+        BotRun r;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return r;
+        std::array<char, 4096> buf;
+        while (std::fgets(buf.data(), buf.size(), pipe)) r.out += buf.data();
+        const int status = pclose(pipe);
+        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+    fs::path dir_;
+};
+
+bool passed(const std::string& out, const std::string& stage) {
+    const std::string head = "stage " + stage + " ";
+    const auto at = out.find(head);
+    return at != std::string::npos && out.find("passed", at) == out.find_first_not_of(' ', at + head.size());
+}
+
+struct Case {
+    const char* bot;
+    std::vector<const char*> stages;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.bot; }
+
+class EachBot : public Bots, public ::testing::WithParamInterface<Case> {};
+
+// Every stage passes and its line shows the coins and the keys it stored.
+TEST_P(EachBot, PlaysEveryStageFromAFreshStore) {
+    const Case& c = GetParam();
+    const BotRun r = run(std::string("--bot ") + c.bot);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    for (const char* stage : c.stages) EXPECT_TRUE(passed(r.out, stage)) << stage << "\n" << r.out;
+    EXPECT_NE(r.out.find(std::string("bot ") + c.bot + ": all"), std::string::npos) << r.out;
+    const auto coins_line = r.out.substr(std::min(r.out.size(), r.out.find("stage coins-ad")));
+    EXPECT_NE(coins_line.find("coins=1000"), std::string::npos) << coins_line;
+    EXPECT_NE(coins_line.find("\"Total Money\"=1000"), std::string::npos) << coins_line;
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "progress.sqlite3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bots, EachBot,
+    ::testing::Values(Case{"first-launch",
+                           {"privacy", "consent", "kill-the-person", "drive-to-the-mark", "walk-to-helicopter",
+                            "fly-to-the-menu", "menu", "coins-ad", "buy-character", "confirm", "mission-finish",
+                            "money-pickup", "rewarded-unlock"}},
+                      Case{"mission",
+                           {"menu", "coins-ad", "buy-character", "confirm", "mission-finish", "mission-limit"}}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        std::string name = info.param.bot;
+        std::erase(name, '-');
+        return name;
+    });
+
+TEST_F(Bots, ABotNeverPlaysOverAStoreThatIsThereOrByAnUnknownName) {
+    fs::create_directories(dir_ / "data");
+    const fs::path store = dir_ / "data" / "progress.sqlite3";
+    std::ofstream(store) << "a player's progress";
+    EXPECT_EQ(run("--bot first-launch").exit_code, 2);
+    EXPECT_EQ(fs::file_size(store), std::string("a player's progress").size());
+    fs::remove(store);
+    EXPECT_EQ(run("--bot nobody").exit_code, 2);
+    EXPECT_EQ(run("--bot first-launch --scene Menu").exit_code, 2);
+    EXPECT_FALSE(fs::exists(store));
+}
+
+}  // namespace
