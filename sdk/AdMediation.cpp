@@ -151,6 +151,21 @@ void AdMediation::show(const std::string& unit, AdFormat f) {
     });
 }
 
+engine::Anchor ui_anchor(ScreenAnchor a) {
+    switch (a) {
+        case ScreenAnchor::TopLeft: return engine::Anchor::TopLeft;
+        case ScreenAnchor::TopCenter: return engine::Anchor::Top;
+        case ScreenAnchor::TopRight: return engine::Anchor::TopRight;
+        case ScreenAnchor::Centered: return engine::Anchor::Center;
+        case ScreenAnchor::CenterLeft: return engine::Anchor::Left;
+        case ScreenAnchor::CenterRight: return engine::Anchor::Right;
+        case ScreenAnchor::BottomLeft: return engine::Anchor::BottomLeft;
+        case ScreenAnchor::BottomCenter: return engine::Anchor::Bottom;
+        case ScreenAnchor::BottomRight: return engine::Anchor::BottomRight;
+    }
+    return engine::Anchor::Center;
+}
+
 void AdMediation::build_overlay(Showing& s) {
     engine::Engine& e = host_.engine();
     engine::GameObject& root = ui_object(e, "FullScreenAd", nullptr);
@@ -162,6 +177,7 @@ void AdMediation::build_overlay(Showing& s) {
     mark.anchor = ScreenAnchor::Centered;
     mark.width = kCanvasWidth;
     mark.height = kCanvasHeight;
+    root.add_component<engine::UiRect>(engine::Anchor::Center, 0.0f, 0.0f, 0.0f, 0.0f);  // the whole screen
     root.add_component<engine::Image>().color = engine::Color{0.05f, 0.05f, 0.1f, 1.0f};
 
     auto& title = ui_object(e, "Title", &root).add_component<engine::Text>();
@@ -262,6 +278,7 @@ void AdMediation::create_panel(const std::string& unit, AdFormat f, ScreenAnchor
     mark.anchor = anchor;
     mark.width = f == AdFormat::Mrec ? 300.0f : 320.0f;
     mark.height = f == AdFormat::Mrec ? 250.0f : 50.0f;
+    root.add_component<engine::UiRect>(ui_anchor(anchor), 0.0f, 0.0f, mark.width, mark.height);
     root.add_component<engine::Image>();
     auto& text = ui_object(e, "Text", &root).add_component<engine::Text>();
     text.text = title_of(f);

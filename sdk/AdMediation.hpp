@@ -9,6 +9,7 @@
 #include "engine/Object.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Ui.hpp"
+#include "engine/UiRect.hpp"
 #include "sdk/Signal.hpp"
 
 namespace sdk {
@@ -19,6 +20,9 @@ class Services;
 enum class ScreenAnchor { TopLeft, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft, BottomCenter, BottomRight };
 
 enum class AdFormat { Interstitial, Rewarded, AppOpen, Banner, Mrec };
+
+// Where an anchor sits on the engine's layout canvas.
+engine::Anchor ui_anchor(ScreenAnchor a);
 // The format as ad information names it: "INTER", "REWARDED", "APPOPEN", "BANNER", "MREC".
 const char* format_name(AdFormat f);
 

@@ -82,6 +82,7 @@ void Consent::show_form(const std::optional<ConsentForm>& form, ErrorCallback do
     mark.anchor = ScreenAnchor::Centered;
     mark.width = 640.0f;
     mark.height = 480.0f;
+    root.add_component<engine::UiRect>(engine::Anchor::Center, 0.0f, 0.0f, mark.width, mark.height);
     root.add_component<engine::Image>();
     auto text = [&](const char* name, const char* words) {
         engine::GameObject& o = e.create(name, &root);
