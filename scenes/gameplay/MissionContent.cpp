@@ -1,4 +1,5 @@
 #include "scenes/gameplay/MissionContent.hpp"
+#include "scenes/gameplay/SceneWidgets.hpp"
 
 #include <cmath>
 #include <string>
@@ -80,18 +81,6 @@ GameObject& mark(Engine& e, const std::string& name, Vec3 at, float heading) {
     return m;
 }
 
-GameObject& panel(Engine& e, GameObject& canvas, const char* name, const char* text) {
-    GameObject& p = e.create(name, &canvas);
-    p.set_layer(e.layers().index("UI"));
-    p.add_component<engine::Image>().color = engine::Color{0.0f, 0.0f, 0.0f, 0.7f};
-    GameObject& t = e.create("Text", &p);
-    auto& label = t.add_component<engine::Text>();
-    label.text = text;
-    label.color = engine::Color::white();
-    p.set_active(false);
-    return p;
-}
-
 engine::Button& button(Engine& e, GameObject& parent, const char* name) {
     GameObject& o = e.create(name, &parent);
     o.add_component<engine::Image>();
@@ -100,18 +89,18 @@ engine::Button& button(Engine& e, GameObject& parent, const char* name) {
 
 // The prompt every mission shares, the clock and the result panels.
 void add_screens(Engine& e, GameObject& canvas, MissionObjects& out) {
-    out.prompt = &panel(e, canvas, "MissionPrompt", "Start the checkpoint mission?");
+    out.prompt = &text_panel(e, canvas, "MissionPrompt", "Start the checkpoint mission?");
     auto& shared = out.prompt->add_component<game::ButtonHandler>();
     out.yes = &button(e, *out.prompt, "Yes");
     shared.btn_yes = *out.yes;
     out.no = &button(e, *out.prompt, "No");
 
-    out.time_panel = &panel(e, canvas, "MissionTimePanel", "");
+    out.time_panel = &text_panel(e, canvas, "MissionTimePanel", "");
     out.clock = out.time_panel->find_child("Text")->get_component<engine::Text>();
 
-    out.complete_panel = &panel(e, canvas, "MissionCompletePanel", "Mission complete");
+    out.complete_panel = &text_panel(e, canvas, "MissionCompletePanel", "Mission complete");
     out.complete_close = &button(e, *out.complete_panel, "Close");
-    out.fail_panel = &panel(e, canvas, "MissionFailedPanel", "Mission failed");
+    out.fail_panel = &text_panel(e, canvas, "MissionFailedPanel", "Mission failed");
     out.fail_close = &button(e, *out.fail_panel, "Close");
 }
 
@@ -212,7 +201,7 @@ void add_scripted_spot(Engine& e, GameplayObjects& objects, const City& city, Mi
     GameObject& spot = volume(e, nullptr, "ScriptedSpot", "Untagged", at, Vec3(2.0f, 2.0f, 2.0f), 180.0f);
     GameObject& target = e.create("ScriptedSpotTarget", objects.canvas);
     target.add_component<engine::Image>().sprite = {"nav_target"};
-    out.scripted_scene = &panel(e, *objects.canvas, "ScriptedScene", "Someone is watching the streets...");
+    out.scripted_scene = &text_panel(e, *objects.canvas, "ScriptedScene", "Someone is watching the streets...");
     out.scripted_scene_done = &button(e, *out.scripted_scene, "Continue");
 
     auto& t = spot.add_component<game::TriggerSetActive>();

@@ -19,6 +19,21 @@ inline engine::GameObject& panel(engine::Engine& e, engine::GameObject& canvas, 
     return p;
 }
 
+// A switched-off panel over the world with one line of white text (prompts,
+// results, task instructions).
+inline engine::GameObject& text_panel(engine::Engine& e, engine::GameObject& canvas, const char* name, const char* text,
+                                      float shade = 0.7f) {
+    engine::GameObject& p = e.create(name, &canvas);
+    p.set_layer(e.layers().index("UI"));
+    p.add_component<engine::Image>().color = engine::Color{0.0f, 0.0f, 0.0f, shade};
+    engine::GameObject& t = e.create("Text", &p);
+    auto& label = t.add_component<engine::Text>();
+    label.text = text;
+    label.color = engine::Color::white();
+    p.set_active(false);
+    return p;
+}
+
 inline engine::Text& label(engine::Engine& e, engine::GameObject& parent, const char* name, std::string text) {
     engine::GameObject& o = e.create(name, &parent);
     auto& t = o.add_component<engine::Text>();

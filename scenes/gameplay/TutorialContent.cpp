@@ -1,4 +1,5 @@
 #include "scenes/gameplay/TutorialContent.hpp"
+#include "scenes/gameplay/SceneWidgets.hpp"
 
 #include <string>
 
@@ -25,18 +26,6 @@ using engine::Vec3;
 constexpr float kPersonAhead = 7.0f;   // metres in front of the player's mark, in the line of fire
 constexpr float kDriveLength = 35.0f;  // from the car mark to the drive's end, straight ahead: more than the 3 s lock-out after getting in
 constexpr float kWalkToHelicopter = 10.0f;
-
-GameObject& task_panel(Engine& e, GameObject& canvas, const char* name, const char* text) {
-    GameObject& p = e.create(name, &canvas);
-    p.set_layer(e.layers().index("UI"));
-    p.add_component<engine::Image>().color = engine::Color{0.0f, 0.0f, 0.0f, 0.6f};
-    GameObject& t = e.create("Text", &p);
-    auto& label = t.add_component<engine::Text>();
-    label.text = text;
-    label.color = engine::Color::white();
-    p.set_active(false);
-    return p;
-}
 
 // The flash at the person's death: it goes again by itself 2 s after each
 // showing, well before the second task comes up.
@@ -91,8 +80,8 @@ TutorialObjects add_tutorial_content(Engine& e, GameplayObjects& objects) {
     out.person->game_object().look_at(player_mark.position());
     out.person->game_object().set_active(false);
 
-    out.task_panel1 = &task_panel(e, canvas, "TaskPanel1", "Task 1: shoot the man in front of you");
-    out.task_panel2 = &task_panel(e, canvas, "TaskPanel2", "Task 2: get in the car and drive to the marked spot");
+    out.task_panel1 = &text_panel(e, canvas, "TaskPanel1", "Task 1: shoot the man in front of you", 0.6f);
+    out.task_panel2 = &text_panel(e, canvas, "TaskPanel2", "Task 2: get in the car and drive to the marked spot", 0.6f);
     out.fade = &death_flash(e, canvas);
     out.arrows = &e.create("TutorialGuideArrows");
     const Vec3 forward = out.car->forward();
