@@ -21,6 +21,15 @@ struct VehicleInput {
     static inline bool driving = false;
     static inline bool jump = false;
 
+    // Everything back at rest, as when the program starts: a new game in the
+    // same process (a bot run after another, a benchmark's next iteration)
+    // must not find the last game's player still seated or accelerating.
+    static void reset() {
+        mode = InputMode::Simple;
+        accel_fwd = accel_back = steer_amount = 0.0f;
+        shift = brake = driving = jump = false;
+    }
+
     // The steering value's largest change per physics step in touch mode.
     static constexpr float kSteerStep = 0.07f;
 };

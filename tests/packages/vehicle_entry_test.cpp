@@ -23,9 +23,8 @@ using pkg::VehicleInput;
 using testing_support::World;
 
 void reset_input(pkg::InputMode mode) {
+    VehicleInput::reset();
     VehicleInput::mode = mode;
-    VehicleInput::accel_fwd = VehicleInput::accel_back = VehicleInput::steer_amount = 0.0f;
-    VehicleInput::shift = VehicleInput::brake = VehicleInput::driving = VehicleInput::jump = false;
 }
 
 // A player with the entry component beside a car and a locked car, on a floor.

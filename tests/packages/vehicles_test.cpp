@@ -23,11 +23,7 @@ using testing_support::World;
 struct CleanInput : ::testing::Test {
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
-    static void reset() {
-        VehicleInput::mode = pkg::InputMode::Simple;
-        VehicleInput::accel_fwd = VehicleInput::accel_back = VehicleInput::steer_amount = 0.0f;
-        VehicleInput::shift = VehicleInput::brake = VehicleInput::driving = VehicleInput::jump = false;
-    }
+    static void reset() { VehicleInput::reset(); }
 };
 
 // A driven car on a flat floor, facing +z.
@@ -61,8 +57,8 @@ struct Track {
 using CarPhysics = CleanInput;
 
 TEST_F(CarPhysics, TouchThrottleIsForwardUnlessZeroThenBack) {
-    VehicleInput::mode = pkg::InputMode::Touch;
     Track t;
+    VehicleInput::mode = pkg::InputMode::Touch;
     VehicleInput::accel_fwd = 1.0f;
     VehicleInput::accel_back = -1.0f;  // both held: forward wins
     t.w.run_for(2.0);
@@ -75,8 +71,8 @@ TEST_F(CarPhysics, TouchThrottleIsForwardUnlessZeroThenBack) {
 }
 
 TEST_F(CarPhysics, TouchSteeringMovesAtMostPointZeroSevenPerStepAndTakesTheTargetWhenCloser) {
-    VehicleInput::mode = pkg::InputMode::Touch;
     Track t(false, 0.02f);  // one frame, one physics step
+    VehicleInput::mode = pkg::InputMode::Touch;
     VehicleInput::steer_amount = 1.0f;
     t.w.step(3);
     EXPECT_NEAR(t.drive->steer(), 0.21f, 1e-5f);

@@ -83,6 +83,36 @@ struct CityDriving : ::testing::Test {
     }
 };
 
+// The driving input outlives a game (one player, one set for the program): a
+// game that ended seated in a car at full throttle must not leave the next
+// game in the same process boarding whatever the player walks up to.
+TEST(NewGame, StartsWithTheDrivingInputAtRest) {
+    GameControl::driving = true;
+    GameControl::accelFwd = 1.0f;
+    GameControl::steerAmount = -1.0f;
+    World w;
+    w.store().set_int(game::Keys::Tatorial, 1);
+    w.load("Gameplay");
+    w.step();
+    GameObject* player = nullptr;
+    GameObject* car = nullptr;
+    for (const auto& o : w->objects()) {
+        if (o->destroyed() || o->is_template()) continue;
+        if (o->name() == "Player") player = o.get();
+        if (o->name() == "Car0") car = o.get();
+    }
+    ASSERT_TRUE(player && car);
+    Vec3 spot = car->transform_point(Vec3(-1.7f, 0.0f, 0.0f));
+    spot.y = 0.0f;
+    w.move_to(*player, spot);
+    w.run_for(1.0);
+    EXPECT_EQ(player->get_component<pkg::VehicleEntry>()->vehicle(), nullptr) << "boarded without a press";
+    EXPECT_FALSE(GameControl::driving);
+    EXPECT_EQ(GameControl::accelFwd, 0.0f);
+    EXPECT_EQ(GameControl::steerAmount, 0.0f);
+    reset_driving_input();
+}
+
 TEST_F(CityDriving, GetInTwiceBoardsOnceAndGetOutIsLockedForThreeSeconds) {
     GameObject& car = find("Car0");
     stand_at(car);
