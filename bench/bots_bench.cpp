@@ -84,6 +84,7 @@ void first_launch_digest(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(bot_run, first_launch, "first-launch")->Repetitions(3);
 BENCHMARK_CAPTURE(bot_run, mission, "mission")->Repetitions(3);
+BENCHMARK_CAPTURE(bot_run, combat, "combat")->Repetitions(3);
 BENCHMARK(first_launch_digest)->Repetitions(3);
 
 }  // namespace
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* name : {"first_launch", "mission"}) {
+    for (const char* name : {"first_launch", "mission", "combat"}) {
         const std::string bench = std::string("bot_run/") + name;
         const double ns = reporter.time(bench);
         const double game = reporter.counter(bench, "game_seconds");

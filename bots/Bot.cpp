@@ -1,6 +1,7 @@
 #include "bots/Bot.hpp"
 
 #include <algorithm>
+#include <exception>
 
 #include "bots/Player.hpp"
 #include "engine/Engine.hpp"
@@ -60,7 +61,14 @@ int run_bot(engine::Engine& engine, const Bot& bot, float step, std::FILE* out) 
     std::size_t passed = 0;
     for (const Stage& stage : bot.stages) {
         const auto before = engine.store().entries();
-        const bool ok = stage.run(player);
+        bool ok = false;
+        try {
+            ok = stage.run(player);
+        } catch (const std::exception& error) {
+            // What a stage watched went away under it (a scene reference of
+            // the engine's, a list index): the stage failed, and says why.
+            ok = player.fail(error.what());
+        }
         const auto after = engine.store().entries();
         std::fprintf(out, "stage %-18s %-6s t=%8.2f s  coins=%-6d changed: %s%s%s\n", stage.name.c_str(),
                      ok ? "passed" : "FAILED", player.game_time(), engine.store().get_int(game::Keys::TotalMoney),

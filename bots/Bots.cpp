@@ -50,6 +50,22 @@ std::vector<Bot> make_bots() {
                      {"confirm", confirm},
                      {"mission-finish", mission_to_the_finish},
                      {"mission-limit", mission_into_a_limit}}});
+    bots.push_back({"combat",
+                    "a later launch (the tutorial done): into the city, a person shot, every gun picked up and "
+                    "fired, both reloads, the laser overheated and a rocket",
+                    tutorial_done,
+                    {{"menu", reach_menu},
+                     {"city", into_the_city},
+                     {"pistol-hit", pistol_at_a_person},
+                     {"rifle-pickup", rifle_pickup},
+                     {"rocket-pickup", rocket_pickup},
+                     {"shotgun-pickup", shotgun_pickup},
+                     {"laser-pickup", laser_pickup},
+                     {"every-gun", every_gun},
+                     {"reload-empty", reload_when_empty},
+                     {"reload-manual", reload_by_hand},
+                     {"laser-overheat", beam_overheat},
+                     {"rocket-hit", rocket_at_a_person}}});
     return bots;
 }
 

@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <utility>
+
+#include <glm/geometric.hpp>
 
 #include "engine/Engine.hpp"
 #include "engine/ObjectPath.hpp"
@@ -12,30 +16,42 @@ namespace bots {
 
 namespace {
 
-// Two objects may share a path (a screen built anew, one copy switched off);
-// a player sees the one that is on.
-engine::GameObject* visible_below(engine::GameObject& from, std::string_view rest) {
-    if (rest.empty()) return from.active_in_hierarchy() ? &from : nullptr;
-    const auto slash = rest.find('/');
-    const std::string_view name = rest.substr(0, slash);
-    const std::string_view after = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    for (engine::GameObject* child : from.children()) {
-        if (child->destroyed() || child->name() != name) continue;
-        if (engine::GameObject* found = visible_below(*child, after)) return found;
-    }
-    return nullptr;
+// The first and the rest of a path: "Canvas/Panel/Button" is "Canvas" and "Panel/Button".
+std::pair<std::string_view, std::string_view> split(std::string_view path) {
+    const auto slash = path.find('/');
+    if (slash == std::string_view::npos) return {path, {}};
+    return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// Calls `seen` with every object that shows at `rest` below `from`, in scene
+// order, until it returns true; true when it did.
+bool each_visible_below(engine::GameObject& from, std::string_view rest,
+                        const std::function<bool(engine::GameObject&)>& seen) {
+    if (rest.empty()) return from.active_in_hierarchy() && seen(from);
+    const auto [name, after] = split(rest);
+    for (engine::GameObject* child : from.children())
+        if (!child->destroyed() && child->name() == name && each_visible_below(*child, after, seen)) return true;
+    return false;
+}
+
+bool each_visible(const engine::Engine& e, std::string_view path,
+                  const std::function<bool(engine::GameObject&)>& seen) {
+    if (!engine::valid_object_path(path)) return false;
+    const auto [root, rest] = split(path);
+    for (const auto& o : e.objects())
+        if (!o->parent() && !o->destroyed() && o->name() == root && each_visible_below(*o, rest, seen)) return true;
+    return false;
+}
+
+// Two objects may share a path (a screen built anew, one copy switched off);
+// a player sees the one that is on.
 engine::GameObject* visible(const engine::Engine& e, std::string_view path) {
-    if (!engine::valid_object_path(path)) return nullptr;
-    const auto slash = path.find('/');
-    const std::string_view root = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    for (const auto& o : e.objects()) {
-        if (o->parent() || o->destroyed() || o->name() != root) continue;
-        if (engine::GameObject* found = visible_below(*o, rest)) return found;
-    }
-    return nullptr;
+    engine::GameObject* found = nullptr;
+    each_visible(e, path, [&](engine::GameObject& o) {
+        found = &o;
+        return true;
+    });
+    return found;
 }
 
 std::string seconds_text(double s) {
@@ -57,6 +73,22 @@ bool Player::position(std::string_view path, glm::vec3& out) const {
     return true;
 }
 
+engine::GameObject* Player::find(std::string_view path) const { return visible(engine_, path); }
+
+engine::GameObject* Player::nearest(std::string_view path, glm::vec3 to) const {
+    engine::GameObject* best = nullptr;
+    float best_distance = 0.0f;
+    each_visible(engine_, path, [&](engine::GameObject& o) {
+        const float d = glm::length(o.position() - to);
+        if (!best || d < best_distance) {
+            best = &o;
+            best_distance = d;
+        }
+        return false;
+    });
+    return best;
+}
+
 bool Player::click(std::string_view path) {
     engine::GameObject* o = visible(engine_, path);
     if (!o) return fail(std::string(path) + " does not show");
@@ -67,6 +99,12 @@ bool Player::click(std::string_view path) {
 }
 
 void Player::hold(const std::string& button, bool held) { engine_.input().set_button(button, held); }
+
+void Player::tap(const std::string& button) {
+    hold(button, true);
+    step();
+    hold(button, false);
+}
 
 bool Player::touch(std::string_view path, bool held) {
     engine::GameObject* o = visible(engine_, path);
@@ -112,6 +150,8 @@ bool Player::walk_to(std::string_view walker, glm::vec3 target, double timeout, 
 }
 
 void Player::axis(const std::string& name, float value) { engine_.input().set_axis(name, value); }
+
+void Player::step() { engine_.frame(step_); }
 
 void Player::play(double seconds) {
     const double until = game_time() + seconds - 1e-6;

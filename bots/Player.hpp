@@ -29,16 +29,24 @@ public:
     bool shows(std::string_view path) const;
     // The world position of what shows at `path`; false when nothing does.
     bool position(std::string_view path, glm::vec3& out) const;
+    // What shows at `path`, nullptr when nothing does: for a stage to check
+    // the state of what it sees (a gun's magazine, a person's health).
+    engine::GameObject* find(std::string_view path) const;
+    // Of everything that shows at `path` (people share one), the one nearest `to`.
+    engine::GameObject* nearest(std::string_view path, glm::vec3 to) const;
 
     // Clicks the button at `path` if it shows; else an error (see error()).
     bool click(std::string_view path);
     void hold(const std::string& button, bool held);
+    // Presses a virtual button for one frame and lets it go.
+    void tap(const std::string& button);
     // Puts a finger on (or lifts it from) the held on-screen control at `path`
     // (the accelerator, a steering pedal); an error when it does not show.
     bool touch(std::string_view path, bool held);
     void axis(const std::string& name, float value);
 
     // Plays frames.
+    void step();
     void play(double seconds);
     // Plays until `done` holds, at most `timeout` seconds; false (with an
     // error naming `what`) when it never does.

@@ -36,4 +36,17 @@ bool mission_into_a_limit(Player& p);
 bool money_pickup(Player& p);
 bool rewarded_unlock(Player& p);
 
+// The guns, from the menu on a later launch.
+bool into_the_city(Player& p);
+bool pistol_at_a_person(Player& p);
+bool rifle_pickup(Player& p);
+bool shotgun_pickup(Player& p);
+bool rocket_pickup(Player& p);
+bool laser_pickup(Player& p);
+bool every_gun(Player& p);
+bool reload_when_empty(Player& p);
+bool reload_by_hand(Player& p);
+bool beam_overheat(Player& p);
+bool rocket_at_a_person(Player& p);
+
 }  // namespace bots

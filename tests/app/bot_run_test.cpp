@@ -12,6 +12,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -58,7 +59,13 @@ bool passed(const std::string& out, const std::string& stage) {
 struct Case {
     const char* bot;
     std::vector<const char*> stages;
+    // Text that a stage's line shows: its coins, the keys it stored.
+    std::vector<std::pair<std::string, std::string>> line_shows;
 };
+
+// The coins the watched ad pays, on the coins-ad line.
+const std::vector<std::pair<std::string, std::string>> kCoinsAdPays = {{"coins-ad", "coins=1000"},
+                                                                       {"coins-ad", "\"Total Money\"=1000"}};
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.bot; }
 
@@ -71,9 +78,12 @@ TEST_P(EachBot, PlaysEveryStageFromAFreshStore) {
     EXPECT_EQ(r.exit_code, 0) << r.out;
     for (const char* stage : c.stages) EXPECT_TRUE(passed(r.out, stage)) << stage << "\n" << r.out;
     EXPECT_NE(r.out.find(std::string("bot ") + c.bot + ": all"), std::string::npos) << r.out;
-    const auto coins_line = r.out.substr(std::min(r.out.size(), r.out.find("stage coins-ad")));
-    EXPECT_NE(coins_line.find("coins=1000"), std::string::npos) << coins_line;
-    EXPECT_NE(coins_line.find("\"Total Money\"=1000"), std::string::npos) << coins_line;
+    for (const auto& [stage, shows] : c.line_shows) {
+        const auto at = r.out.find("stage " + stage + " ");
+        ASSERT_NE(at, std::string::npos) << stage << "\n" << r.out;
+        const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+        EXPECT_NE(line.find(shows), std::string::npos) << line;
+    }
     EXPECT_TRUE(fs::exists(dir_ / "data" / "progress.sqlite3"));
 }
 
@@ -82,9 +92,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"first-launch",
                            {"privacy", "consent", "kill-the-person", "drive-to-the-mark", "walk-to-helicopter",
                             "fly-to-the-menu", "menu", "coins-ad", "buy-character", "confirm", "mission-finish",
-                            "money-pickup", "rewarded-unlock"}},
+                            "money-pickup", "rewarded-unlock"},
+                           kCoinsAdPays},
                       Case{"mission",
-                           {"menu", "coins-ad", "buy-character", "confirm", "mission-finish", "mission-limit"}}),
+                           {"menu", "coins-ad", "buy-character", "confirm", "mission-finish", "mission-limit"},
+                           kCoinsAdPays},
+                      // Each gun's unlock is stored as the pickup's stage gets it.
+                      Case{"combat",
+                           {"menu", "city", "pistol-hit", "rifle-pickup", "rocket-pickup", "shotgun-pickup",
+                            "laser-pickup", "every-gun", "reload-empty", "reload-manual", "laser-overheat",
+                            "rocket-hit"},
+                           {{"rifle-pickup", "\"waponsid1\"=1"},
+                            {"rocket-pickup", "\"waponsid3\"=1"},
+                            {"shotgun-pickup", "\"waponsid2\"=1"},
+                            {"laser-pickup", "\"waponsid4\"=1"}}}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string name = info.param.bot;
         std::erase(name, '-');

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "bots/Bot.hpp"
 #include "bots/Player.hpp"
+#include "engine/Ref.hpp"
 #include "engine/Ui.hpp"
 #include "support/World.hpp"
 
@@ -56,6 +58,47 @@ TEST(BotStages, TheRunStopsAtTheFirstFailingStageAndNamesIt) {
     EXPECT_NE(out.find("error: Nowhere/Button not seen within 1.0 s"), std::string::npos) << out;
     EXPECT_NE(out.find("bot test: FAILED at stage second (1 of 3 stages passed)"), std::string::npos) << out;
     EXPECT_NEAR(w->time().unscaled_time(), 1.5, 0.05) << "the wait gave up at its time-out";
+}
+
+// A stage watching something the game took away fails with the engine's
+// error instead of taking the run down.
+TEST(BotStages, AStageThatLosesWhatItWatchedFailsNamingIt) {
+    testing_support::World w;
+    auto& gun = w->create("Gun");
+    engine::Ref<engine::GameObject> watched{"the gun in hand"};
+    watched = gun;
+    const bots::Bot bot{"test",
+                        "",
+                        nullptr,
+                        {{"gone", [&](bots::Player& p) {
+                              w->destroy(gun);
+                              p.play(0.1);
+                              return watched->active_self();
+                          }}}};
+    int rc = 0;
+    const std::string out = run(w, bot, rc);
+    EXPECT_EQ(rc, bots::kStageFailed);
+    EXPECT_NE(out.find("error: missing scene reference 'the gun in hand'"), std::string::npos) << out;
+    EXPECT_NE(out.find("bot test: FAILED at stage gone"), std::string::npos) << out;
+}
+
+// People share a path; a player looks at the nearest one that shows.
+TEST(BotStages, APlayerSeesTheNearestOfThoseThatShareAPath) {
+    testing_support::World w;
+    auto& street = w->create("Street");
+    const float xs[] = {10.0f, 3.0f, -6.0f};
+    std::vector<engine::GameObject*> people;
+    for (float x : xs) {
+        people.push_back(&w->create("Person", &street));
+        people.back()->set_position(engine::Vec3(x, 0.0f, 0.0f));
+    }
+    bots::Player p(w.engine(), 1.0f / 60.0f);
+    EXPECT_EQ(p.nearest("Street/Person", glm::vec3(0.0f)), people[1]);
+    EXPECT_EQ(p.nearest("Street/Person", glm::vec3(-20.0f, 0.0f, 0.0f)), people[2]);
+    people[1]->set_active(false);
+    EXPECT_EQ(p.nearest("Street/Person", glm::vec3(0.0f)), people[2]);
+    EXPECT_EQ(p.nearest("Street/Nobody", glm::vec3(0.0f)), nullptr);
+    EXPECT_EQ(p.find("Street/Person"), people[0]);
 }
 
 TEST(BotStages, APlayerClicksOnlyButtonsThatShow) {
