@@ -214,9 +214,11 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     jump.add_component<engine::Image>();
     jump.add_component<engine::Button>().on_click.add_persistent_listener([] { game::GameControl::Jumping(); });
     out.jump_button = &jump;
-    GameObject& fire = e.create("FireButton", &controls);
-    fire.add_component<engine::Image>();
+    // The trigger: one finger holds both of the guns' fire buttons (hitscan
+    // guns read "Fire", rockets and the beam "Fire1"), as the mouse does.
+    GameObject& fire = virtual_buttons_control(e, controls, "FireButton", {"Fire", "Fire1"});
     out.fire_button = &fire;
+    virtual_buttons_control(e, controls, "ReloadButton", {"Reload"});
     out.map2 = &panel(e, canvas, "BigMap");
     out.nav_markers = &panel(e, canvas, "NavigationMarkers", true);
 

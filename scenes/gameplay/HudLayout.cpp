@@ -116,6 +116,10 @@ public:
         rect(fire, Anchor::BottomLeft, 312, -24, 120, 64);
         tint(fire, kHudButton);
         caption(fire, "Fire");
+        GameObject* reload = find("ReloadButton");
+        rect(reload, Anchor::BottomLeft, 448, -24, 120, 64);
+        tint(reload, kHudButton);
+        caption(reload, "Reload");
         // Markers point into the world; on the map they would only hide it.
         for (const char* name : {"NavigationMarkers", "ScriptedSpotTarget"}) {
             rect(find(name), Anchor::Top, 0, 96, 48, 24);

@@ -31,17 +31,6 @@ namespace {
 // The tank's price in coins.
 constexpr int kTankPrice = 3000;
 
-// An on-screen control held down: `down` on the press, `up` on the release.
-template <class Down, class Up>
-GameObject& hold_control(Engine& e, GameObject& parent, const char* name, Down down, Up up) {
-    GameObject& o = e.create(name, &parent);
-    o.add_component<engine::Image>();
-    auto& t = o.add_component<pkg::TouchButton>();
-    t.on_down.add_persistent_listener(down);
-    t.on_up.add_persistent_listener(up);
-    return o;
-}
-
 // A tap control wired to a driving-bridge operation.
 template <class F>
 GameObject& control_button(Engine& e, GameObject& parent, const char* name, game::GameControl& gc, F op) {

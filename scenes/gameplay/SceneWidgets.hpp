@@ -1,11 +1,14 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Ui.hpp"
 #include "game/core/GameManager.hpp"
+#include "packages/touch/TouchButton.hpp"
 
 namespace scenes {
 
@@ -49,6 +52,32 @@ engine::Button& button(engine::Engine& e, engine::GameObject& parent, const char
     auto& b = o.add_component<engine::Button>();
     b.on_click.add_persistent_listener([m = engine::Ref<game::GameManager>(&gm), op] { op(m.get()); });
     return b;
+}
+
+// An on-screen control held down: `down` on the press, `up` on the release.
+template <class Down, class Up>
+engine::GameObject& hold_control(engine::Engine& e, engine::GameObject& parent, const char* name, Down down, Up up) {
+    engine::GameObject& o = e.create(name, &parent);
+    o.add_component<engine::Image>();
+    auto& t = o.add_component<pkg::TouchButton>();
+    t.on_down.add_persistent_listener(down);
+    t.on_up.add_persistent_listener(up);
+    return o;
+}
+
+// An on-screen control that holds the virtual buttons `names` while a finger is on it.
+inline engine::GameObject& virtual_buttons_control(engine::Engine& e, engine::GameObject& parent, const char* name,
+                                                   std::initializer_list<const char*> names) {
+    std::vector<std::string> held(names.begin(), names.end());
+    engine::Input* input = &e.input();
+    return hold_control(
+        e, parent, name,
+        [input, held] {
+            for (const auto& n : held) input->set_button(n, true);
+        },
+        [input, held] {
+            for (const auto& n : held) input->set_button(n, false);
+        });
 }
 
 // A button that only switches its screen off again.

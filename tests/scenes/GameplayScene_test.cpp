@@ -8,10 +8,13 @@
 #include "engine/Store.hpp"
 #include "engine/Ui.hpp"
 #include "game/ads/AdManager.hpp"
+#include "game/combat/Weapon.hpp"
+#include "game/combat/WeaponHandler.hpp"
 #include "game/core/GameControl.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/Keys.hpp"
 #include "packages/helicopter/HelicopterController.hpp"
+#include "packages/touch/TouchButton.hpp"
 #include "packages/traffic/TrafficAiController.hpp"
 #include "scenes/gameplay/GameplayScene.hpp"
 #include "support/World.hpp"
@@ -118,6 +121,38 @@ TEST(GameplayScene, ThePauseButtonIsWithinReachOffFootToo) {
     pause_button->get_component<engine::Button>()->click();
     EXPECT_EQ(w->time().time_scale(), 0.0f);
     EXPECT_TRUE(gm.gameManager_UI_Pause_Screen->active_in_hierarchy());
+    EXPECT_EQ(error_lines(w), "");
+}
+
+// On a phone the guns are fired and reloaded from the HUD's own controls.
+TEST(GameplayScene, TheFireAndReloadControlsWorkTheSelectedGun) {
+    World w;
+    w.store().set_int(game::Keys::Tatorial, 1);
+    w.load("Gameplay");
+    w.step();
+    auto control = [&](const char* name) { return w->find(name)->get_component<pkg::TouchButton>(); };
+    ASSERT_TRUE(control("FireButton") && control("ReloadButton"));
+    game::WeaponHandler& guns = *game::WeaponHandler::instance;
+    const game::Weapon& gun = *guns.weapon_Weapons.at(static_cast<std::size_t>(guns.weapon_Id));
+    const int full = gun.CurrentAmmo();
+
+    control("FireButton")->press();
+    w.run_for(0.5);
+    control("FireButton")->release();
+    w.step();
+    const int after_fire = gun.CurrentAmmo();
+    EXPECT_LT(after_fire, full) << "holding Fire shoots";
+    w.run_for(0.5);
+    EXPECT_EQ(gun.CurrentAmmo(), after_fire) << "letting go stops";
+
+    // Reload is read with the trigger, as the gun reads its buttons while it is in use.
+    control("FireButton")->press();
+    control("ReloadButton")->press();
+    w.step();
+    control("FireButton")->release();
+    control("ReloadButton")->release();
+    w.run_for(gun.reloadTime + 0.5);
+    EXPECT_EQ(gun.CurrentAmmo(), full);
     EXPECT_EQ(error_lines(w), "");
 }
 
