@@ -84,8 +84,8 @@ void place_splash(engine::Engine& e, GameObject& splash) {
 
 void place_privacy(engine::Engine& e, GameObject& privacy) {
     ui::place_dialog(&privacy, 680, 320);
-    ui::caption_at(e, privacy, "Title", "Privacy policy", Anchor::Center, 0, -116, 600, 56);
-    place(at(privacy, "Text"), Anchor::Center, 0, -30, 600, 96);
+    ui::caption_at(e, privacy, "Title", "Privacy policy", Anchor::Center, 0, -112, 600, 64);
+    place(at(privacy, "Text"), Anchor::Center, 0, -22, 600, 80);
     ui::ink(at(privacy, "Text"), look::kLight);
     GameObject* accept = at(privacy, "Accept");
     place(accept, Anchor::Center, -130, 90, 220, 64);

@@ -258,8 +258,8 @@ void place_menu_screens(engine::Engine& e, GameObject& canvas, game::MainMenu& m
 
     if (GameObject* prompt = at(canvas, "MenuPrivacyPrompt")) {
         ui::place_dialog(prompt, 680, 320);
-        ui::caption_at(e, *prompt, "Title", "Privacy policy", Anchor::Center, 0, -116, 600, 56);
-        place(at(*prompt, "Text"), Anchor::Center, 0, -30, 600, 96);
+        ui::caption_at(e, *prompt, "Title", "Privacy policy", Anchor::Center, 0, -112, 600, 64);
+        place(at(*prompt, "Text"), Anchor::Center, 0, -22, 600, 80);
         ui::ink(at(*prompt, "Text"), look::kLight);
         button(at(*prompt, "Accept"), Anchor::Center, -130, 90, 220, 64, look::kGo);
         button(at(*prompt, "Reject"), Anchor::Center, 130, 90, 220, 64, look::kDanger);
