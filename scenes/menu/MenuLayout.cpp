@@ -132,7 +132,7 @@ void place_shop(engine::Engine& e, GameObject& shop, game::MainMenu& menu) {
     back_button(shop);
 }
 
-// A slider with its name at the left; `value`, when it has one, is the text it keeps.
+// A slider with its name at the left and, when it has one, its value text at the right.
 void slider_row(engine::Engine& e, GameObject& screen, const char* name, const char* text, float y) {
     ui::caption_at(e, screen, (std::string(name) + "Label").c_str(), text, Anchor::TopLeft, 80, y, 160, 56);
     GameObject* slider = at(screen, name);
@@ -144,9 +144,9 @@ void slider_row(engine::Engine& e, GameObject& screen, const char* name, const c
 }
 
 // A row of choices whose chosen one carries a mark, a bar along its bottom.
-void option_row(GameObject* row, const char* prefix, int count, float w) {
+void option_row(GameObject* row, float y, const char* prefix, int count, float w) {
     if (!row) return;
-    place(row, Anchor::TopLeft, 720, row->name() == "Quality" ? 196.0f : 328.0f, 480, 60);
+    place(row, Anchor::TopLeft, 720, y, 480, 60);
     for (int i = 0; i < count; ++i) {
         GameObject* option = at(*row, prefix + std::to_string(i));
         place(option, Anchor::TopLeft, (w + 16.0f) * static_cast<float>(i), 0, w, 60);
@@ -167,9 +167,9 @@ void place_settings(engine::Engine& e, GameObject& settings) {
     button(at(settings, "MusicOff"), Anchor::TopLeft, 420, 378, 150, 56, look::kButton);
     // The option buttons keep the colours the menu gives them as they are chosen.
     ui::caption_at(e, settings, "QualityLabel", "Graphics quality", Anchor::TopLeft, 720, 140, 480, 52);
-    option_row(at(settings, "Quality"), "Level", 4, 108);
+    option_row(at(settings, "Quality"), 196, "Level", 4, 108);
     ui::caption_at(e, settings, "ControlsLabel", "Controls", Anchor::TopLeft, 720, 272, 480, 52);
-    option_row(at(settings, "Controls"), "Option", 3, 149);
+    option_row(at(settings, "Controls"), 328, "Option", 3, 149);
     back_button(settings);
 }
 
