@@ -1,6 +1,10 @@
 #include "scenes/UiBuilders.hpp"
 
+#include <algorithm>
+
 namespace scenes::ui {
+
+using engine::GameObject;
 
 engine::GameObject& panel(engine::Engine& e, engine::GameObject* parent, const char* name, bool active) {
     engine::GameObject& p = e.create(name, parent);
@@ -8,6 +12,12 @@ engine::GameObject& panel(engine::Engine& e, engine::GameObject* parent, const c
     p.add_component<engine::Image>();
     p.set_active(active);
     return p;
+}
+
+GameObject& dialog(engine::Engine& e, GameObject* parent, const char* name, bool active) {
+    GameObject& d = panel(e, parent, name, active);
+    panel(e, &d, "Card");
+    return d;
 }
 
 engine::Text& label(engine::Engine& e, engine::GameObject& parent, const char* name, std::string text) {
@@ -49,6 +59,73 @@ std::function<void()> swap(engine::GameObject& off, engine::GameObject& on) {
 
 std::function<void()> show(engine::GameObject& object, bool active) {
     return [o = engine::Ref<engine::GameObject>(&object), active] { o->set_active(active); };
+}
+
+GameObject* at(GameObject& root, std::string_view path) {
+    GameObject* o = &root;
+    std::size_t from = 0;
+    while (o && from <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', from), path.size());
+        // Children only: a name may come again deeper down ("Main/Settings" beside "Settings").
+        const std::string_view name = path.substr(from, slash - from);
+        GameObject* next = nullptr;
+        for (GameObject* c : o->children())
+            if (c->name() == name) {
+                next = c;
+                break;
+            }
+        o = next;
+        from = slash + 1;
+    }
+    if (!o) root.engine().log().error("layout: no object '" + root.name() + "/" + std::string(path) + "' to place");
+    return o;
+}
+
+void place(GameObject* o, engine::Anchor anchor, float x, float y, float w, float h) {
+    if (!o) return;
+    auto* r = o->get_component<engine::UiRect>();
+    if (!r) r = &o->add_component<engine::UiRect>();
+    r->anchor = anchor;
+    r->offset_x = x;
+    r->offset_y = y;
+    r->width = w;
+    r->height = h;
+}
+
+void tint(GameObject* o, engine::Color c) {
+    if (!o) return;
+    auto* image = o->get_component<engine::Image>();
+    if (!image) image = &o->add_component<engine::Image>();
+    image->color = c;
+}
+
+void ink(GameObject* o, engine::Color c) {
+    if (!o) return;
+    for (auto* t : o->get_components_in_children<engine::Text>(true)) t->color = c;
+}
+
+void face(GameObject* o, engine::Color c) {
+    if (!o) return;
+    tint(o, c);
+    const float light = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    ink(o, light > 0.55f ? engine::Color{0.08f, 0.08f, 0.08f, 1.0f} : look::kLight);
+}
+
+void place_dialog(GameObject* dialog, float w, float h) {
+    if (!dialog) return;
+    place(dialog, engine::Anchor::Center, 0, 0, 0, 0);
+    tint(dialog, look::kDim);
+    GameObject* card = at(*dialog, "Card");
+    place(card, engine::Anchor::Center, 0, 0, w, h);
+    tint(card, look::kDialog);
+}
+
+engine::Text& caption_at(engine::Engine& e, GameObject& parent, const char* name, std::string text,
+                         engine::Anchor anchor, float x, float y, float w, float h, engine::Color c) {
+    engine::Text& t = label(e, parent, name, std::move(text));
+    t.color = c;
+    place(&t.game_object(), anchor, x, y, w, h);
+    return t;
 }
 
 }  // namespace scenes::ui

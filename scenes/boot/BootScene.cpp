@@ -8,6 +8,7 @@
 #include "game/frontend/ToolKit_Splash.hpp"
 #include "scenes/UiBuilders.hpp"
 #include "scenes/boot/AdObjects.hpp"
+#include "scenes/boot/BootLayout.hpp"
 
 namespace scenes {
 
@@ -37,7 +38,7 @@ void build_boot(engine::Engine& e) {
 
     // Drawn last, over whichever of the two shows. It must start switched on:
     // its own first frame decides whether it stays.
-    GameObject& privacy = ui::panel(e, &canvas, "PrivacyPolicy");
+    GameObject& privacy = ui::dialog(e, &canvas, "PrivacyPolicy");
     auto& policy = privacy.add_component<game::ToolKit_Privacy_Policy>();
     ui::label(e, privacy, "Text",
               "Brisko City shows ads and keeps your progress on this device. Please read and accept our "
@@ -53,6 +54,8 @@ void build_boot(engine::Engine& e) {
     router.privacyPolicy = &consent;
     router.splashScreen = &splash;
     router.progressBar = &fill;
+
+    place_boot_screens(e, canvas);
 }
 
 }  // namespace scenes

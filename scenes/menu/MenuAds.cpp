@@ -8,7 +8,7 @@ namespace scenes {
 
 game::MainMenu_Ads& build_menu_ads(engine::Engine& e, engine::GameObject& canvas, engine::GameObject& main_panel) {
     using engine::GameObject;
-    GameObject& prompt = ui::panel(e, &canvas, "MenuPrivacyPrompt", false);
+    GameObject& prompt = ui::dialog(e, &canvas, "MenuPrivacyPrompt", false);
     GameObject& wait = ui::panel(e, &canvas, "AdWait", false);
     ui::label(e, wait, "Text", "Ad is loading...");
 

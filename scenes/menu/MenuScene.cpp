@@ -13,6 +13,7 @@
 #include "game/frontend/ToolKit_Firebase_Events.hpp"
 #include "scenes/UiBuilders.hpp"
 #include "scenes/menu/MenuAds.hpp"
+#include "scenes/menu/MenuLayout.hpp"
 #include "scenes/menu/MenuParts.hpp"
 
 namespace scenes {
@@ -78,7 +79,7 @@ void build_menu(engine::Engine& e) {
     GameObject& toolkit = build_template_screens(e, canvas);
     ui::button(e, main, "Modes", "Modes", ui::show(toolkit, true));
 
-    GameObject& exit = ui::panel(e, &canvas, "ExitConfirm", false);
+    GameObject& exit = ui::dialog(e, &canvas, "ExitConfirm", false);
     screen_event(exit, game::Events::ExitScreen);
     ui::label(e, exit, "Text", "Leave Brisko City?");
     ui::button(e, exit, "Yes", "Yes", ui::bind(menu, [](game::MainMenu& m) { m.MainMenu_Exit_Yes_Btn(); }));
@@ -86,7 +87,7 @@ void build_menu(engine::Engine& e) {
     ui::button(e, main, "Exit", "Exit", ui::show(exit, true));
 
     // ---- popups
-    GameObject& broke = ui::panel(e, &canvas, "InsufficientCoins", false);
+    GameObject& broke = ui::dialog(e, &canvas, "InsufficientCoins", false);
     ui::label(e, broke, "Text", "Not enough coins");
     ui::button(e, broke, "Close", "OK", ui::show(broke, false));
     // Closing the popup brings the showroom back.
@@ -96,12 +97,13 @@ void build_menu(engine::Engine& e) {
         });
     menu.InsufficentCoinsPopup = &broke;
 
-    GameObject& granted = ui::panel(e, &canvas, "RewardGranted", false);
+    GameObject& granted = ui::dialog(e, &canvas, "RewardGranted", false);
     ui::label(e, granted, "Text", "Reward has been granted");
     ui::button(e, granted, "Close", "OK", ui::show(granted, false));
     menu.RewardHasBeenGranted = &granted;
 
     if (first_visit) build_intro(e, canvas);
+    place_menu_screens(e, canvas, menu);
 }
 
 }  // namespace scenes

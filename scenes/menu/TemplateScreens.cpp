@@ -49,6 +49,7 @@ GameObject& build_template_screens(engine::Engine& e, GameObject& canvas) {
     GameObject& main = screen(e, root, "Main", game::Events::MenuScreen, true);
     GameObject& settings = screen(e, root, "Settings", game::Events::SettingScreen);
     GameObject& exit = screen(e, root, "Exit", game::Events::ExitScreen);
+    ui::panel(e, &exit, "Card");  // the exit question sits on a card, as the menu's own does
     GameObject& mode = screen(e, root, "Mode", game::Events::ModeScreen);
     GameObject& weather = screen(e, root, "Weather", game::Events::WeatherScreen);
     GameObject& environment = screen(e, root, "Environment", game::Events::EnviormentScreen);
