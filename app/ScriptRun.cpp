@@ -35,20 +35,34 @@ std::optional<ScriptRun> ScriptRun::prepare(const ScriptRunOptions& options, dou
     return run;
 }
 
-int ScriptRun::play(engine::Engine& engine, float step, std::FILE* err) {
-    std::optional<engine::InputRecorder> recorder;
-    if (recording_) {
+engine::InputRecorder* ScriptRun::recorder(engine::Engine& engine) {
+    if (!recording_) return nullptr;
+    if (!recorder_) {
         std::string replay = "replay with a fresh --data-dir: brisko-city --headless --script " +
                              options_.record.string() + " --seed " + std::to_string(options_.seed);
         if (!options_.scene.empty()) replay += " --scene " + options_.scene;
+        if (options_.offline) replay += " --offline";
         const std::string from = options_.script.empty() ? "" : " from " + options_.script.string();
-        recorder.emplace(engine, *recording_, "recorded by brisko-city" + from + "\n" + replay);
+        recorder_ = std::make_unique<engine::InputRecorder>(engine, *recording_,
+                                                            "recorded by brisko-city" + from + "\n" + replay);
     }
+    return recorder_.get();
+}
+
+bool ScriptRun::finish_recording(std::FILE* err) {
+    if (!recorder_) return true;
+    recorder_->finish();
+    if (recorder_->good()) return true;
+    std::fprintf(err, "brisko-city: writing the recording %s failed\n", options_.record.string().c_str());
+    return false;
+}
+
+int ScriptRun::play(engine::Engine& engine, float step, std::FILE* err) {
+    engine::InputRecorder* rec = recorder(engine);
     engine::InputScriptPlayer player(engine, script_, step);
-    if (recorder) player.set_recorder(&*recorder);
+    player.set_recorder(rec);
     const bool ok = player.run();
-    if (recorder && !recorder->good())
-        std::fprintf(err, "brisko-city: writing the recording %s failed\n", options_.record.string().c_str());
+    finish_recording(err);
     if (!ok) {
         std::fprintf(err, "%s\n", player.error().c_str());
         return kScriptFailed;

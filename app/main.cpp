@@ -1,7 +1,8 @@
 // The game executable: plays the scene table in a desktop window, or headless
 // (a number of seconds of game time at a fixed frame step, or paced by the
-// wall clock) when asked to or when there is no display. Scripted and
-// recorded runs play headless at the fixed step. The log goes to stderr.
+// wall clock) when asked to or when there is no display. Scripted runs play
+// headless at the fixed step; a recorded run records the window's play, or a
+// headless run's. The log goes to stderr.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -106,7 +107,9 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     auto* script = app.add_option("--script", o.run.script, "feed the input script FILE; the run lasts as long as the script")
                        ->check(file)
                        ->type_name("FILE");
-    auto* record = app.add_option("--record", o.run.record, "write the run's input to FILE as a frame-stamped script")
+    auto* record = app.add_option("--record", o.run.record,
+                                  "write the run's input to FILE as a frame-stamped script (what the player does in "
+                                  "the window, or what --script feeds) that --headless --script FILE replays")
                        ->check(file)
                        ->type_name("FILE");
     app.add_flag("--offline", o.offline, "play as a phone without internet: no ads load and analytics stays off");
@@ -143,11 +146,13 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
         return 2;
     }
     if (o.realtime && app::ScriptRun::wanted(o.run)) {
-        std::fprintf(stderr, "brisko-city: scripts and recordings play at a fixed step, not with --realtime\n");
+        std::fprintf(stderr, "brisko-city: scripts and recordings play at a fixed step headless (a window records "
+                             "its own steps), not with --realtime\n");
         return 2;
     }
-    // Scripts and recordings are frame-stamped at the fixed step: they play headless.
-    if (app::ScriptRun::wanted(o.run) || !o.bot.empty()) o.headless = true;
+    // A script is the player: it plays headless. A recording alone records
+    // the window's player when there is a window.
+    if (!o.run.script.empty() || !o.bot.empty()) o.headless = true;
     return std::nullopt;
 }
 
@@ -168,6 +173,7 @@ int main(int argc, char** argv) {
 
     options.run.seed = options.seed;
     options.run.scene = options.scene;
+    options.run.offline = options.offline;
     // The whole script is checked before the store opens: a bad one changes nothing.
     std::optional<app::ScriptRun> scripted;
     if (app::ScriptRun::wanted(options.run)) {
@@ -215,8 +221,9 @@ int main(int argc, char** argv) {
             windowed = false;
         }
     }
-    // A desktop player drives with the keyboard: scenes choose their keyboard controls.
-    if (windowed) engine.device().touch_screen = false;
+    // A desktop player drives with the keyboard: scenes choose their keyboard
+    // controls. A script recorded in a window says so, and replays the same.
+    if (windowed || (scripted && scripted->desktop())) engine.device().touch_screen = false;
     if (!start_scene()) return 1;
     if (windowed) {
         desktop::WindowOptions window;
@@ -226,11 +233,16 @@ int main(int argc, char** argv) {
         if (!options.screenshot.empty() && !window.seconds) window.seconds = kDefaultSeconds;
         window.screenshot = options.screenshot;
         window.focus = camera_focus;
+        // Made before the window opens; when none opens the headless run below carries on with it.
+        if (scripted) window.recorder = scripted->recorder(engine);
         engine.log().info("Brisko City: playing in a window, seed " + std::to_string(options.seed) + ", store " +
-                          engine.store().file().string());
+                          engine.store().file().string() +
+                          (options.run.record.empty() ? "" : ", recording to " + options.run.record.string()));
         if (auto rc = desktop::play_in_window(engine, window)) {
             engine.log().info("Brisko City: stopped after " + seconds_text(engine.time().unscaled_time()) +
                               " in scene '" + engine.active_scene_name() + "'");
+            if (scripted) scripted->finish_recording(stderr);
+            if (options.run.digest && *rc == 0) app::print_digest(engine, stdout);
             return *rc;
         }
         // The window layer said why in the log.

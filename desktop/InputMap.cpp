@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/InputRecorder.hpp"
+
 namespace desktop {
 
 using engine::Key;
@@ -43,7 +45,9 @@ void InputMap::refresh_axis(const char* axis, engine::Input& input) {
         plus = plus || b->action == Action::AxisPositive;
         minus = minus || b->action == Action::AxisNegative;
     }
-    input.set_axis(axis, (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f));
+    const float value = (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f);
+    input.set_axis(axis, value);
+    if (recorder_) recorder_->record_axis(axis, value);
 }
 
 void InputMap::set(const Binding& b, bool held, engine::Input& input) {
@@ -54,11 +58,15 @@ void InputMap::set(const Binding& b, bool held, engine::Input& input) {
         // Another binding may hold the same key.
         const bool any = std::any_of(held_.begin(), held_.end(), [&](const Binding* h) { return h->key == b.key; });
         input.set_key(b.key, any);
+        if (recorder_) recorder_->record_key(b.key, any);
     }
     switch (b.action) {
         case Action::AxisPositive:
         case Action::AxisNegative: refresh_axis(b.name, input); break;
-        case Action::Button: input.set_button(b.name, held); break;
+        case Action::Button:
+            input.set_button(b.name, held);
+            if (recorder_) recorder_->record_button(b.name, held);
+            break;
         case Action::KeyOnly:
         case Action::Shortcut: break;
     }

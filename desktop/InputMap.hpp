@@ -8,6 +8,10 @@
 
 #include "engine/Input.hpp"
 
+namespace engine {
+class InputRecorder;
+}
+
 namespace desktop {
 
 // What a keyboard key or mouse button does in the game.
@@ -32,9 +36,12 @@ struct Binding {
 extern const std::span<const Binding> kBindings;
 
 // Turns window events into the engine's input: virtual buttons, axes, keys,
-// and the shortcut actions the window then clicks.
+// and the shortcut actions the window then clicks. With a recorder, every
+// button, axis and key it hands the engine is also told to the recorder.
 class InputMap {
 public:
+    explicit InputMap(engine::InputRecorder* recorder = nullptr) : recorder_(recorder) {}
+
     // Feeds one event. `pointer_over_ui` says whether a mouse press lands on a
     // widget, in which case it belongs to the widget, not to the game. Returns
     // the shortcut action a key press asks for, or an empty view.
@@ -46,6 +53,7 @@ private:
     void set(const Binding& b, bool held, engine::Input& input);
     void refresh_axis(const char* axis, engine::Input& input);
 
+    engine::InputRecorder* recorder_;
     std::vector<const Binding*> held_;
 };
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/Engine.hpp"
+#include "engine/InputRecorder.hpp"
+#include "engine/ObjectPath.hpp"
 #include "engine/Ui.hpp"
 
 namespace desktop {
@@ -34,8 +36,22 @@ void centred_text(ImDrawList& list, const PixelRect& r, ImU32 col, const std::st
     list.AddText(font, size, at, col, text.c_str(), nullptr, 0.0f, &clip);
 }
 
-void log_click(engine::Engine& engine, const engine::GameObject& o) {
+// The path a recording names a widget by. A replay takes the first object
+// on a path, so a widget sharing its path with an earlier one cannot be named.
+std::string recorded_path(engine::Engine& engine, const engine::GameObject& o) {
+    std::string path = engine::object_path(o);
+    if (engine::find_object_path(engine, path) != &o)
+        engine.log().warning("desktop: '" + path + "' names an earlier object too; the recording's replay acts on that one");
+    return path;
+}
+
+// The log and the recording hear of a click before the game does: the click
+// may switch the button off or load another scene.
+void click(engine::Engine& engine, engine::InputRecorder* recorder, engine::Button& button) {
+    const engine::GameObject& o = button.game_object();
     engine.log().info("desktop: clicked '" + o.name() + "'");
+    if (recorder) recorder->record_click(recorded_path(engine, o));
+    button.click();
 }
 
 void draw_image(ImDrawList& list, const engine::Image& image, const PixelRect& r) {
@@ -77,7 +93,8 @@ bool has_text_child(const engine::GameObject& o) {
     return false;
 }
 
-void draw_button(engine::Engine& engine, ImDrawList& list, engine::Button& button, const PixelRect& r) {
+void draw_button(engine::Engine& engine, engine::InputRecorder* recorder, ImDrawList& list, engine::Button& button,
+                 const PixelRect& r) {
     engine::GameObject& o = button.game_object();
     ImGui::SetCursorScreenPos({r.x, r.y});
     const bool pressed = ImGui::InvisibleButton("##button", {std::max(r.w, 1.0f), std::max(r.h, 1.0f)});
@@ -99,20 +116,20 @@ void draw_button(engine::Engine& engine, ImDrawList& list, engine::Button& butto
         centred_text(list, r, colour(own->color), own->text, text_size(r));
     else if (!has_text_child(o))
         centred_text(list, r, ink_on(shown), o.name(), text_size(r) * 0.8f);
-    if (pressed && usable) {
-        log_click(engine, o);
-        button.click();
-    }
+    if (pressed && usable) click(engine, recorder, button);
 }
 
-void draw_slider(engine::Slider& slider, const PixelRect& r) {
+void draw_slider(engine::Engine& engine, engine::InputRecorder* recorder, engine::Slider& slider, const PixelRect& r) {
     if (!slider.enabled()) return;
     float v = slider.value();
     ImGui::SetCursorScreenPos({r.x, r.y});
     ImGui::SetNextItemWidth(r.w);
     const float pad = std::max(2.0f, (r.h - ImGui::GetFontSize()) / 2.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {6.0f, pad});
-    if (ImGui::SliderFloat("##slider", &v, slider.min_value, slider.max_value, "%.2f")) slider.set_value(v);
+    if (ImGui::SliderFloat("##slider", &v, slider.min_value, slider.max_value, "%.2f")) {
+        if (recorder) recorder->record_slider(recorded_path(engine, slider.game_object()), v);
+        slider.set_value(v);
+    }
     ImGui::PopStyleVar();
 }
 
@@ -122,21 +139,24 @@ bool option_text(void* data, int index, const char** out) {
     return true;
 }
 
-void draw_dropdown(engine::Dropdown& dropdown, const PixelRect& r) {
+void draw_dropdown(engine::Engine& engine, engine::InputRecorder* recorder, engine::Dropdown& dropdown,
+                   const PixelRect& r) {
     if (!dropdown.enabled() || dropdown.options.empty()) return;
     int v = dropdown.value();
     ImGui::SetCursorScreenPos({r.x, r.y});
     ImGui::SetNextItemWidth(r.w);
     const float pad = std::max(2.0f, (r.h - ImGui::GetFontSize()) / 2.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {6.0f, pad});
-    if (ImGui::Combo("##dropdown", &v, option_text, &dropdown.options, static_cast<int>(dropdown.options.size())))
+    if (ImGui::Combo("##dropdown", &v, option_text, &dropdown.options, static_cast<int>(dropdown.options.size()))) {
+        if (recorder) recorder->record_dropdown(recorded_path(engine, dropdown.game_object()), v);
         dropdown.set_value(v);
+    }
     ImGui::PopStyleVar();
 }
 
 }  // namespace
 
-void UiView::draw(engine::Engine& engine, const Layout& layout, float mouse_x, float mouse_y) {
+void UiView::draw(engine::Engine& engine, const Layout& layout, float mouse_x, float mouse_y, bool interactive) {
     ImDrawList& list = *ImGui::GetWindowDrawList();
     const int top = layout.hit(mouse_x, mouse_y);
     const auto& nodes = layout.nodes();
@@ -147,13 +167,13 @@ void UiView::draw(engine::Engine& engine, const Layout& layout, float mouse_x, f
         if (!o.active_in_hierarchy()) continue;
         ImGui::PushID(&o);
         const bool covered = n.rect.contains(mouse_x, mouse_y) && !layout.within(top, static_cast<int>(i));
-        ImGui::PushItemFlag(ImGuiItemFlags_Disabled, covered);
+        ImGui::PushItemFlag(ImGuiItemFlags_Disabled, covered || !interactive);
         auto* button = o.get_component<engine::Button>();
         if (auto* image = o.get_component<engine::Image>(); image && !button) draw_image(list, *image, n.rect);
-        if (button) draw_button(engine, list, *button, n.rect);
+        if (button) draw_button(engine, recorder_, list, *button, n.rect);
         if (auto* text = o.get_component<engine::Text>(); text && !button) draw_text(list, *text, n.rect);
-        if (auto* slider = o.get_component<engine::Slider>()) draw_slider(*slider, n.rect);
-        if (auto* dropdown = o.get_component<engine::Dropdown>()) draw_dropdown(*dropdown, n.rect);
+        if (auto* slider = o.get_component<engine::Slider>()) draw_slider(engine, recorder_, *slider, n.rect);
+        if (auto* dropdown = o.get_component<engine::Dropdown>()) draw_dropdown(engine, recorder_, *dropdown, n.rect);
         ImGui::PopItemFlag();
         ImGui::PopID();
     }
@@ -169,11 +189,11 @@ engine::Button* shortcut_button(const Layout& layout, std::string_view action) {
     return nullptr;
 }
 
-bool click_shortcut(engine::Engine& engine, const Layout& layout, std::string_view action) {
+bool click_shortcut(engine::Engine& engine, const Layout& layout, std::string_view action,
+                    engine::InputRecorder* recorder) {
     engine::Button* b = shortcut_button(layout, action);
     if (!b) return false;
-    log_click(engine, b->game_object());
-    b->click();
+    click(engine, recorder, *b);
     return true;
 }
 

@@ -7,6 +7,7 @@
 namespace engine {
 class Engine;
 class Button;
+class InputRecorder;
 }  // namespace engine
 
 namespace desktop {
@@ -15,15 +16,26 @@ namespace desktop {
 // GUI and turns presses into the widgets' own events: a button's click, a
 // slider's or drop-down's new value, fired the way game code and tests fire
 // them. A widget covered by another (a panel over the HUD) takes no presses.
+// With a recorder, every click and new value is also told to the recorder,
+// before the game hears it, so a replay feeds them in the same order.
 class UiView {
 public:
-    void draw(engine::Engine& engine, const Layout& layout, float mouse_x, float mouse_y);
+    explicit UiView(engine::InputRecorder* recorder = nullptr) : recorder_(recorder) {}
+
+    // `interactive` false draws the widgets without letting them take presses
+    // (the last picture of a run that is over).
+    void draw(engine::Engine& engine, const Layout& layout, float mouse_x, float mouse_y, bool interactive = true);
+
+private:
+    engine::InputRecorder* recorder_;
 };
 
 // The button a shortcut action stands for: the top-most switched-on,
 // interactable button marked with `action`, or nullptr.
 engine::Button* shortcut_button(const Layout& layout, std::string_view action);
-// Clicks it, writing the click to the log; false when there is none.
-bool click_shortcut(engine::Engine& engine, const Layout& layout, std::string_view action);
+// Clicks it, writing the click to the log and to `recorder` when there is
+// one; false when there is no such button.
+bool click_shortcut(engine::Engine& engine, const Layout& layout, std::string_view action,
+                    engine::InputRecorder* recorder = nullptr);
 
 }  // namespace desktop

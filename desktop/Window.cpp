@@ -18,6 +18,7 @@
 #include "desktop/UiView.hpp"
 #include "desktop/WorldView.hpp"
 #include "engine/Engine.hpp"
+#include "engine/InputRecorder.hpp"
 #include "engine/Render.hpp"
 
 namespace desktop {
@@ -139,10 +140,11 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
     ImGui_ImplOpenGL3_Init("#version 130");
     log.info("desktop: window of " + std::to_string(options.width) + "x" + std::to_string(options.height) + " open");
 
+    engine::InputRecorder* const recorder = options.recorder;
     Layout layout;
-    InputMap input_map;
+    InputMap input_map(recorder);
     WorldView view;
-    UiView ui;
+    UiView ui(recorder);
     engine::Vec3 focus{0.0f};
     int width = options.width;
     int height = options.height;
@@ -164,15 +166,20 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
             const bool press = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
             const bool over_ui = press && layout.hit(static_cast<float>(event.button.x), static_cast<float>(event.button.y)) >= 0;
             const std::string_view action = input_map.handle(event, engine.input(), over_ui);
-            if (!action.empty()) click_shortcut(engine, layout, action);
+            if (!action.empty()) click_shortcut(engine, layout, action, recorder);
         }
         SDL_GL_GetDrawableSize(s.window, &width, &height);
+        // Game code sees the screen's size (what a camera takes in): a replay needs it too.
         engine.device().screen_width = width;
         engine.device().screen_height = height;
 
         // A stall (a debugger, a dragged window) counts as one long frame at most.
         const float dt = std::min(std::chrono::duration<float>(start - last).count(), 0.25f);
         last = start;
+        if (recorder) {
+            recorder->record_screen(width, height);
+            recorder->record_frame(dt);
+        }
         engine.frame(dt);
         if (engine.device().quit_requested) running = false;
         if (options.seconds && engine.time().unscaled_time() >= *options.seconds) running = false;
@@ -201,7 +208,8 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
                                              ImGuiWindowFlags_NoBringToFrontOnFocus |
                                              ImGuiWindowFlags_NoScrollWithMouse;
         ImGui::Begin("##screen", nullptr, kScreen);
-        ui.draw(engine, layout, io.MousePos.x, io.MousePos.y);
+        // Once the run is over no press reaches the game: the last frame has been played.
+        ui.draw(engine, layout, io.MousePos.x, io.MousePos.y, running);
         ImGui::End();
         ImGui::PopStyleVar(2);
         draw_gui_pass(engine);
@@ -223,6 +231,7 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
         SDL_GL_SwapWindow(s.window);
         std::this_thread::sleep_until(start + frame_length);
     }
+    if (recorder) recorder->finish();
     return exit_code;
 }
 

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Engine;
+class InputRecorder;
 }
 
 namespace desktop {
@@ -23,6 +24,9 @@ struct WindowOptions {
     std::string title = "Brisko City";
     // The point the map centres on, given the active camera; none: the camera's own position.
     std::function<std::optional<engine::Vec3>(const engine::GameObject& camera)> focus;
+    // Told everything the player feeds the game, each frame's screen size and
+    // step, and the end of the run when the window closes; none: no recording.
+    engine::InputRecorder* recorder = nullptr;
 };
 
 // Why there is no window, in one line, or nothing when one can be opened:
@@ -31,7 +35,9 @@ std::optional<std::string> missing_display();
 
 // Plays the engine's scene in a desktop window, frames paced by the wall
 // clock at 60 a second, until the player closes it, the game quits, or the
-// seconds run out. Returns the exit code, or nothing when no window could be
+// seconds run out. The wall clock reaches the game only as each frame's step
+// (and the recording writes every step down), so a recorded run replays
+// headless to the same state. Returns the exit code, or nothing when no window could be
 // opened (the reason written to the log), so the caller can play headless.
 std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& options);
 

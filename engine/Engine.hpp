@@ -80,6 +80,7 @@ public:
     Random& random() { return random_; }
     Input& input() { return input_; }
     Device& device() { return device_; }
+    const Device& device() const { return device_; }
     Physics& physics() { return *physics_; }
     Layers& layers() { return layers_; }
     AudioListener& audio_listener() { return audio_listener_; }

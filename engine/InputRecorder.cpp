@@ -9,7 +9,11 @@
 namespace engine {
 
 InputRecorder::InputRecorder(const Engine& engine, std::ostream& out, std::string_view header)
-    : engine_(engine), out_(out), start_frame_(engine.time().frame_count()) {
+    : engine_(engine),
+      out_(out),
+      start_frame_(engine.time().frame_count()),
+      screen_width_(engine.device().screen_width),
+      screen_height_(engine.device().screen_height) {
     std::size_t at = 0;
     while (at < header.size()) {
         const std::size_t nl = header.find('\n', at);
@@ -17,6 +21,8 @@ InputRecorder::InputRecorder(const Engine& engine, std::ostream& out, std::strin
         out_ << "# " << text << '\n';
         at = nl == std::string_view::npos ? header.size() : nl + 1;
     }
+    // Scenes built before the first frame already chose their controls by it.
+    if (!engine.device().touch_screen) out_ << verb_name(ScriptVerb::Desktop) << '\n';
 }
 
 InputRecorder::~InputRecorder() { out_.flush(); }
@@ -70,6 +76,13 @@ void InputRecorder::record_slider(std::string_view path, float value) {
 
 void InputRecorder::record_dropdown(std::string_view path, int index) {
     line("dropdown " + script_word(path) + " " + std::to_string(index));
+}
+
+void InputRecorder::record_screen(int width, int height) {
+    if (width == screen_width_ && height == screen_height_) return;
+    screen_width_ = width;
+    screen_height_ = height;
+    line("screen " + std::to_string(width) + " " + std::to_string(height));
 }
 
 void InputRecorder::record_frame(float dt) {

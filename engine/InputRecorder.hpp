@@ -19,9 +19,13 @@ class GameObject;
 //
 // The window calls a record_ method for each input it hands the engine, and
 // record_frame with each frame's step just before the frame, all between
-// frames; finish() ends the recording. A button, axis or key that is set to
-// what it already holds writes nothing. Frames are counted from the frame
-// after the recorder is made, as the player counts them.
+// frames; finish() ends the recording. A button, axis, key or screen size
+// that is set to what it already holds writes nothing. Frames are counted from
+// the frame after the recorder is made, as the player counts them.
+//
+// What the device was when the recorder is made is what the replay starts
+// from: an engine without a touch screen writes a `desktop` line first, and
+// screen sizes are written as they change from the device's.
 class InputRecorder {
 public:
     // `header` lines go first as comments (say, how to replay).
@@ -38,6 +42,8 @@ public:
     void record_click(const GameObject& button);
     void record_slider(std::string_view path, float value);
     void record_dropdown(std::string_view path, int index);
+    // The screen's size in pixels, as the engine is told it for the next frame.
+    void record_screen(int width, int height);
     // The step of the frame about to be played; written when it changes.
     void record_frame(float dt);
     // Writes the end of the run, before the next frame. Later calls write nothing.
@@ -56,6 +62,8 @@ private:
     bool finished_ = false;
     bool stepped_ = false;
     float step_ = 0.0f;
+    int screen_width_;
+    int screen_height_;
     std::map<std::string, bool, std::less<>> buttons_;
     std::map<std::string, float, std::less<>> axes_;
     std::array<bool, static_cast<std::size_t>(Key::Count)> keys_{};

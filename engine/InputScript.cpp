@@ -35,11 +35,15 @@ constexpr std::pair<ScriptVerb, std::string_view> kVerbs[] = {
     {ScriptVerb::Wait, "wait"},
     {ScriptVerb::WaitUntil, "wait-until"},
     {ScriptVerb::Step, "step"},
+    {ScriptVerb::Screen, "screen"},
+    {ScriptVerb::Desktop, "desktop"},
     {ScriptVerb::End, "end"},
 };
 
 constexpr float kDefaultTimeout = 30.0f;
 constexpr float kLongestStep = 10.0f;
+// Far past any display, well inside an int.
+constexpr int kWidestScreen = 1'000'000;
 
 // Splits a line into words: blanks separate, double quotes group, '#' outside
 // quotes ends the line.
@@ -223,6 +227,19 @@ std::string command_of(const std::vector<std::string>& words, const InputNames& 
             if (e = finite(args[0], "a frame step in seconds"); !e.empty()) return e;
             if (!(c.value >= 0.0f && c.value <= kLongestStep)) return "a frame step must be from 0 to 10 seconds";
             return {};
+        case ScriptVerb::Screen: {
+            if (e = arity(2, 2, "a width and a height in pixels"); !e.empty()) return e;
+            auto pixels = [&](const std::string& text, int& out) {
+                return number_of(std::string_view(text), out) && out >= 0 && out <= kWidestScreen;
+            };
+            if (!pixels(args[0], c.width) || !pixels(args[1], c.height))
+                return "a screen size is two whole numbers of pixels from 0 to " + std::to_string(kWidestScreen) +
+                       ", not '" + args[0] + " " + args[1] + "'";
+            return {};
+        }
+        case ScriptVerb::Desktop:
+            if (c.when != ScriptCommand::When::Next) return "desktop takes no stamp: it holds from the start";
+            return arity(0, 0, "nothing");
         case ScriptVerb::End:
             return arity(0, 0, "nothing");
     }
@@ -279,6 +296,14 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
                 continue;
             }
             last_time = c.time;
+        }
+        if (c.verb == ScriptVerb::Desktop) {
+            if (!script.commands.empty() || script.desktop) {
+                fail("desktop must be the first line: the device is set up before the game starts");
+                continue;
+            }
+            script.desktop = true;
+            continue;
         }
         if (c.verb == ScriptVerb::End) end_line = number;
         script.commands.push_back(std::move(c));

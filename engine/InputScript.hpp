@@ -26,6 +26,12 @@
 //                                     the hierarchy; fails after SECONDS (default 30)
 //     step SECONDS                    the frame step from here on, 0 to 10 (recordings
 //                                     of a window whose frames vary)
+//     screen WIDTH HEIGHT             the screen's size in whole pixels from here on (a
+//                                     window's drawing area, which the player may resize)
+//     desktop                         the run plays where there is a keyboard and a mouse
+//                                     and no touch screen, so scenes choose their keyboard
+//                                     controls; only as the first line, without a stamp,
+//                                     as it holds from before the first scene is built
 //     end                             stop the run before this moment's frame
 //
 // PATH names a scene object by its names from a root down, "Canvas/PauseScreen/Resume"
@@ -70,6 +76,8 @@ enum class ScriptVerb {
     Wait,
     WaitUntil,
     Step,
+    Screen,
+    Desktop,
     End,
 };
 
@@ -84,6 +92,8 @@ struct ScriptCommand {
     Key key = Key::Space;
     float value = 0.0f;  // axis, slider, wait, wait-until time-out and step seconds
     int index = 0;       // drop-down option
+    int width = 0;       // screen size in pixels
+    int height = 0;
 
     int line = 0;  // where it came from, for errors
 };
@@ -91,6 +101,9 @@ struct ScriptCommand {
 struct InputScript {
     std::string file;  // as errors name it
     std::vector<ScriptCommand> commands;
+    // A `desktop` line opens the script: whoever plays it sets the device up
+    // so before the first scene loads. It is no command of its own.
+    bool desktop = false;
 
     // Reads a whole script. On failure returns nothing and sets `error` to
     // "FILE:LINE: what is wrong" lines, one per bad line.

@@ -83,6 +83,11 @@ bool InputScriptPlayer::feed(const ScriptCommand& c) {
             set_key(c.key, true);
             tapped_keys_.push_back(c.key);
             return true;
+        case ScriptVerb::Screen:
+            engine_.device().screen_width = c.width;
+            engine_.device().screen_height = c.height;
+            if (recorder_) recorder_->record_screen(c.width, c.height);
+            return true;
         default: break;
     }
 

@@ -3,7 +3,7 @@
 namespace scenes {
 
 engine::InputNames input_names() {
-    return {{"Fire", "Fire1", "Cancel", "Reload", "Jump"}, {"Horizontal", "Vertical"}};
+    return {{"Fire", "Fire1", "Cancel", "Reload", "Jump", "Descend"}, {"Horizontal", "Vertical"}};
 }
 
 }  // namespace scenes

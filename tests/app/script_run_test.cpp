@@ -127,6 +127,29 @@ TEST_F(ScriptRun, ARecordedRunWithoutAScriptReplaysToItsDigest) {
     EXPECT_EQ(digest_of(replay), digest_of(live));
 }
 
+TEST_F(ScriptRun, ADesktopScriptPlaysWithoutATouchScreenAndItsRecordingSaysHowToReplayIt) {
+    // As a window records: the device first, then its screen and the player's input.
+    const fs::path script = write("window.rec", "desktop\n@1 screen 1280 720\n@1 axis Vertical 1\n@30 end\n");
+    const fs::path recording = dir_ / "again.rec";
+    const GameRun r = run("one", "--scene Gameplay --seed 3 --offline --digest --script '" + script.string() +
+                                     "' --record '" + recording.string() + "'");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::ifstream in(recording);
+    std::ostringstream text;
+    text << in.rdbuf();
+    // The recorder writes "desktop" only when the game set the device up without a touch screen.
+    const std::string head = "# recorded by brisko-city from " + script.string() +
+                             "\n# replay with a fresh --data-dir: brisko-city --headless --script " +
+                             recording.string() + " --seed 3 --scene Gameplay --offline\n"
+                             "desktop\n@1 screen 1280 720\n";
+    EXPECT_EQ(text.str().rfind(head, 0), 0u) << text.str();
+    EXPECT_NE(text.str().find("@1 axis Vertical 1\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\n@30 end\n"), std::string::npos) << text.str();
+    const GameRun replay = run("two", "--scene Gameplay --seed 3 --offline --digest --script '" + recording.string() + "'");
+    ASSERT_EQ(replay.exit_code, 0) << replay.err;
+    EXPECT_EQ(digest_of(replay), digest_of(r));
+}
+
 TEST_F(ScriptRun, TheExampleScriptPlays) {
     const GameRun r = run("data", std::string("--scene Gameplay --digest --script '") + BRISKO_SOURCE_DIR +
                                   "/scripts/example.script'");

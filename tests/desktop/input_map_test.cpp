@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <string_view>
 
 #include "desktop/InputMap.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Input.hpp"
+#include "engine/InputRecorder.hpp"
+#include "engine/InputScript.hpp"
+#include "scenes/InputNames.hpp"
+#include "support/World.hpp"
 
 namespace {
 
@@ -126,6 +133,63 @@ TEST(InputMap, LosingFocusLetsGoOfEverything) {
     EXPECT_FALSE(in.get_button("Jump"));
     EXPECT_FALSE(in.get_button("Fire"));
     EXPECT_FALSE(in.get_key(Key::W));
+}
+
+TEST(InputMap, WhatItHandsTheEngineItTellsTheRecorderInTheSameOrder) {
+    testing_support::World w;
+    std::ostringstream out;
+    engine::InputRecorder rec(w.engine(), out);
+    InputMap map(&rec);
+    Input& in = w->input();
+    map.handle(key(SDL_SCANCODE_W, true), in, false);
+    map.handle(key(SDL_SCANCODE_W, true, true), in, false);  // key repeat: nothing new
+    map.handle(mouse(SDL_BUTTON_LEFT, true), in, true);       // the widget's press
+    map.handle(mouse(SDL_BUTTON_LEFT, false), in, true);
+    w.step();
+    map.handle(key(SDL_SCANCODE_D, true), in, false);
+    map.handle(key(SDL_SCANCODE_RIGHT, true), in, false);  // D already holds the way right
+    map.handle(mouse(SDL_BUTTON_LEFT, true), in, false);
+    map.handle(key(SDL_SCANCODE_W, false), in, false);
+    w.step(2);
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    map.handle(lost, in, false);
+    EXPECT_EQ(out.str(),
+              "@1 key-press W\n"
+              "@1 axis Vertical 1\n"
+              "@2 key-press D\n"
+              "@2 axis Horizontal 1\n"
+              "@2 press Fire\n"
+              "@2 press Fire1\n"
+              "@2 key-release W\n"
+              "@2 axis Vertical 0\n"
+              "@4 release Fire1\n"
+              "@4 release Fire\n"
+              "@4 key-release D\n"
+              "@4 axis Horizontal 0\n");
+}
+
+TEST(InputMap, EveryControlRecordsLinesTheGamesScriptsCanName) {
+    // A control whose button a script cannot name would make a window
+    // recording that no replay can read.
+    testing_support::World w;
+    std::ostringstream out;
+    engine::InputRecorder rec(w.engine(), out);
+    InputMap map(&rec);
+    for (const desktop::Binding& b : desktop::kBindings) {
+        const std::size_t before = out.str().size();
+        for (const bool down : {true, false}) {
+            if (b.mouse_button != 0)
+                map.handle(mouse(b.mouse_button, down), w->input(), false);
+            else
+                map.handle(key(b.scancode, down), w->input(), false);
+        }
+        EXPECT_GT(out.str().size(), before) << b.control << " records nothing";
+        w.step();
+    }
+    std::string error;
+    EXPECT_TRUE(engine::InputScript::parse(out.str(), "controls.rec", scenes::input_names(), error)) << error;
 }
 
 }  // namespace

@@ -4,9 +4,16 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <sstream>
+#include <string>
+
 #include "desktop/Layout.hpp"
 #include "desktop/UiView.hpp"
 #include "engine/Engine.hpp"
+#include "engine/InputRecorder.hpp"
+#include "engine/InputScript.hpp"
+#include "engine/InputScriptPlayer.hpp"
+#include "engine/Store.hpp"
 #include "engine/Ui.hpp"
 #include "engine/UiRect.hpp"
 #include "support/World.hpp"
@@ -19,7 +26,7 @@ using testing_support::World;
 
 class Screen {
 public:
-    explicit Screen(World& w) : world_(w) {
+    explicit Screen(World& w, engine::InputRecorder* recorder = nullptr) : world_(w), view_(recorder) {
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
@@ -32,7 +39,7 @@ public:
     ~Screen() { ImGui::DestroyContext(); }
 
     // One frame with the pointer at (x, y), the button held or not.
-    void frame(float x, float y, bool down) {
+    void frame(float x, float y, bool down, bool interactive = true) {
         ImGuiIO& io = ImGui::GetIO();
         io.MousePos = {x, y};
         io.MouseDown[0] = down;
@@ -41,15 +48,16 @@ public:
         ImGui::SetNextWindowPos({0, 0});
         ImGui::SetNextWindowSize({1280, 720});
         ImGui::Begin("##screen", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-        view_.draw(world_.engine(), layout_, x, y);
+        view_.draw(world_.engine(), layout_, x, y, interactive);
         ImGui::End();
         ImGui::Render();
     }
-    void click(float x, float y) {
-        frame(x, y, false);
-        frame(x, y, true);
-        frame(x, y, false);
+    void click(float x, float y, bool interactive = true) {
+        frame(x, y, false, interactive);
+        frame(x, y, true, interactive);
+        frame(x, y, false, interactive);
     }
+    const desktop::Layout& layout() const { return layout_; }
 
 private:
     World& world_;
@@ -136,6 +144,74 @@ TEST(UiView, ChoosingFromAnOpenedDropDownSetsItsValueThroughItsEvent) {
     screen.click(list->Pos.x + list->Size.x / 2, y);
     EXPECT_EQ(quality->value(), 2);
     EXPECT_EQ(heard, std::vector<int>{2});
+}
+
+// A settings panel whose widgets write what they hear to the store, so a
+// replay that feeds them the same shows in the same store.
+void build_settings(World& w) {
+    w.build([](engine::Engine& e) {
+        GameObject& canvas = e.create("Canvas");
+        GameObject& go = e.create("Go", &canvas);
+        go.add_component<engine::UiRect>(Anchor::TopLeft, 100, 100, 200, 60);
+        auto& button = go.add_component<engine::Button>();
+        button.shortcut = "Back";
+        button.on_click.add_persistent_listener([&e] { e.store().set_int("Clicks", e.store().get_int("Clicks") + 1); });
+        GameObject& volume = e.create("Volume", &canvas);
+        volume.add_component<engine::UiRect>(Anchor::TopLeft, 100, 300, 400, 40);
+        auto& slider = volume.add_component<engine::Slider>();
+        slider.max_value = 10.0f;
+        slider.on_value_changed.add_persistent_listener([&e](float v) { e.store().set_float("Volume", v); });
+        GameObject& quality = e.create("Quality", &canvas);
+        quality.add_component<engine::UiRect>(Anchor::TopLeft, 700, 100, 300, 40);
+        auto& dropdown = quality.add_component<engine::Dropdown>();
+        dropdown.options = {"Low", "Medium", "High"};
+        dropdown.on_value_changed.add_persistent_listener([&e](int i) { e.store().set_int("Quality", i); });
+    });
+}
+
+TEST(UiView, ClicksDragsAndChoicesAreRecordedAndTheirReplayEndsTheSame) {
+    std::ostringstream recording;
+    World w;
+    build_settings(w);
+    engine::InputRecorder recorder(w.engine(), recording);
+    {
+        Screen screen(w, &recorder);
+        screen.click(200, 130);
+        screen.frame(140, 320, false);
+        screen.frame(140, 320, true);
+        screen.frame(400, 320, true);
+        screen.frame(400, 320, false);
+        screen.click(850, 120);
+        screen.frame(850, 120, false);
+        ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00");
+        ASSERT_NE(list, nullptr);
+        const float row = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+        screen.click(list->Pos.x + list->Size.x / 2, list->Pos.y + ImGui::GetStyle().WindowPadding.y + 1.5f * row);
+        // Esc's shortcut, as the window clicks it.
+        ASSERT_TRUE(desktop::click_shortcut(w.engine(), screen.layout(), "Back", &recorder));
+        // The last picture of a run that is over takes no press.
+        screen.click(200, 130, false);
+    }
+    recorder.finish();
+    EXPECT_EQ(w.store().get_int("Clicks"), 2);
+    EXPECT_EQ(w.store().get_int("Quality"), 1);
+    const float volume = w.store().get_float("Volume");
+    EXPECT_GT(volume, 6.0f);
+
+    const std::string text = recording.str();
+    EXPECT_EQ(text.rfind("@1 click Canvas/Go\n@1 slider Canvas/Volume ", 0), 0u) << text;
+    EXPECT_NE(text.find("@1 dropdown Canvas/Quality 1\n@1 click Canvas/Go\n@1 end\n"), std::string::npos) << text;
+
+    std::string error;
+    const auto script = engine::InputScript::parse(text, "ui.rec", {}, error);
+    ASSERT_TRUE(script) << error;
+    World replay;
+    build_settings(replay);
+    engine::InputScriptPlayer player(replay.engine(), *script, replay.dt());
+    ASSERT_TRUE(player.run()) << player.error();
+    EXPECT_EQ(replay.store().get_int("Clicks"), 2);
+    EXPECT_EQ(replay.store().get_int("Quality"), 1);
+    EXPECT_EQ(replay.store().get_float("Volume"), volume);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Digest.hpp"
 #include "engine/InputRecorder.hpp"
@@ -144,6 +146,64 @@ TEST(InputRecorder, ARecordingOfAWindowRunReplaysToTheSameDigest) {
     engine::InputScriptPlayer idle_player(idle.engine(), *frames_only, idle.dt());
     ASSERT_TRUE(idle_player.run());
     EXPECT_NE(engine::state_digest_text(idle.engine()), live_digest);
+}
+
+// Writes down the screen each frame saw.
+struct ScreenWatcher : engine::Behaviour {
+    std::vector<std::pair<int, int>> seen;
+    void update() override { seen.emplace_back(engine().screen_width(), engine().screen_height()); }
+};
+
+TEST(InputRecorder, ADesktopRecordingSaysSoFirstAndItsScreenSizesReachTheirFrames) {
+    std::ostringstream recording;
+    std::vector<std::pair<int, int>> live;
+    {
+        World w;
+        w->device().touch_screen = false;
+        ScreenWatcher* watcher = nullptr;
+        w.build([&](Engine& e) { watcher = &e.create("Watcher").add_component<ScreenWatcher>(); });
+        engine::InputRecorder rec(w.engine(), recording, "window run");
+        for (int f = 1; f <= 12; ++f) {
+            // A window told its size every frame, resized at frame 5 and back at 9.
+            const int width = f >= 5 && f < 9 ? 1000 : 1280;
+            const int height = f >= 5 && f < 9 ? 800 : 720;
+            w->device().screen_width = width;
+            w->device().screen_height = height;
+            rec.record_screen(width, height);
+            rec.record_frame(f < 7 ? 0.02f : 0.03f);
+            w->frame(f < 7 ? 0.02f : 0.03f);
+        }
+        rec.finish();
+        live = watcher->seen;
+    }
+    const std::string text = recording.str();
+    EXPECT_EQ(text,
+              "# window run\n"
+              "desktop\n"
+              "@1 screen 1280 720\n"
+              "@1 step " + engine::script_number(0.02f) + "\n"
+              "@5 screen 1000 800\n"
+              "@7 step " + engine::script_number(0.03f) + "\n"
+              "@9 screen 1280 720\n"
+              "@13 end\n");
+
+    std::string error;
+    const auto script = engine::InputScript::parse(text, "window.rec", kNames, error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_TRUE(script->desktop);
+    World replay;
+    replay->device().touch_screen = !script->desktop;  // as the game sets its device up
+    ScreenWatcher* watcher = nullptr;
+    replay.build([&](Engine& e) { watcher = &e.create("Watcher").add_component<ScreenWatcher>(); });
+    // Played while recording again, the replay writes the recording it plays.
+    std::ostringstream again;
+    engine::InputRecorder rec(replay.engine(), again, "window run");
+    engine::InputScriptPlayer player(replay.engine(), *script, replay.dt());
+    player.set_recorder(&rec);
+    ASSERT_TRUE(player.run()) << player.error();
+    EXPECT_EQ(watcher->seen, live);
+    EXPECT_NEAR(replay->time().unscaled_time(), 6 * 0.02 + 6 * 0.03, 1e-6);
+    EXPECT_EQ(again.str(), text);
 }
 
 TEST(InputRecorder, AScriptPlayedWhileRecordingReplaysFrameStampedToTheSameDigest) {

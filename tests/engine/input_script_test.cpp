@@ -68,6 +68,17 @@ TEST(InputScriptParse, ReadsEveryVerbWithStampsQuotesAndComments) {
     EXPECT_EQ(c[15].line, 18);
 }
 
+TEST(InputScriptParse, ADesktopLineOpensTheScriptAndScreenLinesCarryASize) {
+    const InputScript s = parse_ok("# recorded in a window\ndesktop\n@1 screen 1280 720\n@9 screen 0 0\n");
+    EXPECT_TRUE(s.desktop);
+    ASSERT_EQ(s.commands.size(), 2u) << "desktop sets the script up; it is no command";
+    EXPECT_EQ(s.commands[0].verb, ScriptVerb::Screen);
+    EXPECT_EQ(s.commands[0].width, 1280);
+    EXPECT_EQ(s.commands[0].height, 720);
+    EXPECT_EQ(s.commands[1].width, 0) << "a window shrunk to nothing";
+    EXPECT_FALSE(parse_ok("press Fire\n").desktop);
+}
+
 struct BadLine {
     const char* text;
     int line;       // the line the error must name
@@ -111,6 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait-until Canvas/Menu 0", 1, "more than 0"},
         BadLine{"wait-until Canvas/Menu 1 2", 1, "not 3"}, BadLine{"step 0.5 1", 1, "not 2"},
         BadLine{"step 11", 1, "from 0 to 10"}, BadLine{"end now", 1, "end takes nothing"},
+        BadLine{"screen 1280", 1, "takes a width and a height"},
+        BadLine{"screen 1280 -1", 1, "two whole numbers of pixels"},
+        BadLine{"screen 1280.5 720", 1, "two whole numbers of pixels"},
+        BadLine{"screen 2000000 720", 1, "from 0 to 1000000"},
+        BadLine{"press Fire\ndesktop", 2, "desktop must be the first line"},
+        BadLine{"desktop\ndesktop", 2, "desktop must be the first line"},
+        BadLine{"@1 desktop", 1, "takes no stamp"}, BadLine{"desktop now", 1, "desktop takes nothing"},
         BadLine{"@0 press Fire", 1, "not a frame stamp"}, BadLine{"@ press Fire", 1, "not a frame stamp"},
         BadLine{"@x press Fire", 1, "not a frame stamp"}, BadLine{"@5", 1, "a stamp without a verb"},
         BadLine{"-2 press Fire", 1, "before the run began"},

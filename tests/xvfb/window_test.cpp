@@ -1,9 +1,11 @@
 // Runs under a virtual X display (xvfb-run, started by the test's CTest entry):
-// the real game opens its window, draws the Gameplay scene and takes a real click.
+// the real game opens its window, draws the Gameplay scene, takes real clicks
+// and keys, and records them.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -135,6 +137,86 @@ TEST(Window, AClickOnThePauseButtonOpensThePauseScreen) {
     ASSERT_TRUE(p.pixels);
     EXPECT_GT(p.count(hud.pause_screen), 1280L * 720 / 2) << "the pause screen covers the world";
     EXPECT_EQ(p.count(desktop::palette::kPlayer.color), 0) << "nothing of the world shows through";
+}
+
+// The 16 hex digits after "digest: ", or empty.
+std::string digest_in(const std::string& out) {
+    const std::size_t at = out.find("digest: ");
+    return at == std::string::npos ? std::string() : out.substr(at + 8, 16);
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(Window, ARecordedWindowRunReplaysHeadlessToTheSameDigest) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir live;
+    ScratchDir replay;
+    const auto recording = live / "run.rec";
+    const GameplayHud hud(1280, 720);
+    ASSERT_GT(hud.pause_button.w, 0.0f);
+    const int x = static_cast<int>(hud.pause_button.x + hud.pause_button.w / 2);
+    const int y = static_cast<int>(hud.pause_button.y + hud.pause_button.h / 2);
+    // Walk, pause with a click on the button and resume with Esc (its
+    // shortcut), then walk on turning; the window's frames meanwhile are as
+    // long as the wall clock makes them.
+    const std::string play =
+        "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Brisko City' | head -n 1) && sleep 3 && "
+        "xdotool windowfocus --sync \"$id\" && xdotool keydown w && sleep 0.6 && xdotool keyup w && "
+        "xdotool mousemove --window \"$id\" " + std::to_string(x) + " " + std::to_string(y) +
+        " && sleep 0.3 && xdotool click 1 && sleep 0.5 && xdotool key Escape && sleep 0.3 && "
+        "xdotool keydown w keydown d && sleep 0.5 && xdotool keyup d keyup w";
+    const int rc = run_command("(" +
+                               game_command(live, "--window 1280x720 --seconds 9 --seed 4 --digest --record " +
+                                                      recording.string() + " >" + (live / "out.txt").string()) +
+                               ") & game=$!; " + play + "; played=$?; wait $game; game_rc=$?; "
+                               "[ $played -eq 0 ] || exit 90; exit $game_rc");
+    const std::string log = read_text(live / "log.txt");
+    ASSERT_NE(rc, 90) << "xdotool could not find the window or play in it\n" << log;
+    ASSERT_EQ(rc, 0) << log;
+    EXPECT_NE(log.find("desktop: clicked 'PauseButton'"), std::string::npos) << log;
+    EXPECT_NE(log.find("desktop: clicked 'Resume'"), std::string::npos) << log;
+    const std::string digest = digest_in(read_text(live / "out.txt"));
+    ASSERT_EQ(digest.size(), 16u) << read_text(live / "out.txt");
+
+    const std::string text = read_text(recording);
+    EXPECT_NE(text.find("\ndesktop\n@1 screen 1280 720\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" key-press W\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" axis Vertical 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" axis Horizontal 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("/PauseButton\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" key-press Escape\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("/Resume\n"), std::string::npos) << text;
+    EXPECT_GT(count_of(text, " step "), 1u) << "wall-clock frames vary\n" << text;
+
+    const int replayed = run_command(game_command(replay, "--headless --seed 4 --digest --script " +
+                                                              recording.string() + " >" +
+                                                              (replay / "out.txt").string()));
+    ASSERT_EQ(replayed, 0) << read_text(replay / "log.txt");
+    EXPECT_EQ(digest_in(read_text(replay / "out.txt")), digest) << text;
+
+    // The same frames without the player's input end elsewhere, so the match above means something.
+    ScratchDir idle;
+    std::string frames_only;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t nl = text.find('\n', at);
+        const std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at + 1);
+        at = nl == std::string::npos ? text.size() : nl + 1;
+        const bool kept = line.find(" step ") != std::string::npos || line.find(" screen ") != std::string::npos ||
+                          line.find(" end") != std::string::npos || line == "desktop\n";
+        if (kept) frames_only += line;
+    }
+    std::ofstream(idle / "idle.rec") << frames_only;
+    ASSERT_EQ(run_command(game_command(idle, "--headless --seed 4 --digest --script " + (idle / "idle.rec").string() +
+                                                 " >" + (idle / "out.txt").string())),
+              0)
+        << read_text(idle / "log.txt");
+    const std::string idle_digest = digest_in(read_text(idle / "out.txt"));
+    EXPECT_EQ(idle_digest.size(), 16u);
+    EXPECT_NE(idle_digest, digest);
 }
 
 }  // namespace
