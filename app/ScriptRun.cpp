@@ -62,12 +62,12 @@ int ScriptRun::play(engine::Engine& engine, float step, std::FILE* err) {
     engine::InputScriptPlayer player(engine, script_, step);
     player.set_recorder(rec);
     const bool ok = player.run();
-    finish_recording(err);
+    const bool recorded = finish_recording(err);
     if (!ok) {
         std::fprintf(err, "%s\n", player.error().c_str());
         return kScriptFailed;
     }
-    return 0;
+    return recorded ? 0 : kRecordingFailed;
 }
 
 void print_digest(engine::Engine& engine, std::FILE* out) {

@@ -29,6 +29,8 @@ struct ScriptRunOptions {
 
 // Exit code of a run whose script is bad or failed while playing.
 inline constexpr int kScriptFailed = 2;
+// Exit code of a run that played but could not write its recording.
+inline constexpr int kRecordingFailed = 1;
 
 // A run by script, or a recorded run, headless or in the window. Everything
 // that can go wrong before play is checked when it is prepared, before the

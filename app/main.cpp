@@ -241,9 +241,9 @@ int main(int argc, char** argv) {
         if (auto rc = desktop::play_in_window(engine, window)) {
             engine.log().info("Brisko City: stopped after " + seconds_text(engine.time().unscaled_time()) +
                               " in scene '" + engine.active_scene_name() + "'");
-            if (scripted) scripted->finish_recording(stderr);
+            const bool recorded = !scripted || scripted->finish_recording(stderr);
             if (options.run.digest && *rc == 0) app::print_digest(engine, stdout);
-            return *rc;
+            return *rc != 0 ? *rc : (recorded ? 0 : app::kRecordingFailed);
         }
         // The window layer said why in the log.
         if (!options.screenshot.empty()) return 1;

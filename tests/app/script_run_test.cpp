@@ -127,6 +127,15 @@ TEST_F(ScriptRun, ARecordedRunWithoutAScriptReplaysToItsDigest) {
     EXPECT_EQ(digest_of(replay), digest_of(live));
 }
 
+// A recording that could not be written is a failed run, not a success with a
+// file that will not replay.
+TEST_F(ScriptRun, ARecordingThatCannotBeWrittenFailsTheRun) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const GameRun r = run("one", "--scene Gameplay --seconds 0.5 --record /dev/full");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("writing the recording /dev/full failed"), std::string::npos) << r.err;
+}
+
 TEST_F(ScriptRun, ADesktopScriptPlaysWithoutATouchScreenAndItsRecordingSaysHowToReplayIt) {
     // As a window records: the device first, then its screen and the player's input.
     const fs::path script = write("window.rec", "desktop\n@1 screen 1280 720\n@1 axis Vertical 1\n@30 end\n");
