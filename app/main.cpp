@@ -250,8 +250,12 @@ int main(int argc, char** argv) {
     }
 
     const double seconds = options.seconds.value_or(kDefaultSeconds);
-    engine.log().info("Brisko City: playing " + seconds_text(seconds) + " headless, seed " +
-                      std::to_string(options.seed) + ", store " + engine.store().file().string());
+    // A bot plays until its stages end and a script as long as it lasts.
+    const std::string length = bot        ? "the bot " + std::string(bot->name)
+                               : scripted ? std::string("the script")
+                                          : seconds_text(seconds);
+    engine.log().info("Brisko City: playing " + length + " headless, seed " + std::to_string(options.seed) +
+                      ", store " + engine.store().file().string());
     constexpr float kStep = 1.0f / 60.0f;
     int rc = 0;
     if (bot)
