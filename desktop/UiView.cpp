@@ -121,6 +121,18 @@ void draw_button(engine::Engine& engine, engine::InputRecorder* recorder, ImDraw
 
 void draw_slider(engine::Engine& engine, engine::InputRecorder* recorder, engine::Slider& slider, const PixelRect& r) {
     if (!slider.enabled()) return;
+    if (!slider.interactable) {
+        // A bar that shows its value: filled to it, nothing to drag.
+        ImDrawList& list = *ImGui::GetWindowDrawList();
+        const float range = slider.max_value - slider.min_value;
+        const float f = range > 0.0f ? std::clamp((slider.value() - slider.min_value) / range, 0.0f, 1.0f) : 0.0f;
+        const float inset = std::min(r.h * 0.25f, 6.0f);
+        const ImVec2 a{r.x, r.y + inset};
+        const ImVec2 b{r.x + r.w, r.y + r.h - inset};
+        list.AddRectFilled(a, b, IM_COL32(40, 48, 72, 255), 3.0f);
+        if (f > 0.0f) list.AddRectFilled(a, {r.x + r.w * f, b.y}, IM_COL32(66, 135, 245, 255), 3.0f);
+        return;
+    }
     float v = slider.value();
     ImGui::SetCursorScreenPos({r.x, r.y});
     ImGui::SetNextItemWidth(r.w);

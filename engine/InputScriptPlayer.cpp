@@ -112,6 +112,10 @@ bool InputScriptPlayer::feed(const ScriptCommand& c) {
             return false;
         case ScriptVerb::Slider:
             if (auto* slider = object->get_component<Slider>()) {
+                if (!slider->interactable) {
+                    fail(c, "the slider only shows a value; no player can move it");
+                    return false;
+                }
                 if (recorder_) recorder_->record_slider(c.name, c.value);
                 slider->set_value(c.value);
                 return true;

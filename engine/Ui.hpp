@@ -45,6 +45,9 @@ class Slider : public Component {
 public:
     float min_value = 0.0f;
     float max_value = 1.0f;
+    // False for a slider that only shows a value (a statistic bar): no player
+    // can move it, though code still sets it.
+    bool interactable = true;
     Event<float> on_value_changed;
     float value() const { return value_; }
     // Clamps into the range and fires the event when the value changes.

@@ -72,6 +72,9 @@ GameObject& build_character_selection(engine::Engine& e, GameObject& canvas, gam
     menu.Power_Slider = &ui::slider(e, stats, "Power", 0.0f, kStatMax, 0.0f);
     menu.Speed_Slider = &ui::slider(e, stats, "Speed", 0.0f, kStatMax, 0.0f);
     menu.Bounty_Slider = &ui::slider(e, stats, "Bounty", 0.0f, kStatMax, 0.0f);
+    // The statistics are shown, not chosen.
+    for (auto* bar : {&menu.Health_Slider, &menu.Power_Slider, &menu.Speed_Slider, &menu.Bounty_Slider})
+        (*bar)->interactable = false;
 
     GameObject& grid = e.create("Grid", &screen);
     for (std::size_t i = 0; i < kCharacters.size(); ++i) {
