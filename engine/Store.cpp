@@ -367,10 +367,10 @@ Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::str
             }
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, 0));
             const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
-            std::string key = bytes ? std::string(bytes, size) : std::string();
+            const std::string_view key = bytes ? std::string_view(bytes, size) : std::string_view();
             const Value value = int_ok ? Value{Kind::Int, std::bit_cast<std::uint32_t>(static_cast<std::int32_t>(v))}
                                        : Value{Kind::Float, static_cast<std::uint32_t>(v)};
-            values_.insert_or_assign(std::move(key), value);
+            values_.insert_or_assign(key, value);
         }
         if (rows.rc() != SQLITE_OK) return fail(rows.rc(), "cannot read the stored values");
         if (skipped != 0)
@@ -393,9 +393,37 @@ void Store::close_database(bool refused) {
     db_ = nullptr;
 }
 
+Store::ValueTable::Entry& Store::ValueTable::insert(std::string_view key, Value value) {
+    if (Entry* e = find(key)) return *e;
+    // At most half the slots are taken, so a probe soon meets an empty one.
+    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+    entries_.push_back({std::string(key), value});
+    place(KeyHash{}(key), static_cast<std::uint32_t>(entries_.size()));
+    return entries_.back();
+}
+
+void Store::ValueTable::place(std::uint64_t hash, std::uint32_t entry) noexcept {
+    std::size_t i = static_cast<std::size_t>(hash) & mask_;
+    while (slots_[i].entry != 0) i = (i + 1) & mask_;
+    slots_[i] = {static_cast<std::uint32_t>(hash >> 32), entry};
+}
+
+void Store::ValueTable::grow() {
+    const std::size_t size = slots_.empty() ? 64 : slots_.size() * 2;
+    slots_.assign(size, Slot{0, 0});
+    mask_ = size - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        place(KeyHash{}(entries_[i].key), static_cast<std::uint32_t>(i + 1));
+}
+
+void Store::ValueTable::clear() noexcept {
+    entries_.clear();
+    std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
+}
+
 const Store::Value* Store::find(std::string_view key) const {
-    auto it = values_.find(key);
-    return it == values_.end() ? nullptr : &it->second;
+    const ValueTable::Entry* e = values_.find(key);
+    return e ? &e->value : nullptr;
 }
 
 std::int32_t Store::get_int(std::string_view key) const {
@@ -426,13 +454,12 @@ void Store::set_float(std::string_view key, float value) {
 }
 
 void Store::set(std::string_view key, Value value) {
-    auto it = values_.find(key);
-    if (it != values_.end()) {
+    if (ValueTable::Entry* e = values_.find(key)) {
         // An unchanged value is already on disk, unless its last write failed.
-        if (it->second == value && (unsaved_.empty() || !unsaved_.contains(key))) return;
-        it->second = value;
+        if (e->value == value && (unsaved_.empty() || !unsaved_.contains(key))) return;
+        e->value = value;
     } else {
-        values_.emplace(std::string(key), value);
+        values_.insert(key, value);
     }
     if (!db_) return;
 
@@ -481,8 +508,8 @@ bool Store::write_row(std::string_view key, Value value) {
 
 void Store::retry_unsaved() {
     for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-        auto v = values_.find(*it);
-        if (v != values_.end() && !write_row(v->first, v->second)) return;
+        const ValueTable::Entry* v = values_.find(*it);
+        if (v && !write_row(v->key, v->value)) return;
         it = unsaved_.erase(it);
     }
 }

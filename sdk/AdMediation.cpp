@@ -138,7 +138,7 @@ void AdMediation::show(const std::string& unit, AdFormat f) {
         return fail(why);
     }
 
-    showing_.emplace();
+    showing_.emplace(Showing{});
     showing_->unit = unit;
     showing_->format = f;
     showing_->info = ad;

@@ -143,7 +143,8 @@ TEST_F(StoreTest, KeysAreExactByteStrings) {
 }
 
 // Enough keys that the in-memory lookup grows several times, many sharing
-// long prefixes or differing only past the eighth byte or in their length.
+// long prefixes or differing only past the eighth byte, in their length or in
+// one byte anywhere.
 TEST_F(StoreTest, EveryOfManyKeysReadsItsOwnValue) {
     std::vector<std::string> keys;
     for (int i = 0; i < 600; ++i) {
@@ -151,6 +152,13 @@ TEST_F(StoreTest, EveryOfManyKeysReadsItsOwnValue) {
         keys.push_back("CharacterUnlocked" + std::to_string(i));
     }
     for (int n = 0; n < 20; ++n) keys.push_back(std::string(static_cast<std::size_t>(n), 'k'));
+    // Keys that differ from those in a single byte, at every place.
+    for (std::size_t n = 1; n < 20; ++n)
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string key(n, 'k');
+            key[at] = 'j';
+            keys.push_back(key);
+        }
     {
         Store s(log_, path_);
         for (std::size_t i = 0; i < keys.size(); ++i) s.set_int(keys[i], static_cast<std::int32_t>(i + 1));

@@ -1,0 +1,165 @@
+#include "app/CommandLine.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <exception>
+#include <sstream>
+#include <string_view>
+
+#include "bots/Bot.hpp"
+
+#ifndef BRISKO_VERSION
+#define BRISKO_VERSION "unknown"
+#endif
+
+namespace app {
+
+namespace {
+
+bool parse_size(std::string_view text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    auto whole = [](std::string_view t, int& out) {
+        auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return !t.empty() && ec == std::errc() && p == t.data() + t.size();
+    };
+    return whole(text.substr(0, x), w) && whole(text.substr(x + 1), h) && w >= 320 && h >= 240 && w <= 7680 &&
+           h <= 4320;
+}
+
+CommandLine bad(const std::string& what) {
+    return {std::nullopt, kBadCommandLine, "brisko-city: " + what + "\nRun with --help for the options.\n"};
+}
+
+CommandLine parse_or_throw(const std::vector<std::string>& args) {
+    Options o;
+    CLI::App app{"Brisko City: walk the city, drive, fly and shoot.", "brisko-city"};
+    app.set_version_flag("--version", std::string("brisko-city ") + BRISKO_VERSION);
+    app.add_option("--seconds", o.seconds,
+                   "seconds to play; headless the default is 10, in a window play goes on until it is closed")
+        ->check([](const std::string& v) {
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            const bool ok = !v.empty() && end && *end == '\0' && s >= 0.0 && s <= kMaxSeconds;
+            return ok ? std::string() : "needs a number of seconds from 0 to a year, not '" + v + "'";
+        })
+        ->type_name("S");
+    app.add_option("--seed", o.seed, "seed of the random stream (default 1)")
+        ->check([](const std::string& v) {
+            unsigned long long n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            const bool ok = !v.empty() && ec == std::errc() && p == v.data() + v.size();
+            return ok ? std::string() : "needs a whole number, not '" + v + "'";
+        })
+        ->type_name("N");
+    app.add_option("--data-dir", o.data_dir, "where the progress store lives (default: the user's data directory)")
+        ->check([](const std::string& v) { return v.empty() ? std::string("needs a directory") : std::string(); })
+        ->type_name("DIR");
+    app.add_option("--scene", o.scene, "scene of the build table to start in (default: the first)")
+        ->check([](const std::string& v) { return v.empty() ? std::string("needs a scene name") : std::string(); })
+        ->type_name("NAME");
+    app.add_flag("--realtime", o.realtime, "headless: pace frames by the wall clock instead of a fixed step");
+    auto* headless = app.add_flag("--headless", o.headless, "play without a window, the log on stderr");
+    app.add_option_function<std::string>(
+           "--window",
+           [&o](const std::string& v) {
+               if (!parse_size(v, o.width, o.height))
+                   throw CLI::ValidationError("--window", "needs a size such as 1280x720 (320x240 to 7680x4320), not '" + v + "'");
+           },
+           "window size in pixels (default 1280x720)")
+        ->type_name("WxH");
+    auto file = [](const std::string& v) { return v.empty() ? std::string("needs a file") : std::string(); };
+    auto* script = app.add_option("--script", o.run.script, "feed the input script FILE; the run lasts as long as the script")
+                       ->check(file)
+                       ->type_name("FILE");
+    auto* record = app.add_option("--record", o.run.record,
+                                  "write the run's input to FILE as a frame-stamped script (what the player does in "
+                                  "the window, or what --script feeds) that --headless --script FILE replays")
+                       ->check(file)
+                       ->type_name("FILE");
+    app.add_flag("--offline", o.offline, "play as a phone without internet: no ads load and analytics stays off");
+    app.add_flag("--digest", o.run.digest, "print a digest of the store and the scene at the end");
+    app.add_option("--screenshot", o.screenshot,
+                   "after --seconds (default 10), write the window's picture to FILE as PNG and quit")
+        ->check([](const std::string& v) { return v.empty() ? std::string("needs a file name") : std::string(); })
+        ->excludes(headless)
+        ->excludes(script)
+        ->excludes(record)
+        ->type_name("FILE");
+    std::string bot_list = "Bots (--bot NAME):";
+    for (const auto& bot : bots::all_bots()) bot_list += "\n  " + bot.name + ": " + bot.about;
+    app.add_option("--bot", o.bot, "let the bot NAME play headless from the launch scene with a fresh store")
+        ->check([](const std::string& v) {
+            return bots::find_bot(v) ? std::string() : "needs the name of a bot (see --help), not '" + v + "'";
+        })
+        ->excludes(script)
+        ->excludes(record)
+        ->excludes("--scene")
+        ->excludes("--seconds")
+        ->excludes("--realtime")
+        ->excludes("--screenshot")
+        ->type_name("NAME");
+    app.add_option("--soak", o.soak_minutes,
+                   "play every bot over and over in one process for MINUTES of game time, each from a fresh store "
+                   "(under --data-dir, else the temporary directory), and check memory stays flat")
+        ->check([](const std::string& v) {
+            char* end = nullptr;
+            const double m = std::strtod(v.c_str(), &end);
+            const bool ok = !v.empty() && end && *end == '\0' && m > 0.0 && m <= kMaxSeconds / 60.0;
+            return ok ? std::string() : "needs a number of minutes above 0 and up to a year, not '" + v + "'";
+        })
+        ->excludes("--bot")
+        ->excludes(script)
+        ->excludes(record)
+        ->excludes("--scene")
+        ->excludes("--seconds")
+        ->excludes("--realtime")
+        ->excludes("--screenshot")
+        ->excludes("--digest")
+        ->type_name("MINUTES");
+    app.footer(bot_list);
+
+    // CLI11 takes a vector of arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::Success& e) {
+        // --help and --version: the text it would print, and its exit code.
+        std::ostringstream out;
+        std::ostringstream err;
+        const int rc = app.exit(e, out, err);
+        return {std::nullopt, rc, out.str() + err.str()};
+    } catch (const CLI::ParseError& e) {
+        return bad(e.what());
+    }
+    if (o.realtime && ScriptRun::wanted(o.run))
+        return bad("scripts and recordings play at a fixed step headless (a window records its own steps), not with "
+                   "--realtime");
+    // A script is the player: it plays headless. A recording alone records
+    // the window's player when there is a window.
+    if (!o.run.script.empty() || !o.bot.empty() || o.soak_minutes) o.headless = true;
+    return {std::move(o), 0, {}};
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+    try {
+        return parse_or_throw(args);
+    } catch (const std::exception& e) {
+        return bad(std::string("cannot read the command line: ") + e.what());
+    } catch (...) {
+        return bad("cannot read the command line");
+    }
+}
+
+CommandLine parse_command_line(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parse_command_line(args);
+}
+
+}  // namespace app
