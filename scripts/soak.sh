@@ -4,8 +4,8 @@
 # each from a fresh store, for MINUTES of game time (headless game time runs
 # faster than the wall clock; both are printed).
 #
-#   scripts/soak.sh                  an hour of game time
-#   scripts/soak.sh --minutes 5      five minutes (CI, after the asan tests)
+#   scripts/soak.sh                  an hour of game time (CI, after the asan tests)
+#   scripts/soak.sh --minutes 5      five minutes
 #
 # It passes when every bot run passes every stage, the sanitizers report
 # nothing (leaks included, at exit), and memory stays flat: the resident size
