@@ -8,6 +8,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/EngineAccess.hpp"
+#include "engine/Physics.hpp"
 
 namespace engine {
 
@@ -82,20 +83,25 @@ Quat GameObject::rotation() const {
     return parent_->rotation() * local_rotation_;
 }
 
+void GameObject::pose_changed() {
+    if (physics_slot_ >= 0) engine_->physics().object_moved(*this);
+    for (GameObject* ch : children_) ch->pose_changed();
+}
+
 void GameObject::set_position(const Vec3& p) {
-    if (!parent_) {
+    if (!parent_)
         local_position_ = p;
-        return;
-    }
-    local_position_ = glm::inverse(parent_->rotation()) * (p - parent_->position());
+    else
+        local_position_ = glm::inverse(parent_->rotation()) * (p - parent_->position());
+    pose_changed();
 }
 
 void GameObject::set_rotation(const Quat& q) {
-    if (!parent_) {
+    if (!parent_)
         local_rotation_ = glm::normalize(q);
-        return;
-    }
-    local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    else
+        local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    pose_changed();
 }
 
 void GameObject::set_pose(const Vec3& p, const Quat& q) {
@@ -150,7 +156,10 @@ void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    if (keep_world_pose) set_pose(wp, wr);
+    if (keep_world_pose)
+        set_pose(wp, wr);
+    else
+        pose_changed();
     refresh_active(parent_ ? parent_->active_in_hierarchy_ : true);
 }
 

@@ -180,6 +180,232 @@ struct Physics::Impl {
         std::vector<std::uint32_t> seen;    // per static, the last moving proxy that looked at it
         std::uint32_t stamp = 0;
     } grid;
+
+    // Every registered collider, moving or not, in a grid over the ground
+    // plane for the queries. Each keeps a box a little larger than its shape,
+    // so rounding at cell edges cannot lose it. A pose written through the
+    // object marks its colliders stale and a write to any collider's extent
+    // marks them all; stale ones are placed again before the next query or
+    // step, and one that keeps to its cells only updates its box. A collider
+    // spanning many cells, or standing outside the grid, sits in a list every
+    // query looks at. Which ones hold enabled, active objects on which layer
+    // is read at query time, and the answers come out in registration order
+    // or closest first, whatever order the cells hold them in.
+    struct Slot {
+        Collider* c = nullptr;  // null while free
+        std::uint64_t id = 0;
+        Aabb box;
+        enum Where : std::uint8_t { Nowhere, Cells, Outside, Big } where = Nowhere;  // the last two in `wide`
+        int x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // the cells held
+        std::int32_t next_on_object = -1;
+        std::uint32_t seen = 0;
+        bool stale = false;
+    };
+    struct QueryGrid {
+        std::vector<Slot> slots;
+        std::vector<std::int32_t> free;
+        std::vector<std::int32_t> stale;
+        std::vector<std::vector<std::int32_t>> cells;
+        std::vector<std::int32_t> wide;
+        float min_x = 0.0f, min_z = 0.0f, cell = 1.0f, margin = 0.01f;
+        int nx = 0, nz = 0;
+        std::size_t live = 0, live_at_layout = 0, outside = 0;
+        std::uint64_t extent_writes = ~std::uint64_t{0};
+        std::uint32_t stamp = 0;
+        // What a sphere query gathers before putting it in registration order.
+        std::vector<std::pair<std::uint64_t, Collider*>> found;
+    };
+    mutable QueryGrid qgrid;
+
+    static constexpr int kWideCells = 16;
+
+    std::uint32_t next_stamp() const {
+        if (++qgrid.stamp == 0) {  // wrapped: start the marks over
+            for (Slot& s : qgrid.slots) s.seen = 0;
+            qgrid.stamp = 1;
+        }
+        return qgrid.stamp;
+    }
+
+    static void erase_from(std::vector<std::int32_t>& list, std::int32_t v) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i] == v) {
+                list[i] = list.back();
+                list.pop_back();
+                return;
+            }
+    }
+
+    void unplace(std::int32_t k) const {
+        Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
+        if (s.where == Slot::Cells) {
+            for (int z = s.z0; z <= s.z1; ++z)
+                for (int x = s.x0; x <= s.x1; ++x) erase_from(qgrid.cells[static_cast<std::size_t>(z) * qgrid.nx + x], k);
+        } else if (s.where != Slot::Nowhere) {
+            erase_from(qgrid.wide, k);
+        }
+        if (s.where == Slot::Outside) --qgrid.outside;
+        s.where = Slot::Nowhere;
+    }
+
+    // The cells a box covers; false when they are too many or the box is not
+    // wholly inside the grid, and `outside` then says which of the two.
+    bool qcells(const Aabb& b, int& x0, int& x1, int& z0, int& z1, bool& outside) const {
+        outside = false;
+        if (qgrid.nx == 0) return false;
+        const float fx0 = (b.min.x - qgrid.min_x) / qgrid.cell, fx1 = (b.max.x - qgrid.min_x) / qgrid.cell;
+        const float fz0 = (b.min.z - qgrid.min_z) / qgrid.cell, fz1 = (b.max.z - qgrid.min_z) / qgrid.cell;
+        if (!(fx0 >= 0.0f && fz0 >= 0.0f && fx1 < float(qgrid.nx) && fz1 < float(qgrid.nz))) {
+            // A box that is not finite is wide for good, not waiting for a new layout.
+            outside = std::isfinite(fx0) && std::isfinite(fx1) && std::isfinite(fz0) && std::isfinite(fz1);
+            return false;
+        }
+        x0 = static_cast<int>(fx0);
+        x1 = static_cast<int>(fx1);
+        z0 = static_cast<int>(fz0);
+        z1 = static_cast<int>(fz1);
+        return (x1 - x0 + 1) * (z1 - z0 + 1) <= kWideCells;
+    }
+
+    void place(std::int32_t k) const {
+        Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
+        const Shape shape = world_shape(*s.c);
+        Aabb b = bounds(shape);
+        const Vec3 m(qgrid.margin);
+        b = {b.min - m, b.max + m};
+        s.box = b;
+        int x0 = -1, x1 = -1, z0 = -1, z1 = -1;
+        bool outside = false;
+        const bool in_cells = qcells(b, x0, x1, z0, z1, outside);
+        const Slot::Where where = in_cells ? Slot::Cells : outside ? Slot::Outside : Slot::Big;
+        if (where == s.where && (where != Slot::Cells || (s.x0 == x0 && s.x1 == x1 && s.z0 == z0 && s.z1 == z1)))
+            return;  // where it was
+        unplace(k);
+        s.where = where;
+        if (in_cells) {
+            s.x0 = x0, s.x1 = x1, s.z0 = z0, s.z1 = z1;
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) qgrid.cells[static_cast<std::size_t>(z) * qgrid.nx + x].push_back(k);
+        } else {
+            if (outside) ++qgrid.outside;
+            qgrid.wide.push_back(k);
+        }
+    }
+
+    // Lays the grid out afresh over where the colliders stand now.
+    void layout() const {
+        for (auto& c : qgrid.cells) c.clear();
+        qgrid.wide.clear();
+        qgrid.outside = 0;
+        qgrid.stale.clear();
+        Aabb all{Vec3(kInf), Vec3(-kInf)};
+        std::size_t counted = 0;
+        for (Slot& s : qgrid.slots) {
+            s.where = Slot::Nowhere;
+            s.stale = false;
+            if (!s.c) continue;
+            s.box = bounds(world_shape(*s.c));
+            const bool finite = std::isfinite(s.box.min.x) && std::isfinite(s.box.max.x) &&
+                                std::isfinite(s.box.min.z) && std::isfinite(s.box.max.z);
+            if (!finite) continue;
+            all = {glm::min(all.min, s.box.min), glm::max(all.max, s.box.max)};
+            ++counted;
+        }
+        qgrid.live_at_layout = qgrid.live;
+        qgrid.nx = qgrid.nz = 0;
+        if (counted > 0) {
+            // About two colliders per cell, at most 256 cells a side.
+            const float w = std::max(all.max.x - all.min.x, 1e-3f), d = std::max(all.max.z - all.min.z, 1e-3f);
+            const float per = std::sqrt(w * d / std::max(1.0f, float(counted) * 0.5f));
+            qgrid.cell = std::max({per, w / 256.0f, d / 256.0f, 1e-2f});
+            qgrid.margin = std::max(1e-2f, qgrid.cell * 1e-3f);
+            // A border of one cell lets what moves a little keep to the cells.
+            qgrid.min_x = all.min.x - qgrid.cell;
+            qgrid.min_z = all.min.z - qgrid.cell;
+            qgrid.nx = std::clamp(static_cast<int>(w / qgrid.cell) + 3, 1, 259);
+            qgrid.nz = std::clamp(static_cast<int>(d / qgrid.cell) + 3, 1, 259);
+        }
+        qgrid.cells.resize(static_cast<std::size_t>(qgrid.nx) * qgrid.nz);
+        for (std::size_t k = 0; k < qgrid.slots.size(); ++k)
+            if (qgrid.slots[k].c) place(static_cast<std::int32_t>(k));
+    }
+
+    // Brings the grid up to date with every write since the last query.
+    void sync() const {
+        const std::uint64_t writes = detail::collider_extent_writes.load(std::memory_order_relaxed);
+        const bool grown = qgrid.live > 2 * qgrid.live_at_layout + 64 || 2 * qgrid.live + 64 < qgrid.live_at_layout;
+        if (writes != qgrid.extent_writes || grown || qgrid.outside > 8 + qgrid.live / 16) {
+            qgrid.extent_writes = writes;
+            layout();
+            return;
+        }
+        for (std::int32_t k : qgrid.stale) {
+            Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
+            if (!s.stale) continue;  // freed meanwhile
+            s.stale = false;
+            place(k);
+        }
+        qgrid.stale.clear();
+    }
+
+    void mark_stale(GameObject& o) {
+        for (std::int32_t k = Physics::slot_of(o); k >= 0;) {
+            Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
+            if (!s.stale) {
+                s.stale = true;
+                qgrid.stale.push_back(k);
+            }
+            k = s.next_on_object;
+        }
+    }
+
+    void grid_add(Collider& c, std::uint64_t id) {
+        std::int32_t k;
+        if (!qgrid.free.empty()) {
+            k = qgrid.free.back();
+            qgrid.free.pop_back();
+        } else {
+            k = static_cast<std::int32_t>(qgrid.slots.size());
+            qgrid.slots.emplace_back();
+        }
+        Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
+        s = Slot{};
+        s.c = &c;
+        s.id = id;
+        std::int32_t& head = Physics::slot_of(c.game_object());
+        s.next_on_object = head;
+        head = k;
+        Physics::slot_of(c) = k;
+        ++qgrid.live;
+        s.stale = true;
+        qgrid.stale.push_back(k);
+    }
+
+    void grid_remove(Collider& c) {
+        const std::int32_t k = Physics::slot_of(c);
+        if (k < 0) return;
+        Physics::slot_of(c) = -1;
+        Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
+        for (std::int32_t* at = &Physics::slot_of(c.game_object()); *at >= 0;
+             at = &qgrid.slots[static_cast<std::size_t>(*at)].next_on_object)
+            if (*at == k) {
+                *at = s.next_on_object;
+                break;
+            }
+        unplace(k);
+        s.c = nullptr;
+        s.stale = false;
+        s.next_on_object = -1;
+        --qgrid.live;
+        qgrid.free.push_back(k);
+    }
+
+    // Whether a collider in the grid is one a query on `layers` may find.
+    static bool queryable(const Collider& c, LayerMask layers) {
+        if (!c.participating()) return false;
+        const int layer = c.game_object().layer();
+        return layer >= 0 && layer <= 31 && ((layers >> layer) & 1u);
+    }
     std::vector<Candidate> candidates;
     std::vector<std::size_t> solids;  // candidates
     std::vector<Touch> now;
@@ -513,6 +739,9 @@ struct Physics::Impl {
             }
         }
         contacts.swap(now);  // the old list keeps its room for the next step
+        // The queries' grid catches up with what the step moved here, where
+        // the step's own working lists grow too, rather than in a query.
+        sync();
         flush();
     }
 
@@ -526,6 +755,7 @@ struct Physics::Impl {
 
     void remove_collider(Collider& c, std::uint64_t id) {
         colliders.erase(id);
+        grid_remove(c);
         forget_events_of(c);
         struct Exit {
             Collider* a;
@@ -554,8 +784,11 @@ Physics::~Physics() = default;
 
 void Physics::add(Collider& c) {
     if (!impl_->ids.try_emplace(&c, impl_->next_id).second) return;
+    impl_->grid_add(c, impl_->next_id);
     impl_->colliders.add(impl_->next_id++, &c);
 }
+
+void Physics::object_moved(GameObject& o) { impl_->mark_stale(o); }
 
 void Physics::add(Rigidbody& b) {
     if (!impl_->ids.try_emplace(&b, impl_->next_id).second) return;
@@ -582,58 +815,153 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
     const float len = glm::length(direction);
     if (!(len > kEps) || !(max_distance >= 0.0f)) return false;
     const Vec3 d = direction / len;
-    bool found = false;
+    Impl& w = *impl_;
+    w.sync();
+    const std::uint32_t stamp = w.next_stamp();
+    const Impl::Slot* best_slot = nullptr;
     float best = max_distance;
-    for (const auto& [id, c] : impl_->colliders.list) {
-        if (!c || !c->participating()) continue;
-        const int layer = c->game_object().layer();
-        if (layer < 0 || layer > 31 || !((layers >> layer) & 1u)) continue;
+    const Vec3 inv(1.0f / d.x, 1.0f / d.y, 1.0f / d.z);
+    RayHit best_hit{0.0f, Vec3(0.0f)};
+    auto test = [&](std::int32_t k) {
+        Impl::Slot& slot = w.qgrid.slots[static_cast<std::size_t>(k)];
+        if (slot.seen == stamp) return;
+        slot.seen = stamp;
+        // The box kept in the grid holds the shape with room to spare: a ray
+        // missing it, or meeting it only beyond the nearest hit, misses the shape.
+        float lo = 0.0f, hi = best;
+        for (int i = 0; i < 3; ++i) {
+            if (d[i] == 0.0f) {
+                if (origin[i] < slot.box.min[i] || origin[i] > slot.box.max[i]) return;
+                continue;
+            }
+            float a = (slot.box.min[i] - origin[i]) * inv[i], b = (slot.box.max[i] - origin[i]) * inv[i];
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+        }
+        if (lo > hi * 1.0001f + 1e-4f) return;
+        const Collider& c = *slot.c;
+        if (!Impl::queryable(c, layers)) return;
         // A first look on a sphere around the shape spares posing the ones the
         // ray passes far from; the margin keeps rounding from turning away a graze.
-        const GameObject& o = c->game_object();
-        const Vec3 offset = c->center == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(o.rotation()) * c->center;
+        const GameObject& o = c.game_object();
+        const Vec3 center = c.center;
+        const Vec3 offset = center == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(o.rotation()) * center;
         const Vec3 to = o.position() + offset - origin;
         const float along = glm::dot(to, d);
-        const float far = reach(*c) * 1.0001f + 1e-4f;
-        if (along > best + far) continue;  // beyond the nearest hit so far
+        const float far = reach(c) * 1.0001f + 1e-4f;
+        if (along > best + far) return;  // beyond the nearest hit so far
         const Vec3 off_ray = to - d * std::max(along, 0.0f);
-        if (glm::dot(off_ray, off_ray) > far * far) continue;
-        const Shape s = world_shape(*c);
+        if (glm::dot(off_ray, off_ray) > far * far) return;
+        const Shape s = world_shape(c);
         const std::optional<RayHit> h = s.box ? ray_box(origin, d, s) : ray_round(origin, d, s);
-        // Strictly nearer: of two hits at one distance the earlier registered wins.
-        if (!h || h->t > best || (found && h->t >= best)) continue;
-        found = true;
+        // Nearest first; of two hits at one distance the earlier registered wins.
+        if (!h || h->t > best) return;
+        if (best_slot && h->t == best && slot.id > best_slot->id) return;
         best = h->t;
-        hit.point = origin + d * h->t;
-        hit.normal = h->normal;
-        hit.distance = h->t;
-        hit.collider = c;
-        hit.rigidbody = c->attached_rigidbody();
+        best_slot = &slot;
+        best_hit = *h;
+    };
+    for (std::int32_t k : w.qgrid.wide) test(k);
+
+    // Through the cells the ray crosses, nearest first, until a cell starts
+    // beyond the nearest hit: whatever the ray meets sooner lies in a cell
+    // already crossed (the boxes' margin covers rounding at the edges).
+    const Impl::QueryGrid& g = w.qgrid;
+    if (g.nx > 0) {
+        const float size_x = float(g.nx) * g.cell, size_z = float(g.nz) * g.cell;
+        float t0 = 0.0f, t1 = best;
+        auto clip = [&](float o, float dir, float lo, float hi) {
+            if (std::abs(dir) < 1e-12f) return o >= lo && o <= hi;
+            float a = (lo - o) / dir, b = (hi - o) / dir;
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            return t0 <= t1;
+        };
+        if (clip(origin.x, d.x, g.min_x, g.min_x + size_x) && clip(origin.z, d.z, g.min_z, g.min_z + size_z)) {
+            const Vec3 start = origin + d * t0;
+            const float fx = std::floor((start.x - g.min_x) / g.cell), fz = std::floor((start.z - g.min_z) / g.cell);
+            // An origin that is not finite meets nothing in the cells.
+            if (!std::isfinite(fx) || !std::isfinite(fz)) t1 = -1.0f;
+            int ix = static_cast<int>(std::clamp(std::isfinite(fx) ? fx : 0.0f, 0.0f, float(g.nx - 1)));
+            int iz = static_cast<int>(std::clamp(std::isfinite(fz) ? fz : 0.0f, 0.0f, float(g.nz - 1)));
+            const int sx = d.x > 0.0f ? 1 : -1, sz = d.z > 0.0f ? 1 : -1;
+            const bool along_x = std::abs(d.x) >= 1e-12f, along_z = std::abs(d.z) >= 1e-12f;
+            while (t1 >= 0.0f) {
+                for (std::int32_t k : g.cells[static_cast<std::size_t>(iz) * g.nx + ix]) test(k);
+                // Where the ray leaves this cell, measured from the cell's own
+                // edges so no error builds up along a long ray.
+                const float tx = along_x ? (g.min_x + float(ix + (sx > 0 ? 1 : 0)) * g.cell - origin.x) / d.x : kInf;
+                const float tz = along_z ? (g.min_z + float(iz + (sz > 0 ? 1 : 0)) * g.cell - origin.z) / d.z : kInf;
+                const float leave = std::min(tx, tz);
+                if (!(leave < best) || !(leave < t1)) break;
+                if (tx <= tz)
+                    ix += sx;
+                else
+                    iz += sz;
+                if (ix < 0 || iz < 0 || ix >= g.nx || iz >= g.nz) break;
+            }
+        }
     }
-    return found;
+    if (!best_slot) return false;
+    hit.point = origin + d * best;
+    hit.normal = best_hit.normal;
+    hit.distance = best;
+    hit.collider = best_slot->c;
+    hit.rigidbody = best_slot->c->attached_rigidbody();
+    return true;
 }
 
 std::size_t Physics::overlap_sphere(const Vec3& center, float radius, std::vector<Collider*>& out,
                                     LayerMask layers) const {
     out.clear();
     if (!(radius >= 0.0f)) return 0;  // a negative or undefined radius holds nothing
-    for (const auto& [id, c] : impl_->colliders.list) {
-        if (!c || !c->participating()) continue;
-        const GameObject& o = c->game_object();
-        const int layer = o.layer();
-        if (layer < 0 || layer > 31 || !((layers >> layer) & 1u)) continue;
+    Impl& w = *impl_;
+    w.sync();
+    const std::uint32_t stamp = w.next_stamp();
+    auto& found = w.qgrid.found;
+    found.clear();
+    auto test = [&](std::int32_t k) {
+        Impl::Slot& slot = w.qgrid.slots[static_cast<std::size_t>(k)];
+        if (slot.seen == stamp) return;
+        slot.seen = stamp;
+        // The box kept in the grid holds the shape with room to spare.
+        const Vec3 nearest = glm::clamp(center, slot.box.min, slot.box.max) - center;
+        if (glm::dot(nearest, nearest) > radius * radius * 1.0002f + 1e-6f) return;
+        Collider& c = *slot.c;
+        if (!Impl::queryable(c, layers)) return;
         // A first look on a sphere around the shape spares posing the far ones;
         // the margin keeps rounding from turning away one that just touches.
-        const Vec3 offset = c->center == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(o.rotation()) * c->center;
+        const GameObject& o = c.game_object();
+        const Vec3 local = c.center;
+        const Vec3 offset = local == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(o.rotation()) * local;
         const Vec3 apart = o.position() + offset - center;
-        const float far = (radius + reach(*c)) * 1.0001f + 1e-5f;
-        if (glm::dot(apart, apart) > far * far) continue;
-        const Shape s = world_shape(*c);
+        const float far = (radius + reach(c)) * 1.0001f + 1e-5f;
+        if (glm::dot(apart, apart) > far * far) return;
+        const Shape s = world_shape(c);
         // Touching counts; the distance is negative inside the shape.
         const float gap = s.box ? box_distance(s, center)
                                 : glm::length(center - closest_on_segment(s.a, s.b, center)) - s.radius;
-        if (gap <= radius) out.push_back(c);
+        if (gap <= radius) found.emplace_back(slot.id, &c);
+    };
+    for (std::int32_t k : w.qgrid.wide) test(k);
+    const Impl::QueryGrid& g = w.qgrid;
+    if (g.nx > 0) {
+        const float r = radius + g.margin;
+        const float fx0 = (center.x - r - g.min_x) / g.cell, fx1 = (center.x + r - g.min_x) / g.cell;
+        const float fz0 = (center.z - r - g.min_z) / g.cell, fz1 = (center.z + r - g.min_z) / g.cell;
+        if (fx1 >= 0.0f && fz1 >= 0.0f && fx0 < float(g.nx) && fz0 < float(g.nz)) {
+            const int x0 = static_cast<int>(std::max(fx0, 0.0f)), z0 = static_cast<int>(std::max(fz0, 0.0f));
+            const int x1 = static_cast<int>(std::min(fx1, float(g.nx - 1)));
+            const int z1 = static_cast<int>(std::min(fz1, float(g.nz - 1)));
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x)
+                    for (std::int32_t k : g.cells[static_cast<std::size_t>(z) * g.nx + x]) test(k);
+        }
     }
+    std::sort(found.begin(), found.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    for (const auto& f : found) out.push_back(f.second);
     return out.size();
 }
 

@@ -144,11 +144,11 @@ Shape world_shape(const Collider& c) {
     const Quat q = glm::normalize(o.rotation());
     Shape s;
     s.axes = glm::mat3_cast(q);
-    s.center = o.position() + q * c.center;
+    s.center = o.position() + q * c.center.get();
     switch (c.shape()) {
         case ColliderShape::Box:
             s.box = true;
-            s.half = glm::abs(static_cast<const BoxCollider&>(c).size) * 0.5f;
+            s.half = glm::abs(static_cast<const BoxCollider&>(c).size.get()) * 0.5f;
             break;
         case ColliderShape::Sphere:
             s.radius = std::abs(static_cast<const SphereCollider&>(c).radius);
@@ -169,7 +169,7 @@ Shape world_shape(const Collider& c) {
 
 float reach(const Collider& c) {
     switch (c.shape()) {
-        case ColliderShape::Box: return glm::length(static_cast<const BoxCollider&>(c).size) * 0.5f;
+        case ColliderShape::Box: return glm::length(static_cast<const BoxCollider&>(c).size.get()) * 0.5f;
         case ColliderShape::Sphere: return std::abs(static_cast<const SphereCollider&>(c).radius);
         case ColliderShape::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);

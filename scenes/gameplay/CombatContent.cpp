@@ -276,7 +276,7 @@ game::Destroy& make_traffic_vehicle(Engine& e, GameObject& v, Vec3 at, float hea
     }
     parts->engine_sound = engine_sound;
     GameObject& light = e.create("Headlights", &v);
-    light.set_local_position(Vec3(0.0f, 0.4f, box.size.z * 0.5f));
+    light.set_local_position(Vec3(0.0f, 0.4f, box.size.get().z * 0.5f));
     parts->lights = {engine::Ref<GameObject>(light)};
 
     for (int i = 0; i < 2; ++i) {
