@@ -194,8 +194,16 @@ struct Physics::Impl {
     struct Slot {
         Collider* c = nullptr;  // null while free
         std::uint64_t id = 0;
-        Aabb box;
-        enum Where : std::uint8_t { Nowhere, Cells, Outside, Big } where = Nowhere;  // the last two in `wide`
+        // Posed as it stands, while it takes part: the step reads these too
+        // rather than posing every collider again.
+        Shape shape;
+        Aabb tight;
+        Aabb box;  // `tight` with the margin
+        Rigidbody* attached = nullptr;  // as of `attached_epoch`
+        std::uint64_t attached_epoch = ~std::uint64_t{0};
+        // Cells: in the cells from x0, z0 to x1, z1. Outside, Big: in `wide`.
+        // Parked: it takes no part, so it is nowhere until switched on again.
+        enum Where : std::uint8_t { Nowhere, Cells, Outside, Big, Parked } where = Nowhere;
         int x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // the cells held
         std::int32_t next_on_object = -1;
         std::uint32_t seen = 0;
@@ -241,7 +249,7 @@ struct Physics::Impl {
         if (s.where == Slot::Cells) {
             for (int z = s.z0; z <= s.z1; ++z)
                 for (int x = s.x0; x <= s.x1; ++x) erase_from(qgrid.cells[static_cast<std::size_t>(z) * qgrid.nx + x], k);
-        } else if (s.where != Slot::Nowhere) {
+        } else if (s.where == Slot::Outside || s.where == Slot::Big) {
             erase_from(qgrid.wide, k);
         }
         if (s.where == Slot::Outside) --qgrid.outside;
@@ -269,10 +277,16 @@ struct Physics::Impl {
 
     void place(std::int32_t k) const {
         Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
-        const Shape shape = world_shape(*s.c);
-        Aabb b = bounds(shape);
+        if (!s.c->participating()) {
+            unplace(k);
+            s.where = Slot::Parked;
+            return;
+        }
+        s.shape = world_shape(*s.c);
+        s.tight = bounds(s.shape);
+        s.attached_epoch = ~std::uint64_t{0};
         const Vec3 m(qgrid.margin);
-        b = {b.min - m, b.max + m};
+        const Aabb b{s.tight.min - m, s.tight.max + m};
         s.box = b;
         int x0 = -1, x1 = -1, z0 = -1, z1 = -1;
         bool outside = false;
@@ -303,7 +317,7 @@ struct Physics::Impl {
         for (Slot& s : qgrid.slots) {
             s.where = Slot::Nowhere;
             s.stale = false;
-            if (!s.c) continue;
+            if (!s.c || !s.c->participating()) continue;
             s.box = bounds(world_shape(*s.c));
             const bool finite = std::isfinite(s.box.min.x) && std::isfinite(s.box.max.x) &&
                                 std::isfinite(s.box.min.z) && std::isfinite(s.box.max.z);
@@ -400,6 +414,18 @@ struct Physics::Impl {
         qgrid.free.push_back(k);
     }
 
+    // Bodies come and go rarely; each collider's is looked up again after that
+    // or when its object moves (which a change of parent is too).
+    std::uint64_t body_epoch = 0;
+
+    Rigidbody* attached_body(Slot& s) const {
+        if (s.attached_epoch != body_epoch) {
+            s.attached = s.c->attached_rigidbody();
+            s.attached_epoch = body_epoch;
+        }
+        return s.attached;
+    }
+
     // Whether a collider in the grid is one a query on `layers` may find.
     static bool queryable(const Collider& c, LayerMask layers) {
         if (!c.participating()) return false;
@@ -413,11 +439,6 @@ struct Physics::Impl {
     // How far this step's integration moved each body that moved, sorted by
     // body for lookup.
     std::vector<std::pair<const Rigidbody*, Vec3>> moved;
-
-    static Rigidbody* live_body(const Collider& c) {
-        Rigidbody* b = c.attached_rigidbody();
-        return b && body_participating(*b) ? b : nullptr;
-    }
 
     // Moves `at` forward to the first entry of a key-sorted list not before
     // `key`, and tells whether that entry is the key's.
@@ -631,12 +652,17 @@ struct Physics::Impl {
         bodies.sweep();
         if (dt > 0.0f) integrate(dt, gravity);
 
+        // Poses as integration left them; the grid holds each collider posed.
+        sync();
         proxies.clear();
         for (const auto& [id, c] : colliders.list) {
             if (!c || !c->participating()) continue;
-            Rigidbody* body = live_body(*c);
-            Proxy p{c, id, body, world_shape(*c), {}, swept_by(body)};
-            p.box = bounds(p.shape);
+            const std::int32_t k = Physics::slot_of(*c);
+            Slot& slot = qgrid.slots[static_cast<std::size_t>(k)];
+            if (slot.where == Slot::Parked) place(k);  // switched on by a way that did not say so
+            Rigidbody* body = attached_body(slot);
+            if (body && !body_participating(*body)) body = nullptr;
+            Proxy p{c, id, body, slot.shape, slot.tight, swept_by(body)};
             if (p.swept != Vec3(0.0f)) {
                 const Aabb before = bounds(moved_by(p.shape, -p.swept));
                 p.box = {glm::min(p.box.min, before.min), glm::max(p.box.max, before.max)};
@@ -792,6 +818,7 @@ void Physics::object_moved(GameObject& o) { impl_->mark_stale(o); }
 
 void Physics::add(Rigidbody& b) {
     if (!impl_->ids.try_emplace(&b, impl_->next_id).second) return;
+    ++impl_->body_epoch;
     impl_->bodies.add(impl_->next_id++, &b);
 }
 
@@ -803,6 +830,7 @@ void Physics::remove(Component& c) {
     if (impl_->colliders.find(id)) {
         impl_->remove_collider(static_cast<Collider&>(c), id);
     } else {
+        ++impl_->body_epoch;
         impl_->bodies.erase(id);
         impl_->forget_events_of(c);
     }

@@ -168,6 +168,7 @@ public:
                                LayerMask layers = kDefaultRaycastLayers) const;
 
 private:
+    friend class Component;
     friend class GameObject;
     // An object holding colliders (or under one that does) was moved.
     void object_moved(GameObject& o);
