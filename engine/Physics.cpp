@@ -434,6 +434,7 @@ struct Physics::Impl {
     }
     std::vector<Candidate> candidates;
     std::vector<std::size_t> solids;  // candidates
+    std::vector<Contact> solid_contacts;  // how each of `solids` met
     std::vector<Touch> now;
     std::vector<Began> began;  // in key order, one per new solid contact
     // How far this step's integration moved each body that moved, sorted by
@@ -522,15 +523,20 @@ struct Physics::Impl {
 
     // Pushes the movable bodies of a solid pair apart along the contact normal
     // and takes away the velocity that carries them into each other.
-    static void resolve(const Proxy& x, const Proxy& y) {
-        const Contact c = contact(world_shape(*x.c), world_shape(*y.c));
-        if (c.depth <= 0.0f) return;
+    // `met` is how the pair met on the poses after integration: still true
+    // while no push has moved either side since.
+    void resolve(const Proxy& x, const Proxy& y, const Contact& met) const {
         Rigidbody* bx = x.body;
         Rigidbody* by = y.body;
         const float ix = bx && movable(*bx) ? 1.0f / safe_mass(bx->mass) : 0.0f;
         const float iy = by && movable(*by) ? 1.0f / safe_mass(by->mass) : 0.0f;
         const float sum = ix + iy;
         if (sum <= 0.0f) return;
+        // A push marks what it moved as stale in the grid, and nothing else moves anything here.
+        const bool moved_since = qgrid.slots[static_cast<std::size_t>(Physics::slot_of(*x.c))].stale ||
+                                 qgrid.slots[static_cast<std::size_t>(Physics::slot_of(*y.c))].stale;
+        const Contact c = moved_since ? contact(world_shape(*x.c), world_shape(*y.c)) : met;
+        if (c.depth <= 0.0f) return;
         if (ix > 0.0f) bx->game_object().set_position(bx->game_object().position() - c.normal * (c.depth * ix / sum));
         if (iy > 0.0f) by->game_object().set_position(by->game_object().position() + c.normal * (c.depth * iy / sum));
         const Vec3 vx = bx ? bx->velocity : Vec3(0.0f);
@@ -717,19 +723,22 @@ struct Physics::Impl {
         // Which pairs touch, judged on the poses after integration and before any push.
         now.clear();
         solids.clear();
+        solid_contacts.clear();
         began.clear();
         std::size_t before = 0;  // walks `contacts` alongside
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             const Candidate& cand = candidates[i];
             const Proxy& x = proxies[cand.x];
             const Proxy& y = proxies[cand.y];
-            const float depth = contact(x.shape, y.shape).depth;
+            const Contact met = contact(x.shape, y.shape);
+            const float depth = met.depth;
             // A volume passed through within the step counts as touched in it;
             // the next step, clear of it, reports the exit.
             if (cand.trigger ? depth <= 0.0f && !met_on_the_way(x, y) : depth <= -kContactSlop) continue;
             now.push_back({cand.key, Pair{x.c, y.c, cand.trigger}});
             if (cand.trigger) continue;
             solids.push_back(i);
+            solid_contacts.push_back(met);
             if (find_from(contacts, before, cand.key) && !contacts[before].pair.trigger) continue;
             const Vec3 vx = x.body ? x.body->velocity : Vec3(0.0f);
             const Vec3 vy = y.body ? y.body->velocity : Vec3(0.0f);
@@ -738,7 +747,8 @@ struct Physics::Impl {
 
         // Push out one pair at a time on fresh poses, so a body resting on two
         // boxes is lifted once rather than once per box.
-        for (std::size_t i : solids) resolve(proxies[candidates[i].x], proxies[candidates[i].y]);
+        for (std::size_t k = 0; k < solids.size(); ++k)
+            resolve(proxies[candidates[solids[k]].x], proxies[candidates[solids[k]].y], solid_contacts[k]);
 
         // Ended contacts first, then new ones, each in pair order.
         std::size_t at = 0;
