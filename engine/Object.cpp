@@ -86,6 +86,19 @@ Quat GameObject::rotation() const {
     return parent_->rotation() * local_rotation_;
 }
 
+void GameObject::world_pose(Vec3& p, Quat& q) const {
+    if (!parent_) {
+        p = local_position_;
+        q = local_rotation_;
+        return;
+    }
+    Vec3 pp;
+    Quat pq;
+    parent_->world_pose(pp, pq);
+    p = pp + pq * local_position_;
+    q = pq * local_rotation_;
+}
+
 void GameObject::pose_changed() {
     if (physics_slot_ >= 0) engine_->physics().object_moved(*this);
     for (GameObject* ch : children_) ch->pose_changed();
@@ -94,8 +107,12 @@ void GameObject::pose_changed() {
 void GameObject::set_position(const Vec3& p) {
     if (!parent_)
         local_position_ = p;
-    else
-        local_position_ = glm::inverse(parent_->rotation()) * (p - parent_->position());
+    else {
+        Vec3 pp;
+        Quat pq;
+        parent_->world_pose(pp, pq);
+        local_position_ = glm::inverse(pq) * (p - pp);
+    }
     pose_changed();
 }
 

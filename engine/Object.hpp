@@ -84,6 +84,8 @@ public:
     // Transform: world pose derived from the parent chain and the local pose.
     Vec3 position() const;
     Quat rotation() const;
+    // Both at once, walking the parent chain once: the same values.
+    void world_pose(Vec3& position, Quat& rotation) const;
     void set_position(const Vec3& p);
     void set_rotation(const Quat& q);
     void set_pose(const Vec3& p, const Quat& q);
@@ -103,7 +105,12 @@ public:
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
-    Vec3 transform_point(const Vec3& local) const { return position() + rotation() * local; }
+    Vec3 transform_point(const Vec3& local) const {
+        Vec3 p;
+        Quat q;
+        world_pose(p, q);
+        return p + q * local;
+    }
     Vec3 inverse_transform_point(const Vec3& world) const { return glm::inverse(rotation()) * (world - position()); }
     Vec3 transform_direction(const Vec3& local) const { return rotation() * local; }
 

@@ -884,8 +884,11 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
         // ray passes far from; the margin keeps rounding from turning away a graze.
         const GameObject& o = c.game_object();
         const Vec3 center = c.center;
-        const Vec3 offset = center == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(o.rotation()) * center;
-        const Vec3 to = o.position() + offset - origin;
+        Vec3 at;
+        Quat turn;
+        o.world_pose(at, turn);
+        const Vec3 offset = center == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(turn) * center;
+        const Vec3 to = at + offset - origin;
         const float along = glm::dot(to, d);
         const float far = reach(c) * 1.0001f + 1e-4f;
         if (along > best + far) return;  // beyond the nearest hit so far
@@ -973,8 +976,11 @@ std::size_t Physics::overlap_sphere(const Vec3& center, float radius, std::vecto
         // the margin keeps rounding from turning away one that just touches.
         const GameObject& o = c.game_object();
         const Vec3 local = c.center;
-        const Vec3 offset = local == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(o.rotation()) * local;
-        const Vec3 apart = o.position() + offset - center;
+        Vec3 at;
+        Quat turn;
+        o.world_pose(at, turn);
+        const Vec3 offset = local == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(turn) * local;
+        const Vec3 apart = at + offset - center;
         const float far = (radius + reach(c)) * 1.0001f + 1e-5f;
         if (glm::dot(apart, apart) > far * far) return;
         const Shape s = world_shape(c);

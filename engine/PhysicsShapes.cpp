@@ -140,11 +140,13 @@ bool overlaps(const Aabb& a, const Aabb& b, float margin) {
 }
 
 Shape world_shape(const Collider& c) {
-    const GameObject& o = c.game_object();
-    const Quat q = glm::normalize(o.rotation());
+    Vec3 at;
+    Quat turn;
+    c.game_object().world_pose(at, turn);
+    const Quat q = glm::normalize(turn);
     Shape s;
     s.axes = glm::mat3_cast(q);
-    s.center = o.position() + q * c.center.get();
+    s.center = at + q * c.center.get();
     switch (c.shape()) {
         case ColliderShape::Box:
             s.box = true;
