@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Engine.hpp"
+#include "engine/PhysicsShapes.hpp"
 
 using engine::BoxCollider;
 using engine::CapsuleCollider;
@@ -1041,6 +1042,50 @@ TEST_F(PhysicsQueries, ChangesBetweenQueriesCountWithoutAStep) {
     e.create("newcomer").add_component<SphereCollider>().radius = 1.0f;
     EXPECT_EQ(first(Vec3(4000.0f, 0.0f, 30.0f), east), "nothing");
     EXPECT_EQ(first(Vec3(0.0f, 0.0f, -10.0f), north), "newcomer");
+}
+
+// However the contact of a capsule with a box is found, it is the one the
+// full search along the capsule's segment finds, to the last bit: people
+// standing on turned and unturned ground, leaning, lying, hanging under a
+// box and pressed against its sides.
+TEST(PhysicsShapes, CapsuleAgainstBoxIsWhatTheFullSearchFinds) {
+    Engine e;
+    e.log().set_echo(false);
+    std::mt19937 rng(11);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    GameObject& ground = e.create("ground");
+    auto& box = ground.add_component<BoxCollider>();
+    GameObject& person = e.create("person");
+    auto& capsule = person.add_component<CapsuleCollider>();
+    capsule.center = Vec3(0.0f, 1.0f, 0.0f);
+    int touching = 0;
+    for (int i = 0; i < 4000; ++i) {
+        box.size = Vec3(uniform(0.5f, 60.0f), uniform(0.2f, 4.0f), uniform(0.5f, 60.0f));
+        ground.set_position(Vec3(uniform(-50.0f, 50.0f), uniform(-2.0f, 0.0f), uniform(-50.0f, 50.0f)));
+        const int turn = i % 4;
+        ground.set_euler_angles(turn == 0 ? Vec3(0.0f) : Vec3(turn == 3 ? uniform(-20.0f, 20.0f) : 0.0f, uniform(0.0f, 360.0f), 0.0f));
+        capsule.radius = uniform(0.2f, 0.6f);
+        capsule.height = uniform(1.0f, 2.5f);
+        const Vec3 top = ground.position() + Vec3(0.0f, box.size.get().y * 0.5f, 0.0f);
+        const int pose = i % 5;
+        Vec3 at = top + Vec3(uniform(-30.0f, 30.0f), uniform(-0.3f, 0.1f), uniform(-30.0f, 30.0f));
+        if (pose == 4) at.y = ground.position().y - box.size.get().y * 0.5f - uniform(1.5f, 2.5f);  // hanging under it
+        person.set_position(at);
+        person.set_euler_angles(pose == 0 ? Vec3(0.0f, uniform(0.0f, 360.0f), 0.0f)
+                                : pose == 1 ? Vec3(uniform(-10.0f, 10.0f), uniform(0.0f, 360.0f), uniform(-10.0f, 10.0f))
+                                : pose == 2 ? Vec3(90.0f, uniform(0.0f, 360.0f), 0.0f)
+                                            : Vec3(uniform(0.0f, 360.0f), uniform(0.0f, 360.0f), uniform(0.0f, 360.0f)));
+        const engine::shapes::Shape round = engine::shapes::world_shape(capsule);
+        const engine::shapes::Shape solid = engine::shapes::world_shape(box);
+        const engine::shapes::Contact want = engine::shapes::round_box_by_search(round, solid);
+        const engine::shapes::Contact got = engine::shapes::contact(round, solid);
+        ASSERT_EQ(got.depth, want.depth) << "case " << i;
+        ASSERT_EQ(got.normal, want.normal) << "case " << i;
+        const engine::shapes::Contact back = engine::shapes::contact(solid, round);
+        ASSERT_EQ(back.depth, want.depth) << "case " << i;
+        if (want.depth > -0.1f) ++touching;
+    }
+    EXPECT_GT(touching, 500);
 }
 
 }  // namespace
