@@ -162,7 +162,7 @@ struct Physics::Impl {
     // The step's working lists. They live here and are only cleared, so a
     // scene whose size has settled steps without touching the heap.
     std::vector<Proxy> proxies;
-    std::vector<std::size_t> order;   // the moving proxies, by the low x of their box
+    std::vector<std::size_t> order;   // the moving proxies, in registration order
     std::vector<std::size_t> statics; // the proxies without a body, in registration order
 
     // Scenery never meets scenery, so colliders without a body stay out of the
@@ -432,6 +432,79 @@ struct Physics::Impl {
         const int layer = c.game_object().layer();
         return layer >= 0 && layer <= 31 && ((layers >> layer) & 1u);
     }
+
+    // The moving proxies' boxes (with the contact slop) in cells over the
+    // ground plane, rebuilt each step: about two to a cell, at most 256 cells
+    // a side. One spanning many cells, or not finite, is looked at by all.
+    static constexpr std::uint32_t kMoverWide = ~std::uint32_t{0};
+    struct MoverGrid {
+        struct Span {
+            int x0, x1, z0, z1;
+        };
+        float min_x = 0.0f, min_z = 0.0f, cell = 1.0f;
+        int nx = 0, nz = 0;
+        std::vector<Span> spans;          // per mover
+        std::vector<std::uint32_t> spot;  // per mover: kMoverWide, or 0 for in cells
+        std::vector<std::uint32_t> starts, items, fill, wide;
+        std::vector<std::uint32_t> seen;  // per mover, the last mover that looked at it, plus one
+    } movers;
+
+    void lay_out_movers() {
+        const std::size_t n = order.size();
+        movers.spans.resize(n);
+        movers.spot.assign(n, 0);
+        movers.seen.assign(n, 0);
+        movers.wide.clear();
+        movers.items.clear();
+        Aabb all{Vec3(kInf), Vec3(-kInf)};
+        std::size_t finite = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Aabb& b = proxies[order[i]].box;
+            if (std::isfinite(b.min.x) && std::isfinite(b.max.x) && std::isfinite(b.min.z) && std::isfinite(b.max.z)) {
+                all = {glm::min(all.min, b.min), glm::max(all.max, b.max)};
+                ++finite;
+            }
+        }
+        movers.nx = movers.nz = 0;
+        if (finite > 0) {
+            const float w = std::max(all.max.x - all.min.x, 1e-3f), d = std::max(all.max.z - all.min.z, 1e-3f);
+            const float per = std::sqrt(w * d / std::max(1.0f, float(finite) * 0.5f));
+            movers.cell = std::max({per, w / 256.0f, d / 256.0f, 1e-2f});
+            movers.min_x = all.min.x - movers.cell;
+            movers.min_z = all.min.z - movers.cell;
+            movers.nx = std::clamp(static_cast<int>(w / movers.cell) + 3, 1, 259);
+            movers.nz = std::clamp(static_cast<int>(d / movers.cell) + 3, 1, 259);
+        }
+        const std::size_t cells = static_cast<std::size_t>(movers.nx) * movers.nz;
+        movers.starts.assign(cells + 1, 0);
+        constexpr int kWide = 16;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Aabb& b = proxies[order[i]].box;
+            const float m = kContactSlop;
+            const float fx0 = (b.min.x - m - movers.min_x) / movers.cell, fx1 = (b.max.x + m - movers.min_x) / movers.cell;
+            const float fz0 = (b.min.z - m - movers.min_z) / movers.cell, fz1 = (b.max.z + m - movers.min_z) / movers.cell;
+            const bool inside = cells > 0 && fx0 >= 0.0f && fz0 >= 0.0f && fx1 < float(movers.nx) && fz1 < float(movers.nz);
+            MoverGrid::Span& sp = movers.spans[i];
+            if (inside) sp = {static_cast<int>(fx0), static_cast<int>(fx1), static_cast<int>(fz0), static_cast<int>(fz1)};
+            if (!inside || (sp.x1 - sp.x0 + 1) * (sp.z1 - sp.z0 + 1) > kWide) {
+                movers.spot[i] = kMoverWide;
+                movers.wide.push_back(static_cast<std::uint32_t>(i));
+                continue;
+            }
+            for (int z = sp.z0; z <= sp.z1; ++z)
+                for (int x = sp.x0; x <= sp.x1; ++x) ++movers.starts[static_cast<std::size_t>(z) * movers.nx + x + 1];
+        }
+        for (std::size_t c = 0; c < cells; ++c) movers.starts[c + 1] += movers.starts[c];
+        movers.fill.assign(movers.starts.begin(), movers.starts.end() - 1);
+        movers.items.resize(cells > 0 ? movers.starts[cells] : 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (movers.spot[i] == kMoverWide) continue;
+            const MoverGrid::Span& sp = movers.spans[i];
+            for (int z = sp.z0; z <= sp.z1; ++z)
+                for (int x = sp.x0; x <= sp.x1; ++x)
+                    movers.items[movers.fill[static_cast<std::size_t>(z) * movers.nx + x]++] = static_cast<std::uint32_t>(i);
+        }
+    }
     std::vector<Candidate> candidates;
     std::vector<std::size_t> solids;  // candidates
     std::vector<Contact> solid_contacts;  // how each of `solids` met
@@ -681,19 +754,30 @@ struct Physics::Impl {
         for (std::size_t i = 0; i < proxies.size(); ++i) (proxies[i].body ? order : statics).push_back(i);
         refresh_grid();
 
-        // Moving against moving: sort and sweep along x, so only neighbours
-        // whose x ranges meet are looked at.
-        std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
-            const float lx = proxies[l].box.min.x, rx = proxies[r].box.min.x;
-            return lx != rx ? lx < rx : proxies[l].id < proxies[r].id;
-        });
+        // Moving against moving: a grid of their boxes laid out afresh each
+        // step, so each looks only at those in its own cells.
+        lay_out_movers();
         candidates.clear();
         for (std::size_t i = 0; i < order.size(); ++i) {
             const Proxy& p = proxies[order[i]];
-            for (std::size_t k = i + 1; k < order.size(); ++k) {
-                const Proxy& q = proxies[order[k]];
-                if (q.box.min.x > p.box.max.x + kContactSlop) break;
-                consider(order[i], order[k]);
+            const std::uint32_t mark = static_cast<std::uint32_t>(i) + 1;
+            if (movers.spot[i] == kMoverWide) {
+                // A wide one meets every other wide one here, once; those in cells meet it below.
+                for (std::uint32_t w : movers.wide)
+                    if (w > i) consider(order[i], order[w]);
+            } else {
+                for (std::uint32_t w : movers.wide) consider(order[i], order[w]);
+                const MoverGrid::Span& span = movers.spans[i];
+                for (int z = span.z0; z <= span.z1; ++z)
+                    for (int x = span.x0; x <= span.x1; ++x) {
+                        const std::size_t cell = static_cast<std::size_t>(z) * movers.nx + x;
+                        for (std::uint32_t k = movers.starts[cell]; k < movers.starts[cell + 1]; ++k) {
+                            const std::uint32_t other = movers.items[k];
+                            if (other <= i || movers.seen[other] == mark) continue;
+                            movers.seen[other] = mark;
+                            consider(order[i], order[other]);
+                        }
+                    }
             }
             // Moving against scenery: the grid cells its box covers.
             if (++grid.stamp == 0) {  // wrapped: start the marks over
