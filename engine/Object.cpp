@@ -48,7 +48,7 @@ void Component::set_enabled(bool on) {
     enabled_ = on;
     if (object_) live_ = on && object_->active_in_hierarchy();
     // A collider switched off is left where it was; switched on, physics places it again.
-    if (on && object_ && dynamic_cast<Collider*>(this)) object_->engine().physics().object_moved(*object_);
+    if (on && object_ && dynamic_cast<Collider*>(this)) object_->engine().physics().object_switched_on(*object_);
     if (object_ && is_behaviour())
         detail::EngineAccess::behaviour_enabled_changed(object_->engine(), static_cast<Behaviour&>(*this), on);
 }
@@ -68,7 +68,7 @@ void GameObject::refresh_active(bool parent_active) {
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
     refresh_live();
-    if (now && physics_slot_ >= 0) engine_->physics().object_moved(*this);
+    if (now && physics_slot_ >= 0) engine_->physics().object_switched_on(*this);
     // Parents first when switching on, children first when switching off,
     // the order in which a hierarchy comes alive and goes quiet.
     if (now) detail::EngineAccess::active_changed(*engine_, *this, true);

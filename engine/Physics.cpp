@@ -362,10 +362,13 @@ struct Physics::Impl {
         qgrid.stale.clear();
     }
 
-    void mark_stale(GameObject& o) {
+    // `moved`: its pose changed, which one taking no part can ignore until it is
+    // switched on; otherwise it may have been switched on.
+    void mark_stale(GameObject& o, bool moved) {
         for (std::int32_t k = Physics::slot_of(o); k >= 0;) {
             Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
-            if (!s.stale) {
+            // One taking no part is placed when it is switched on, wherever it is by then.
+            if (!s.stale && (!moved || s.where != Slot::Parked)) {
                 s.stale = true;
                 qgrid.stale.push_back(k);
             }
@@ -908,7 +911,9 @@ void Physics::add(Collider& c) {
     impl_->colliders.add(impl_->next_id++, &c);
 }
 
-void Physics::object_moved(GameObject& o) { impl_->mark_stale(o); }
+void Physics::object_moved(GameObject& o) { impl_->mark_stale(o, true); }
+
+void Physics::object_switched_on(GameObject& o) { impl_->mark_stale(o, false); }
 
 void Physics::add(Rigidbody& b) {
     if (!impl_->ids.try_emplace(&b, impl_->next_id).second) return;

@@ -91,8 +91,15 @@ public:
 
 private:
     friend class Physics;
-    // Where physics' query grid keeps it, -1 while it is not registered.
-    std::int32_t physics_slot_ = -1;
+    // Where physics' query grid keeps it, -1 while it is not registered. A
+    // copy is a collider of its own, registered (or not) afresh.
+    struct Slot {
+        std::int32_t at = -1;
+        Slot() = default;
+        Slot(const Slot&) {}
+        Slot& operator=(const Slot&) { return *this; }
+    };
+    Slot physics_slot_;
 };
 
 class BoxCollider : public Collider {
@@ -172,8 +179,10 @@ private:
     friend class GameObject;
     // An object holding colliders (or under one that does) was moved.
     void object_moved(GameObject& o);
+    // An object holding colliders, or one of them, was switched on.
+    void object_switched_on(GameObject& o);
     static std::int32_t& slot_of(GameObject& o) { return o.physics_slot_; }
-    static std::int32_t& slot_of(Collider& c) { return c.physics_slot_; }
+    static std::int32_t& slot_of(Collider& c) { return c.physics_slot_.at; }
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
