@@ -166,8 +166,8 @@ struct Physics::Impl {
     std::vector<std::size_t> statics; // the proxies without a body, in registration order
 
     // Scenery never meets scenery, so colliders without a body stay out of the
-    // sweep: they sit in a grid over the ground plane, rebuilt only when one of
-    // them appears, goes or changes its box. A collider spanning many cells
+    // movers' grid: they sit in a grid of their own over the ground plane,
+    // rebuilt only when one of them appears, goes or changes its box. A collider spanning many cells
     // (the ground slab) is kept aside and looked at by every moving one.
     struct StaticGrid {
         std::vector<std::pair<std::uint64_t, Aabb>> built_from;  // what the grid holds, to notice a change
