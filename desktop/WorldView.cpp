@@ -53,16 +53,16 @@ std::vector<MapShape> WorldView::shapes(const engine::Engine& engine, const engi
             float reach = 0.5f;  // metres from centre to the nose, for the heading
             if (c->shape() == engine::ColliderShape::Box) {
                 const auto& box = static_cast<const engine::BoxCollider&>(*c);
-                const engine::Vec3 half = box.size * 0.5f;
+                const engine::Vec3 half = box.size.get() * 0.5f;
                 const engine::Vec3 local[4] = {{-half.x, 0, -half.z}, {half.x, 0, -half.z},
                                                {half.x, 0, half.z}, {-half.x, 0, half.z}};
                 for (int i = 0; i < 4; ++i)
                     s.corners[static_cast<std::size_t>(i)] =
-                        to_screen(o.transform_point(c->center + local[i]), focus, width, height);
+                        to_screen(o.transform_point(c->center.get() + local[i]), focus, width, height);
                 s.area = polygon_area(s.corners);
                 reach = half.z;
-                if (s.category == &palette::kOther && !c->is_trigger && box.size.x >= palette::kGroundSide &&
-                    box.size.z >= palette::kGroundSide)
+                if (s.category == &palette::kOther && !c->is_trigger && box.size.get().x >= palette::kGroundSide &&
+                    box.size.get().z >= palette::kGroundSide)
                     s.category = &palette::kGround;
             } else {
                 const float r = c->shape() == engine::ColliderShape::Sphere

@@ -193,21 +193,20 @@ void Engine::frame(float dt) {
 void Engine::work_out_visibility() {
     // Once a frame, after everything has moved: the hooks of the next frame
     // read what the cameras saw, as a drawn frame would have told them.
-    cameras_on_.clear();
-    for (const Camera* c : cameras_)
-        if (c->live_ && !c->object_->destroyed_) cameras_on_.push_back(c);
     const float aspect = device_.screen_height > 0
                              ? static_cast<float>(device_.screen_width) / static_cast<float>(device_.screen_height)
                              : 1.0f;
+    views_.clear();
+    for (const Camera* c : cameras_)
+        if (c->live_ && !c->object_->destroyed_) views_.push_back(c->view(aspect));
     for (Renderer* r : renderers_) {
         if (!r->live_ || r->object_->destroyed_) {
             r->is_visible = false;  // switched off, it draws nothing
             continue;
         }
         const Vec3 center = r->object_->transform_point(r->bounds_center);
-        r->is_visible = std::any_of(cameras_on_.begin(), cameras_on_.end(), [&](const Camera* c) {
-            return c->sees(center, r->bounds_radius, aspect);
-        });
+        r->is_visible = std::any_of(views_.begin(), views_.end(),
+                                    [&](const Camera::View& v) { return v.sees(center, r->bounds_radius); });
     }
 }
 

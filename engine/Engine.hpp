@@ -15,6 +15,7 @@
 #include "engine/Log.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Random.hpp"
+#include "engine/Render.hpp"
 #include "engine/Time.hpp"
 
 namespace engine {
@@ -269,7 +270,7 @@ private:
     // Every renderer and camera of the live scene objects, in attach order.
     std::vector<Renderer*> renderers_;
     std::vector<Camera*> cameras_;
-    std::vector<const Camera*> cameras_on_;  // the visibility pass's working list
+    std::vector<Camera::View> views_;  // the visibility pass's working list
 
     std::vector<GuiDraw> gui_draws_;
     double physics_accumulator_ = 0.0;

@@ -8,6 +8,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/EngineAccess.hpp"
+#include "engine/Physics.hpp"
 
 namespace engine {
 
@@ -46,6 +47,8 @@ void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (object_) live_ = on && object_->active_in_hierarchy();
+    // A collider switched off is left where it was; switched on, physics places it again.
+    if (on && object_ && dynamic_cast<Collider*>(this)) object_->engine().physics().object_switched_on(*object_);
     if (object_ && is_behaviour())
         detail::EngineAccess::behaviour_enabled_changed(object_->engine(), static_cast<Behaviour&>(*this), on);
 }
@@ -65,6 +68,7 @@ void GameObject::refresh_active(bool parent_active) {
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
     refresh_live();
+    if (now && physics_slot_ >= 0) engine_->physics().object_switched_on(*this);
     // Parents first when switching on, children first when switching off,
     // the order in which a hierarchy comes alive and goes quiet.
     if (now) detail::EngineAccess::active_changed(*engine_, *this, true);
@@ -82,20 +86,42 @@ Quat GameObject::rotation() const {
     return parent_->rotation() * local_rotation_;
 }
 
-void GameObject::set_position(const Vec3& p) {
+void GameObject::world_pose(Vec3& p, Quat& q) const {
     if (!parent_) {
-        local_position_ = p;
+        p = local_position_;
+        q = local_rotation_;
         return;
     }
-    local_position_ = glm::inverse(parent_->rotation()) * (p - parent_->position());
+    Vec3 pp;
+    Quat pq;
+    parent_->world_pose(pp, pq);
+    p = pp + pq * local_position_;
+    q = pq * local_rotation_;
+}
+
+void GameObject::pose_changed() {
+    if (physics_slot_ >= 0) engine_->physics().object_moved(*this);
+    for (GameObject* ch : children_) ch->pose_changed();
+}
+
+void GameObject::set_position(const Vec3& p) {
+    if (!parent_)
+        local_position_ = p;
+    else {
+        Vec3 pp;
+        Quat pq;
+        parent_->world_pose(pp, pq);
+        local_position_ = glm::inverse(pq) * (p - pp);
+    }
+    pose_changed();
 }
 
 void GameObject::set_rotation(const Quat& q) {
-    if (!parent_) {
+    if (!parent_)
         local_rotation_ = glm::normalize(q);
-        return;
-    }
-    local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    else
+        local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    pose_changed();
 }
 
 void GameObject::set_pose(const Vec3& p, const Quat& q) {
@@ -150,7 +176,10 @@ void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    if (keep_world_pose) set_pose(wp, wr);
+    if (keep_world_pose)
+        set_pose(wp, wr);
+    else
+        pose_changed();
     refresh_active(parent_ ? parent_->active_in_hierarchy_ : true);
 }
 

@@ -84,20 +84,33 @@ public:
     // Transform: world pose derived from the parent chain and the local pose.
     Vec3 position() const;
     Quat rotation() const;
+    // Both at once, walking the parent chain once: the same values.
+    void world_pose(Vec3& position, Quat& rotation) const;
     void set_position(const Vec3& p);
     void set_rotation(const Quat& q);
     void set_pose(const Vec3& p, const Quat& q);
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
-    void set_local_position(const Vec3& p) { local_position_ = p; }
-    void set_local_rotation(const Quat& q) { local_rotation_ = q; }
+    void set_local_position(const Vec3& p) {
+        local_position_ = p;
+        pose_changed();
+    }
+    void set_local_rotation(const Quat& q) {
+        local_rotation_ = q;
+        pose_changed();
+    }
     Vec3 euler_angles() const;  // degrees
     void set_euler_angles(const Vec3& degrees);
 
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
-    Vec3 transform_point(const Vec3& local) const { return position() + rotation() * local; }
+    Vec3 transform_point(const Vec3& local) const {
+        Vec3 p;
+        Quat q;
+        world_pose(p, q);
+        return p + q * local;
+    }
     Vec3 inverse_transform_point(const Vec3& world) const { return glm::inverse(rotation()) * (world - position()); }
     Vec3 transform_direction(const Vec3& local) const { return rotation() * local; }
 
@@ -149,6 +162,10 @@ public:
 
 private:
     friend class Engine;
+    friend class Physics;
+    // Tells physics that this object and everything under it stand elsewhere,
+    // so its query grid looks at their colliders again before answering.
+    void pose_changed();
     void attach(std::shared_ptr<Component> c, std::shared_ptr<Component> (*clone)(const Component&));
     void refresh_active(bool parent_active);
     void refresh_live();
@@ -167,6 +184,8 @@ private:
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     GameObject* parent_ = nullptr;
+    // The first of this object's colliders in physics' query grid, -1 for none.
+    std::int32_t physics_slot_ = -1;
     std::vector<GameObject*> children_;
     std::vector<std::shared_ptr<Component>> components_;
 };

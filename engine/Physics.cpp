@@ -162,12 +162,12 @@ struct Physics::Impl {
     // The step's working lists. They live here and are only cleared, so a
     // scene whose size has settled steps without touching the heap.
     std::vector<Proxy> proxies;
-    std::vector<std::size_t> order;   // the moving proxies, by the low x of their box
+    std::vector<std::size_t> order;   // the moving proxies, in registration order
     std::vector<std::size_t> statics; // the proxies without a body, in registration order
 
     // Scenery never meets scenery, so colliders without a body stay out of the
-    // sweep: they sit in a grid over the ground plane, rebuilt only when one of
-    // them appears, goes or changes its box. A collider spanning many cells
+    // movers' grid: they sit in a grid of their own over the ground plane,
+    // rebuilt only when one of them appears, goes or changes its box. A collider spanning many cells
     // (the ground slab) is kept aside and looked at by every moving one.
     struct StaticGrid {
         std::vector<std::pair<std::uint64_t, Aabb>> built_from;  // what the grid holds, to notice a change
@@ -180,18 +180,342 @@ struct Physics::Impl {
         std::vector<std::uint32_t> seen;    // per static, the last moving proxy that looked at it
         std::uint32_t stamp = 0;
     } grid;
+
+    // Every registered collider, moving or not, in a grid over the ground
+    // plane for the queries. Each keeps a box a little larger than its shape,
+    // so rounding at cell edges cannot lose it. A pose written through the
+    // object marks its colliders stale and a write to any collider's extent
+    // marks them all; stale ones are placed again before the next query or
+    // step, and one that keeps to its cells only updates its box. A collider
+    // spanning many cells, or standing outside the grid, sits in a list every
+    // query looks at. Which ones hold enabled, active objects on which layer
+    // is read at query time, and the answers come out in registration order
+    // or closest first, whatever order the cells hold them in.
+    struct Slot {
+        Collider* c = nullptr;  // null while free
+        std::uint64_t id = 0;
+        // Posed as it stands, while it takes part: the step reads these too
+        // rather than posing every collider again.
+        Shape shape;
+        Aabb tight;
+        Aabb box;  // `tight` with the margin
+        Rigidbody* attached = nullptr;  // as of `attached_epoch`
+        std::uint64_t attached_epoch = ~std::uint64_t{0};
+        // Cells: in the cells from x0, z0 to x1, z1. Outside, Big: in `wide`.
+        // Parked: it takes no part, so it is nowhere until switched on again.
+        enum Where : std::uint8_t { Nowhere, Cells, Outside, Big, Parked } where = Nowhere;
+        int x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // the cells held
+        std::int32_t next_on_object = -1;
+        std::uint32_t seen = 0;
+        bool stale = false;
+    };
+    struct QueryGrid {
+        std::vector<Slot> slots;
+        std::vector<std::int32_t> free;
+        std::vector<std::int32_t> stale;
+        std::vector<std::vector<std::int32_t>> cells;
+        std::vector<std::int32_t> wide;
+        float min_x = 0.0f, min_z = 0.0f, cell = 1.0f, margin = 0.01f;
+        int nx = 0, nz = 0;
+        std::size_t live = 0, live_at_layout = 0, outside = 0;
+        std::uint64_t extent_writes = ~std::uint64_t{0};
+        std::uint32_t stamp = 0;
+        // What a sphere query gathers before putting it in registration order.
+        std::vector<std::pair<std::uint64_t, Collider*>> found;
+    };
+    mutable QueryGrid qgrid;
+
+    static constexpr int kWideCells = 16;
+
+    std::uint32_t next_stamp() const {
+        if (++qgrid.stamp == 0) {  // wrapped: start the marks over
+            for (Slot& s : qgrid.slots) s.seen = 0;
+            qgrid.stamp = 1;
+        }
+        return qgrid.stamp;
+    }
+
+    static void erase_from(std::vector<std::int32_t>& list, std::int32_t v) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i] == v) {
+                list[i] = list.back();
+                list.pop_back();
+                return;
+            }
+    }
+
+    void unplace(std::int32_t k) const {
+        Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
+        if (s.where == Slot::Cells) {
+            for (int z = s.z0; z <= s.z1; ++z)
+                for (int x = s.x0; x <= s.x1; ++x) erase_from(qgrid.cells[static_cast<std::size_t>(z) * qgrid.nx + x], k);
+        } else if (s.where == Slot::Outside || s.where == Slot::Big) {
+            erase_from(qgrid.wide, k);
+        }
+        if (s.where == Slot::Outside) --qgrid.outside;
+        s.where = Slot::Nowhere;
+    }
+
+    // The cells a box covers; false when they are too many or the box is not
+    // wholly inside the grid, and `outside` then says which of the two.
+    bool qcells(const Aabb& b, int& x0, int& x1, int& z0, int& z1, bool& outside) const {
+        outside = false;
+        if (qgrid.nx == 0) return false;
+        const float fx0 = (b.min.x - qgrid.min_x) / qgrid.cell, fx1 = (b.max.x - qgrid.min_x) / qgrid.cell;
+        const float fz0 = (b.min.z - qgrid.min_z) / qgrid.cell, fz1 = (b.max.z - qgrid.min_z) / qgrid.cell;
+        if (!(fx0 >= 0.0f && fz0 >= 0.0f && fx1 < float(qgrid.nx) && fz1 < float(qgrid.nz))) {
+            // A box that is not finite is wide for good, not waiting for a new layout.
+            outside = std::isfinite(fx0) && std::isfinite(fx1) && std::isfinite(fz0) && std::isfinite(fz1);
+            return false;
+        }
+        x0 = static_cast<int>(fx0);
+        x1 = static_cast<int>(fx1);
+        z0 = static_cast<int>(fz0);
+        z1 = static_cast<int>(fz1);
+        return (x1 - x0 + 1) * (z1 - z0 + 1) <= kWideCells;
+    }
+
+    void place(std::int32_t k) const {
+        Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
+        if (!s.c->participating()) {
+            unplace(k);
+            s.where = Slot::Parked;
+            return;
+        }
+        s.shape = world_shape(*s.c);
+        s.tight = bounds(s.shape);
+        s.attached_epoch = ~std::uint64_t{0};
+        const Vec3 m(qgrid.margin);
+        const Aabb b{s.tight.min - m, s.tight.max + m};
+        s.box = b;
+        int x0 = -1, x1 = -1, z0 = -1, z1 = -1;
+        bool outside = false;
+        const bool in_cells = qcells(b, x0, x1, z0, z1, outside);
+        const Slot::Where where = in_cells ? Slot::Cells : outside ? Slot::Outside : Slot::Big;
+        if (where == s.where && (where != Slot::Cells || (s.x0 == x0 && s.x1 == x1 && s.z0 == z0 && s.z1 == z1)))
+            return;  // where it was
+        unplace(k);
+        s.where = where;
+        if (in_cells) {
+            s.x0 = x0, s.x1 = x1, s.z0 = z0, s.z1 = z1;
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) qgrid.cells[static_cast<std::size_t>(z) * qgrid.nx + x].push_back(k);
+        } else {
+            if (outside) ++qgrid.outside;
+            qgrid.wide.push_back(k);
+        }
+    }
+
+    // Lays the grid out afresh over where the colliders stand now.
+    void layout() const {
+        for (auto& c : qgrid.cells) c.clear();
+        qgrid.wide.clear();
+        qgrid.outside = 0;
+        qgrid.stale.clear();
+        Aabb all{Vec3(kInf), Vec3(-kInf)};
+        std::size_t counted = 0;
+        for (Slot& s : qgrid.slots) {
+            s.where = Slot::Nowhere;
+            s.stale = false;
+            if (!s.c || !s.c->participating()) continue;
+            s.box = bounds(world_shape(*s.c));
+            const bool finite = std::isfinite(s.box.min.x) && std::isfinite(s.box.max.x) &&
+                                std::isfinite(s.box.min.z) && std::isfinite(s.box.max.z);
+            if (!finite) continue;
+            all = {glm::min(all.min, s.box.min), glm::max(all.max, s.box.max)};
+            ++counted;
+        }
+        qgrid.live_at_layout = qgrid.live;
+        qgrid.nx = qgrid.nz = 0;
+        if (counted > 0) {
+            // About two colliders per cell, at most 256 cells a side.
+            const float w = std::max(all.max.x - all.min.x, 1e-3f), d = std::max(all.max.z - all.min.z, 1e-3f);
+            const float per = std::sqrt(w * d / std::max(1.0f, float(counted) * 0.5f));
+            qgrid.cell = std::max({per, w / 256.0f, d / 256.0f, 1e-2f});
+            qgrid.margin = std::max(1e-2f, qgrid.cell * 1e-3f);
+            // A border of one cell lets what moves a little keep to the cells.
+            qgrid.min_x = all.min.x - qgrid.cell;
+            qgrid.min_z = all.min.z - qgrid.cell;
+            qgrid.nx = std::clamp(static_cast<int>(w / qgrid.cell) + 3, 1, 259);
+            qgrid.nz = std::clamp(static_cast<int>(d / qgrid.cell) + 3, 1, 259);
+        }
+        qgrid.cells.resize(static_cast<std::size_t>(qgrid.nx) * qgrid.nz);
+        for (std::size_t k = 0; k < qgrid.slots.size(); ++k)
+            if (qgrid.slots[k].c) place(static_cast<std::int32_t>(k));
+    }
+
+    // Brings the grid up to date with every write since the last query.
+    void sync() const {
+        const std::uint64_t writes = detail::collider_extent_writes.load(std::memory_order_relaxed);
+        const bool grown = qgrid.live > 2 * qgrid.live_at_layout + 64 || 2 * qgrid.live + 64 < qgrid.live_at_layout;
+        if (writes != qgrid.extent_writes || grown || qgrid.outside > 8 + qgrid.live / 16) {
+            qgrid.extent_writes = writes;
+            layout();
+            return;
+        }
+        for (std::int32_t k : qgrid.stale) {
+            Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
+            if (!s.stale) continue;  // freed meanwhile
+            s.stale = false;
+            place(k);
+        }
+        qgrid.stale.clear();
+    }
+
+    // `moved`: its pose changed, which one taking no part can ignore until it is
+    // switched on; otherwise it may have been switched on.
+    void mark_stale(GameObject& o, bool moved) {
+        for (std::int32_t k = Physics::slot_of(o); k >= 0;) {
+            Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
+            // One taking no part is placed when it is switched on, wherever it is by then.
+            if (!s.stale && (!moved || s.where != Slot::Parked)) {
+                s.stale = true;
+                qgrid.stale.push_back(k);
+            }
+            k = s.next_on_object;
+        }
+    }
+
+    void grid_add(Collider& c, std::uint64_t id) {
+        std::int32_t k;
+        if (!qgrid.free.empty()) {
+            k = qgrid.free.back();
+            qgrid.free.pop_back();
+        } else {
+            k = static_cast<std::int32_t>(qgrid.slots.size());
+            qgrid.slots.emplace_back();
+        }
+        Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
+        s = Slot{};
+        s.c = &c;
+        s.id = id;
+        std::int32_t& head = Physics::slot_of(c.game_object());
+        s.next_on_object = head;
+        head = k;
+        Physics::slot_of(c) = k;
+        ++qgrid.live;
+        s.stale = true;
+        qgrid.stale.push_back(k);
+    }
+
+    void grid_remove(Collider& c) {
+        const std::int32_t k = Physics::slot_of(c);
+        if (k < 0) return;
+        Physics::slot_of(c) = -1;
+        Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
+        for (std::int32_t* at = &Physics::slot_of(c.game_object()); *at >= 0;
+             at = &qgrid.slots[static_cast<std::size_t>(*at)].next_on_object)
+            if (*at == k) {
+                *at = s.next_on_object;
+                break;
+            }
+        unplace(k);
+        s.c = nullptr;
+        s.stale = false;
+        s.next_on_object = -1;
+        --qgrid.live;
+        qgrid.free.push_back(k);
+    }
+
+    // Bodies come and go rarely; each collider's is looked up again after that
+    // or when its object moves (which a change of parent is too).
+    std::uint64_t body_epoch = 0;
+
+    Rigidbody* attached_body(Slot& s) const {
+        if (s.attached_epoch != body_epoch) {
+            s.attached = s.c->attached_rigidbody();
+            s.attached_epoch = body_epoch;
+        }
+        return s.attached;
+    }
+
+    // Whether a collider in the grid is one a query on `layers` may find.
+    static bool queryable(const Collider& c, LayerMask layers) {
+        if (!c.participating()) return false;
+        const int layer = c.game_object().layer();
+        return layer >= 0 && layer <= 31 && ((layers >> layer) & 1u);
+    }
+
+    // The moving proxies' boxes (with the contact slop) in cells over the
+    // ground plane, rebuilt each step: about two to a cell, at most 256 cells
+    // a side. One spanning many cells, or not finite, is looked at by all.
+    static constexpr std::uint32_t kMoverWide = ~std::uint32_t{0};
+    struct MoverGrid {
+        struct Span {
+            int x0, x1, z0, z1;
+        };
+        float min_x = 0.0f, min_z = 0.0f, cell = 1.0f;
+        int nx = 0, nz = 0;
+        std::vector<Span> spans;          // per mover
+        std::vector<std::uint32_t> spot;  // per mover: kMoverWide, or 0 for in cells
+        std::vector<std::uint32_t> starts, items, fill, wide;
+        std::vector<std::uint32_t> seen;  // per mover, the last mover that looked at it, plus one
+    } movers;
+
+    void lay_out_movers() {
+        const std::size_t n = order.size();
+        movers.spans.resize(n);
+        movers.spot.assign(n, 0);
+        movers.seen.assign(n, 0);
+        movers.wide.clear();
+        movers.items.clear();
+        Aabb all{Vec3(kInf), Vec3(-kInf)};
+        std::size_t finite = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Aabb& b = proxies[order[i]].box;
+            if (std::isfinite(b.min.x) && std::isfinite(b.max.x) && std::isfinite(b.min.z) && std::isfinite(b.max.z)) {
+                all = {glm::min(all.min, b.min), glm::max(all.max, b.max)};
+                ++finite;
+            }
+        }
+        movers.nx = movers.nz = 0;
+        if (finite > 0) {
+            const float w = std::max(all.max.x - all.min.x, 1e-3f), d = std::max(all.max.z - all.min.z, 1e-3f);
+            const float per = std::sqrt(w * d / std::max(1.0f, float(finite) * 0.5f));
+            movers.cell = std::max({per, w / 256.0f, d / 256.0f, 1e-2f});
+            movers.min_x = all.min.x - movers.cell;
+            movers.min_z = all.min.z - movers.cell;
+            movers.nx = std::clamp(static_cast<int>(w / movers.cell) + 3, 1, 259);
+            movers.nz = std::clamp(static_cast<int>(d / movers.cell) + 3, 1, 259);
+        }
+        const std::size_t cells = static_cast<std::size_t>(movers.nx) * movers.nz;
+        movers.starts.assign(cells + 1, 0);
+        constexpr int kWide = 16;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Aabb& b = proxies[order[i]].box;
+            const float m = kContactSlop;
+            const float fx0 = (b.min.x - m - movers.min_x) / movers.cell, fx1 = (b.max.x + m - movers.min_x) / movers.cell;
+            const float fz0 = (b.min.z - m - movers.min_z) / movers.cell, fz1 = (b.max.z + m - movers.min_z) / movers.cell;
+            const bool inside = cells > 0 && fx0 >= 0.0f && fz0 >= 0.0f && fx1 < float(movers.nx) && fz1 < float(movers.nz);
+            MoverGrid::Span& sp = movers.spans[i];
+            if (inside) sp = {static_cast<int>(fx0), static_cast<int>(fx1), static_cast<int>(fz0), static_cast<int>(fz1)};
+            if (!inside || (sp.x1 - sp.x0 + 1) * (sp.z1 - sp.z0 + 1) > kWide) {
+                movers.spot[i] = kMoverWide;
+                movers.wide.push_back(static_cast<std::uint32_t>(i));
+                continue;
+            }
+            for (int z = sp.z0; z <= sp.z1; ++z)
+                for (int x = sp.x0; x <= sp.x1; ++x) ++movers.starts[static_cast<std::size_t>(z) * movers.nx + x + 1];
+        }
+        for (std::size_t c = 0; c < cells; ++c) movers.starts[c + 1] += movers.starts[c];
+        movers.fill.assign(movers.starts.begin(), movers.starts.end() - 1);
+        movers.items.resize(cells > 0 ? movers.starts[cells] : 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (movers.spot[i] == kMoverWide) continue;
+            const MoverGrid::Span& sp = movers.spans[i];
+            for (int z = sp.z0; z <= sp.z1; ++z)
+                for (int x = sp.x0; x <= sp.x1; ++x)
+                    movers.items[movers.fill[static_cast<std::size_t>(z) * movers.nx + x]++] = static_cast<std::uint32_t>(i);
+        }
+    }
     std::vector<Candidate> candidates;
     std::vector<std::size_t> solids;  // candidates
+    std::vector<Contact> solid_contacts;  // how each of `solids` met
     std::vector<Touch> now;
     std::vector<Began> began;  // in key order, one per new solid contact
     // How far this step's integration moved each body that moved, sorted by
     // body for lookup.
     std::vector<std::pair<const Rigidbody*, Vec3>> moved;
-
-    static Rigidbody* live_body(const Collider& c) {
-        Rigidbody* b = c.attached_rigidbody();
-        return b && body_participating(*b) ? b : nullptr;
-    }
 
     // Moves `at` forward to the first entry of a key-sorted list not before
     // `key`, and tells whether that entry is the key's.
@@ -275,15 +599,20 @@ struct Physics::Impl {
 
     // Pushes the movable bodies of a solid pair apart along the contact normal
     // and takes away the velocity that carries them into each other.
-    static void resolve(const Proxy& x, const Proxy& y) {
-        const Contact c = contact(world_shape(*x.c), world_shape(*y.c));
-        if (c.depth <= 0.0f) return;
+    // `met` is how the pair met on the poses after integration: still true
+    // while no push has moved either side since.
+    void resolve(const Proxy& x, const Proxy& y, const Contact& met) const {
         Rigidbody* bx = x.body;
         Rigidbody* by = y.body;
         const float ix = bx && movable(*bx) ? 1.0f / safe_mass(bx->mass) : 0.0f;
         const float iy = by && movable(*by) ? 1.0f / safe_mass(by->mass) : 0.0f;
         const float sum = ix + iy;
         if (sum <= 0.0f) return;
+        // A push marks what it moved as stale in the grid, and nothing else moves anything here.
+        const bool moved_since = qgrid.slots[static_cast<std::size_t>(Physics::slot_of(*x.c))].stale ||
+                                 qgrid.slots[static_cast<std::size_t>(Physics::slot_of(*y.c))].stale;
+        const Contact c = moved_since ? contact(world_shape(*x.c), world_shape(*y.c)) : met;
+        if (c.depth <= 0.0f) return;
         if (ix > 0.0f) bx->game_object().set_position(bx->game_object().position() - c.normal * (c.depth * ix / sum));
         if (iy > 0.0f) by->game_object().set_position(by->game_object().position() + c.normal * (c.depth * iy / sum));
         const Vec3 vx = bx ? bx->velocity : Vec3(0.0f);
@@ -405,12 +734,17 @@ struct Physics::Impl {
         bodies.sweep();
         if (dt > 0.0f) integrate(dt, gravity);
 
+        // Poses as integration left them; the grid holds each collider posed.
+        sync();
         proxies.clear();
         for (const auto& [id, c] : colliders.list) {
             if (!c || !c->participating()) continue;
-            Rigidbody* body = live_body(*c);
-            Proxy p{c, id, body, world_shape(*c), {}, swept_by(body)};
-            p.box = bounds(p.shape);
+            const std::int32_t k = Physics::slot_of(*c);
+            Slot& slot = qgrid.slots[static_cast<std::size_t>(k)];
+            if (slot.where == Slot::Parked) place(k);  // switched on by a way that did not say so
+            Rigidbody* body = attached_body(slot);
+            if (body && !body_participating(*body)) body = nullptr;
+            Proxy p{c, id, body, slot.shape, slot.tight, swept_by(body)};
             if (p.swept != Vec3(0.0f)) {
                 const Aabb before = bounds(moved_by(p.shape, -p.swept));
                 p.box = {glm::min(p.box.min, before.min), glm::max(p.box.max, before.max)};
@@ -423,19 +757,30 @@ struct Physics::Impl {
         for (std::size_t i = 0; i < proxies.size(); ++i) (proxies[i].body ? order : statics).push_back(i);
         refresh_grid();
 
-        // Moving against moving: sort and sweep along x, so only neighbours
-        // whose x ranges meet are looked at.
-        std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
-            const float lx = proxies[l].box.min.x, rx = proxies[r].box.min.x;
-            return lx != rx ? lx < rx : proxies[l].id < proxies[r].id;
-        });
+        // Moving against moving: a grid of their boxes laid out afresh each
+        // step, so each looks only at those in its own cells.
+        lay_out_movers();
         candidates.clear();
         for (std::size_t i = 0; i < order.size(); ++i) {
             const Proxy& p = proxies[order[i]];
-            for (std::size_t k = i + 1; k < order.size(); ++k) {
-                const Proxy& q = proxies[order[k]];
-                if (q.box.min.x > p.box.max.x + kContactSlop) break;
-                consider(order[i], order[k]);
+            const std::uint32_t mark = static_cast<std::uint32_t>(i) + 1;
+            if (movers.spot[i] == kMoverWide) {
+                // A wide one meets every other wide one here, once; those in cells meet it below.
+                for (std::uint32_t w : movers.wide)
+                    if (w > i) consider(order[i], order[w]);
+            } else {
+                for (std::uint32_t w : movers.wide) consider(order[i], order[w]);
+                const MoverGrid::Span& span = movers.spans[i];
+                for (int z = span.z0; z <= span.z1; ++z)
+                    for (int x = span.x0; x <= span.x1; ++x) {
+                        const std::size_t cell = static_cast<std::size_t>(z) * movers.nx + x;
+                        for (std::uint32_t k = movers.starts[cell]; k < movers.starts[cell + 1]; ++k) {
+                            const std::uint32_t other = movers.items[k];
+                            if (other <= i || movers.seen[other] == mark) continue;
+                            movers.seen[other] = mark;
+                            consider(order[i], order[other]);
+                        }
+                    }
             }
             // Moving against scenery: the grid cells its box covers.
             if (++grid.stamp == 0) {  // wrapped: start the marks over
@@ -465,19 +810,22 @@ struct Physics::Impl {
         // Which pairs touch, judged on the poses after integration and before any push.
         now.clear();
         solids.clear();
+        solid_contacts.clear();
         began.clear();
         std::size_t before = 0;  // walks `contacts` alongside
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             const Candidate& cand = candidates[i];
             const Proxy& x = proxies[cand.x];
             const Proxy& y = proxies[cand.y];
-            const float depth = contact(x.shape, y.shape).depth;
+            const Contact met = contact(x.shape, y.shape);
+            const float depth = met.depth;
             // A volume passed through within the step counts as touched in it;
             // the next step, clear of it, reports the exit.
             if (cand.trigger ? depth <= 0.0f && !met_on_the_way(x, y) : depth <= -kContactSlop) continue;
             now.push_back({cand.key, Pair{x.c, y.c, cand.trigger}});
             if (cand.trigger) continue;
             solids.push_back(i);
+            solid_contacts.push_back(met);
             if (find_from(contacts, before, cand.key) && !contacts[before].pair.trigger) continue;
             const Vec3 vx = x.body ? x.body->velocity : Vec3(0.0f);
             const Vec3 vy = y.body ? y.body->velocity : Vec3(0.0f);
@@ -486,7 +834,8 @@ struct Physics::Impl {
 
         // Push out one pair at a time on fresh poses, so a body resting on two
         // boxes is lifted once rather than once per box.
-        for (std::size_t i : solids) resolve(proxies[candidates[i].x], proxies[candidates[i].y]);
+        for (std::size_t k = 0; k < solids.size(); ++k)
+            resolve(proxies[candidates[solids[k]].x], proxies[candidates[solids[k]].y], solid_contacts[k]);
 
         // Ended contacts first, then new ones, each in pair order.
         std::size_t at = 0;
@@ -513,6 +862,9 @@ struct Physics::Impl {
             }
         }
         contacts.swap(now);  // the old list keeps its room for the next step
+        // The queries' grid catches up with what the step moved here, where
+        // the step's own working lists grow too, rather than in a query.
+        sync();
         flush();
     }
 
@@ -526,6 +878,7 @@ struct Physics::Impl {
 
     void remove_collider(Collider& c, std::uint64_t id) {
         colliders.erase(id);
+        grid_remove(c);
         forget_events_of(c);
         struct Exit {
             Collider* a;
@@ -554,11 +907,17 @@ Physics::~Physics() = default;
 
 void Physics::add(Collider& c) {
     if (!impl_->ids.try_emplace(&c, impl_->next_id).second) return;
+    impl_->grid_add(c, impl_->next_id);
     impl_->colliders.add(impl_->next_id++, &c);
 }
 
+void Physics::object_moved(GameObject& o) { impl_->mark_stale(o, true); }
+
+void Physics::object_switched_on(GameObject& o) { impl_->mark_stale(o, false); }
+
 void Physics::add(Rigidbody& b) {
     if (!impl_->ids.try_emplace(&b, impl_->next_id).second) return;
+    ++impl_->body_epoch;
     impl_->bodies.add(impl_->next_id++, &b);
 }
 
@@ -570,6 +929,7 @@ void Physics::remove(Component& c) {
     if (impl_->colliders.find(id)) {
         impl_->remove_collider(static_cast<Collider&>(c), id);
     } else {
+        ++impl_->body_epoch;
         impl_->bodies.erase(id);
         impl_->forget_events_of(c);
     }
@@ -582,58 +942,159 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
     const float len = glm::length(direction);
     if (!(len > kEps) || !(max_distance >= 0.0f)) return false;
     const Vec3 d = direction / len;
-    bool found = false;
+    Impl& w = *impl_;
+    w.sync();
+    const std::uint32_t stamp = w.next_stamp();
+    const Impl::Slot* best_slot = nullptr;
     float best = max_distance;
-    for (const auto& [id, c] : impl_->colliders.list) {
-        if (!c || !c->participating()) continue;
-        const int layer = c->game_object().layer();
-        if (layer < 0 || layer > 31 || !((layers >> layer) & 1u)) continue;
+    const Vec3 inv(1.0f / d.x, 1.0f / d.y, 1.0f / d.z);
+    RayHit best_hit{0.0f, Vec3(0.0f)};
+    auto test = [&](std::int32_t k) {
+        Impl::Slot& slot = w.qgrid.slots[static_cast<std::size_t>(k)];
+        if (slot.seen == stamp) return;
+        slot.seen = stamp;
+        // The box kept in the grid holds the shape with room to spare: a ray
+        // missing it, or meeting it only beyond the nearest hit, misses the shape.
+        float lo = 0.0f, hi = best;
+        for (int i = 0; i < 3; ++i) {
+            if (d[i] == 0.0f) {
+                if (origin[i] < slot.box.min[i] || origin[i] > slot.box.max[i]) return;
+                continue;
+            }
+            float a = (slot.box.min[i] - origin[i]) * inv[i], b = (slot.box.max[i] - origin[i]) * inv[i];
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+        }
+        if (lo > hi * 1.0001f + 1e-4f) return;
+        const Collider& c = *slot.c;
+        if (!Impl::queryable(c, layers)) return;
         // A first look on a sphere around the shape spares posing the ones the
         // ray passes far from; the margin keeps rounding from turning away a graze.
-        const GameObject& o = c->game_object();
-        const Vec3 offset = c->center == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(o.rotation()) * c->center;
-        const Vec3 to = o.position() + offset - origin;
+        const GameObject& o = c.game_object();
+        const Vec3 center = c.center;
+        Vec3 at;
+        Quat turn;
+        o.world_pose(at, turn);
+        const Vec3 offset = center == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(turn) * center;
+        const Vec3 to = at + offset - origin;
         const float along = glm::dot(to, d);
-        const float far = reach(*c) * 1.0001f + 1e-4f;
-        if (along > best + far) continue;  // beyond the nearest hit so far
+        const float far = reach(c) * 1.0001f + 1e-4f;
+        if (along > best + far) return;  // beyond the nearest hit so far
         const Vec3 off_ray = to - d * std::max(along, 0.0f);
-        if (glm::dot(off_ray, off_ray) > far * far) continue;
-        const Shape s = world_shape(*c);
+        if (glm::dot(off_ray, off_ray) > far * far) return;
+        const Shape s = world_shape(c);
         const std::optional<RayHit> h = s.box ? ray_box(origin, d, s) : ray_round(origin, d, s);
-        // Strictly nearer: of two hits at one distance the earlier registered wins.
-        if (!h || h->t > best || (found && h->t >= best)) continue;
-        found = true;
+        // Nearest first; of two hits at one distance the earlier registered wins.
+        if (!h || h->t > best) return;
+        if (best_slot && h->t == best && slot.id > best_slot->id) return;
         best = h->t;
-        hit.point = origin + d * h->t;
-        hit.normal = h->normal;
-        hit.distance = h->t;
-        hit.collider = c;
-        hit.rigidbody = c->attached_rigidbody();
+        best_slot = &slot;
+        best_hit = *h;
+    };
+    for (std::int32_t k : w.qgrid.wide) test(k);
+
+    // Through the cells the ray crosses, nearest first, until a cell starts
+    // beyond the nearest hit: whatever the ray meets sooner lies in a cell
+    // already crossed (the boxes' margin covers rounding at the edges).
+    const Impl::QueryGrid& g = w.qgrid;
+    if (g.nx > 0) {
+        const float size_x = float(g.nx) * g.cell, size_z = float(g.nz) * g.cell;
+        float t0 = 0.0f, t1 = best;
+        auto clip = [&](float o, float dir, float lo, float hi) {
+            if (std::abs(dir) < 1e-12f) return o >= lo && o <= hi;
+            float a = (lo - o) / dir, b = (hi - o) / dir;
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            return t0 <= t1;
+        };
+        if (clip(origin.x, d.x, g.min_x, g.min_x + size_x) && clip(origin.z, d.z, g.min_z, g.min_z + size_z)) {
+            const Vec3 start = origin + d * t0;
+            const float fx = std::floor((start.x - g.min_x) / g.cell), fz = std::floor((start.z - g.min_z) / g.cell);
+            // An origin that is not finite meets nothing in the cells.
+            if (!std::isfinite(fx) || !std::isfinite(fz)) t1 = -1.0f;
+            int ix = static_cast<int>(std::clamp(std::isfinite(fx) ? fx : 0.0f, 0.0f, float(g.nx - 1)));
+            int iz = static_cast<int>(std::clamp(std::isfinite(fz) ? fz : 0.0f, 0.0f, float(g.nz - 1)));
+            const int sx = d.x > 0.0f ? 1 : -1, sz = d.z > 0.0f ? 1 : -1;
+            const bool along_x = std::abs(d.x) >= 1e-12f, along_z = std::abs(d.z) >= 1e-12f;
+            while (t1 >= 0.0f) {
+                for (std::int32_t k : g.cells[static_cast<std::size_t>(iz) * g.nx + ix]) test(k);
+                // Where the ray leaves this cell, measured from the cell's own
+                // edges so no error builds up along a long ray.
+                const float tx = along_x ? (g.min_x + float(ix + (sx > 0 ? 1 : 0)) * g.cell - origin.x) / d.x : kInf;
+                const float tz = along_z ? (g.min_z + float(iz + (sz > 0 ? 1 : 0)) * g.cell - origin.z) / d.z : kInf;
+                const float leave = std::min(tx, tz);
+                if (!(leave < best) || !(leave < t1)) break;
+                if (tx <= tz)
+                    ix += sx;
+                else
+                    iz += sz;
+                if (ix < 0 || iz < 0 || ix >= g.nx || iz >= g.nz) break;
+            }
+        }
     }
-    return found;
+    if (!best_slot) return false;
+    hit.point = origin + d * best;
+    hit.normal = best_hit.normal;
+    hit.distance = best;
+    hit.collider = best_slot->c;
+    hit.rigidbody = best_slot->c->attached_rigidbody();
+    return true;
 }
 
 std::size_t Physics::overlap_sphere(const Vec3& center, float radius, std::vector<Collider*>& out,
                                     LayerMask layers) const {
     out.clear();
     if (!(radius >= 0.0f)) return 0;  // a negative or undefined radius holds nothing
-    for (const auto& [id, c] : impl_->colliders.list) {
-        if (!c || !c->participating()) continue;
-        const GameObject& o = c->game_object();
-        const int layer = o.layer();
-        if (layer < 0 || layer > 31 || !((layers >> layer) & 1u)) continue;
+    Impl& w = *impl_;
+    w.sync();
+    const std::uint32_t stamp = w.next_stamp();
+    auto& found = w.qgrid.found;
+    found.clear();
+    auto test = [&](std::int32_t k) {
+        Impl::Slot& slot = w.qgrid.slots[static_cast<std::size_t>(k)];
+        if (slot.seen == stamp) return;
+        slot.seen = stamp;
+        // The box kept in the grid holds the shape with room to spare.
+        const Vec3 nearest = glm::clamp(center, slot.box.min, slot.box.max) - center;
+        if (glm::dot(nearest, nearest) > radius * radius * 1.0002f + 1e-6f) return;
+        Collider& c = *slot.c;
+        if (!Impl::queryable(c, layers)) return;
         // A first look on a sphere around the shape spares posing the far ones;
         // the margin keeps rounding from turning away one that just touches.
-        const Vec3 offset = c->center == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(o.rotation()) * c->center;
-        const Vec3 apart = o.position() + offset - center;
-        const float far = (radius + reach(*c)) * 1.0001f + 1e-5f;
-        if (glm::dot(apart, apart) > far * far) continue;
-        const Shape s = world_shape(*c);
+        const GameObject& o = c.game_object();
+        const Vec3 local = c.center;
+        Vec3 at;
+        Quat turn;
+        o.world_pose(at, turn);
+        const Vec3 offset = local == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(turn) * local;
+        const Vec3 apart = at + offset - center;
+        const float far = (radius + reach(c)) * 1.0001f + 1e-5f;
+        if (glm::dot(apart, apart) > far * far) return;
+        const Shape s = world_shape(c);
         // Touching counts; the distance is negative inside the shape.
         const float gap = s.box ? box_distance(s, center)
                                 : glm::length(center - closest_on_segment(s.a, s.b, center)) - s.radius;
-        if (gap <= radius) out.push_back(c);
+        if (gap <= radius) found.emplace_back(slot.id, &c);
+    };
+    for (std::int32_t k : w.qgrid.wide) test(k);
+    const Impl::QueryGrid& g = w.qgrid;
+    if (g.nx > 0) {
+        const float r = radius + g.margin;
+        const float fx0 = (center.x - r - g.min_x) / g.cell, fx1 = (center.x + r - g.min_x) / g.cell;
+        const float fz0 = (center.z - r - g.min_z) / g.cell, fz1 = (center.z + r - g.min_z) / g.cell;
+        if (fx1 >= 0.0f && fz1 >= 0.0f && fx0 < float(g.nx) && fz0 < float(g.nz)) {
+            const int x0 = static_cast<int>(std::max(fx0, 0.0f)), z0 = static_cast<int>(std::max(fz0, 0.0f));
+            const int x1 = static_cast<int>(std::min(fx1, float(g.nx - 1)));
+            const int z1 = static_cast<int>(std::min(fz1, float(g.nz - 1)));
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x)
+                    for (std::int32_t k : g.cells[static_cast<std::size_t>(z) * g.nx + x]) test(k);
+        }
     }
+    std::sort(found.begin(), found.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    for (const auto& f : found) out.push_back(f.second);
     return out.size();
 }
 

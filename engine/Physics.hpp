@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,36 +50,75 @@ public:
 
 enum class ColliderShape { Box, Sphere, Capsule };
 
+namespace detail {
+// Counts writes to any collider's extent or offset. Physics compares it before
+// a query and looks at every collider again when it moved: extents change at
+// set-up, hardly ever in play, so one counter is cheaper than a list of them.
+inline std::atomic<std::uint64_t> collider_extent_writes{0};
+}  // namespace detail
+
+// A collider's extent or offset: reads as its value, and writing it tells
+// physics that the collider may reach elsewhere now.
+template <class T>
+class ColliderExtent {
+public:
+    ColliderExtent(const T& v) : value_(v) {}  // NOLINT: reads and writes as a plain value
+    ColliderExtent(const ColliderExtent&) = default;
+    ColliderExtent& operator=(const ColliderExtent& o) { return *this = o.value_; }
+    ColliderExtent& operator=(const T& v) {
+        value_ = v;
+        detail::collider_extent_writes.fetch_add(1, std::memory_order_relaxed);
+        return *this;
+    }
+    operator const T&() const { return value_; }  // NOLINT
+    const T& get() const { return value_; }
+
+private:
+    T value_;
+};
+
 class Collider : public Component {
 public:
     bool is_trigger = false;
     std::shared_ptr<PhysicMaterial> material;  // shared, may be empty
-    Vec3 center{0.0f};                         // local offset
+    ColliderExtent<Vec3> center{Vec3(0.0f)};  // local offset
 
     virtual ColliderShape shape() const = 0;
     // The body this collider moves with: on its object or a parent.
     Rigidbody* attached_rigidbody() const;
     // Whether it takes part in physics now: enabled and its object active.
     bool participating() const;
+
+private:
+    friend class Physics;
+    // Where physics' query grid keeps it, -1 while it is not registered. A
+    // copy is a collider of its own, registered (or not) afresh.
+    struct Slot {
+        std::int32_t at = -1;
+        Slot() = default;
+        Slot(const Slot&) {}
+        Slot& operator=(const Slot&) { return *this; }
+    };
+    Slot physics_slot_;
 };
 
 class BoxCollider : public Collider {
 public:
-    Vec3 size{1.0f};
+    ColliderExtent<Vec3> size{Vec3(1.0f)};
     ColliderShape shape() const override { return ColliderShape::Box; }
 };
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    ColliderExtent<float> radius{0.5f};
     ColliderShape shape() const override { return ColliderShape::Sphere; }
 };
 
 // Along the local Y axis.
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;
+    ColliderExtent<float> radius{0.5f};
+    ColliderExtent<float> height{2.0f};
     ColliderShape shape() const override { return ColliderShape::Capsule; }
 };
 
@@ -135,6 +175,15 @@ public:
                                LayerMask layers = kDefaultRaycastLayers) const;
 
 private:
+    friend class Component;
+    friend class GameObject;
+    // An object holding colliders (or under one that does) was moved.
+    void object_moved(GameObject& o);
+    // An object holding colliders, or one of them, was switched on.
+    void object_switched_on(GameObject& o);
+    static std::int32_t& slot_of(GameObject& o) { return o.physics_slot_; }
+    static std::int32_t& slot_of(Collider& c) { return c.physics_slot_.at; }
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

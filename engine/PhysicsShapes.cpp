@@ -51,36 +51,89 @@ Contact round_round(const Shape& x, const Shape& y) {
     return c;
 }
 
+constexpr float kInvPhi = 0.618033988f;
+constexpr int kNarrowings = 40;
+
+// Golden-section steps keep one of the two inner points for the next step,
+// so each narrowing costs one distance instead of two; 40 steps narrow the
+// segment below float resolution.
+float deepest_by_search(const Shape& round, const Shape& box) {
+    float lo = 0.0f, hi = 1.0f;
+    auto at = [&](float t) { return box_distance(box, round.a + (round.b - round.a) * t); };
+    float m1 = hi - (hi - lo) * kInvPhi, m2 = lo + (hi - lo) * kInvPhi;
+    float f1 = at(m1), f2 = at(m2);
+    for (int i = 0; i < kNarrowings; ++i) {
+        if (f1 <= f2) {
+            hi = m2;
+            m2 = m1;
+            f2 = f1;
+            m1 = hi - (hi - lo) * kInvPhi;
+            f1 = at(m1);
+        } else {
+            lo = m1;
+            m1 = m2;
+            f1 = f2;
+            m2 = lo + (hi - lo) * kInvPhi;
+            f2 = at(m2);
+        }
+    }
+    return (lo + hi) * 0.5f;
+}
+
+// Where the search ends when every comparison finds the nearer point no
+// deeper: the narrowing replayed on the numbers alone, with the same
+// arithmetic, so the same float. NaN when a step would not keep the two
+// inner points in order (it does not happen; the check keeps it certain).
+const float kSearchFromTheStart = [] {
+    float lo = 0.0f, hi = 1.0f;
+    float m1 = hi - (hi - lo) * kInvPhi, m2 = lo + (hi - lo) * kInvPhi;
+    for (int i = 0; i < kNarrowings; ++i) {
+        if (!(m1 <= m2)) return std::numeric_limits<float>::quiet_NaN();
+        hi = m2;
+        m2 = m1;
+        m1 = hi - (hi - lo) * kInvPhi;
+    }
+    return (lo + hi) * 0.5f;
+}();
+
+// Whether the distance to the box, as box_distance rounds it, cannot fall
+// anywhere from the segment's first end to its second: true for a capsule
+// standing on a box, the commonest contact by far. Each local coordinate is
+// a sum of terms each moving one way with t; when all of a coordinate's terms
+// move the same way and its size grows (or stays) from the start, so does
+// the distance. Rounded sums, products and roots never turn against their
+// exact direction, so what holds exactly holds for the floats too.
+bool never_falls(const Shape& round, const Shape& box) {
+    const Vec3 d = round.b - round.a;
+    const Vec3 start = glm::transpose(box.axes) * ((round.a + d * 0.0f) - box.center);
+    for (int r = 0; r < 3; ++r) {
+        if (!std::isfinite(start[r]) || !std::isfinite(d[r])) return false;
+        int way = 0;
+        for (int c = 0; c < 3; ++c) {
+            const float k = box.axes[r][c];
+            if (k == 0.0f || d[c] == 0.0f) continue;
+            const int w = (k > 0.0f) == (d[c] > 0.0f) ? 1 : -1;
+            if (way != 0 && w != way) return false;
+            way = w;
+        }
+        if (way > 0 && start[r] < 0.0f) return false;
+        if (way < 0 && start[r] > 0.0f) return false;
+    }
+    return true;
+}
+
 // The signed distance to a box is convex, so along a segment it has a single
 // valley a ternary search finds: that is the segment point deepest in (or
 // nearest to) the box, and the round shape touches the box there.
-Contact round_box(const Shape& round, const Shape& box) {
+Contact round_box(const Shape& round, const Shape& box, bool shortcut) {
     Vec3 point = round.a;
     if (glm::length(round.b - round.a) > kEps) {
-        // Golden-section steps keep one of the two inner points for the next
-        // step, so each narrowing costs one distance instead of two; 40 steps
-        // narrow the segment below float resolution.
-        constexpr float kInvPhi = 0.618033988f;
-        float lo = 0.0f, hi = 1.0f;
-        auto at = [&](float t) { return box_distance(box, round.a + (round.b - round.a) * t); };
-        float m1 = hi - (hi - lo) * kInvPhi, m2 = lo + (hi - lo) * kInvPhi;
-        float f1 = at(m1), f2 = at(m2);
-        for (int i = 0; i < 40; ++i) {
-            if (f1 <= f2) {
-                hi = m2;
-                m2 = m1;
-                f2 = f1;
-                m1 = hi - (hi - lo) * kInvPhi;
-                f1 = at(m1);
-            } else {
-                lo = m1;
-                m1 = m2;
-                f1 = f2;
-                m2 = lo + (hi - lo) * kInvPhi;
-                f2 = at(m2);
-            }
-        }
-        point = round.a + (round.b - round.a) * ((lo + hi) * 0.5f);
+        // A distance that never falls along the segment has every comparison
+        // of the search go one way: its end is known without measuring.
+        const float t = shortcut && !std::isnan(kSearchFromTheStart) && never_falls(round, box)
+                            ? kSearchFromTheStart
+                            : deepest_by_search(round, box);
+        point = round.a + (round.b - round.a) * t;
     }
     Vec3 outward;
     const float dist = box_distance(box, point, &outward);
@@ -140,15 +193,17 @@ bool overlaps(const Aabb& a, const Aabb& b, float margin) {
 }
 
 Shape world_shape(const Collider& c) {
-    const GameObject& o = c.game_object();
-    const Quat q = glm::normalize(o.rotation());
+    Vec3 at;
+    Quat turn;
+    c.game_object().world_pose(at, turn);
+    const Quat q = glm::normalize(turn);
     Shape s;
     s.axes = glm::mat3_cast(q);
-    s.center = o.position() + q * c.center;
+    s.center = at + q * c.center.get();
     switch (c.shape()) {
         case ColliderShape::Box:
             s.box = true;
-            s.half = glm::abs(static_cast<const BoxCollider&>(c).size) * 0.5f;
+            s.half = glm::abs(static_cast<const BoxCollider&>(c).size.get()) * 0.5f;
             break;
         case ColliderShape::Sphere:
             s.radius = std::abs(static_cast<const SphereCollider&>(c).radius);
@@ -169,7 +224,7 @@ Shape world_shape(const Collider& c) {
 
 float reach(const Collider& c) {
     switch (c.shape()) {
-        case ColliderShape::Box: return glm::length(static_cast<const BoxCollider&>(c).size) * 0.5f;
+        case ColliderShape::Box: return glm::length(static_cast<const BoxCollider&>(c).size.get()) * 0.5f;
         case ColliderShape::Sphere: return std::abs(static_cast<const SphereCollider&>(c).radius);
         case ColliderShape::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
@@ -233,11 +288,13 @@ float box_distance(const Shape& box, const Vec3& p, Vec3* normal) {
 Contact contact(const Shape& x, const Shape& y) {
     if (x.box && y.box) return box_box(x, y);
     if (!x.box && !y.box) return round_round(x, y);
-    if (y.box) return round_box(x, y);
-    Contact c = round_box(y, x);
+    if (y.box) return round_box(x, y, true);
+    Contact c = round_box(y, x, true);
     c.normal = -c.normal;
     return c;
 }
+
+Contact round_box_by_search(const Shape& round, const Shape& box) { return round_box(round, box, false); }
 
 std::optional<RayHit> ray_round(const Vec3& o, const Vec3& d, const Shape& s) {
     if (s.radius <= 0.0f) return std::nullopt;

@@ -2,7 +2,7 @@
 
 // The geometry under the physics step and its queries: colliders posed in
 // world space, their bounds, how deep two shapes meet and where a ray enters
-// one. Only engine/Physics*.cpp use it.
+// one. Only engine/Physics*.cpp (and the physics tests) use it.
 
 #include <limits>
 #include <optional>
@@ -63,6 +63,10 @@ struct Contact {
 float box_distance(const Shape& box, const Vec3& p, Vec3* normal = nullptr);
 
 Contact contact(const Shape& x, const Shape& y);
+
+// How a round shape meets a box, always found by the full search along its
+// segment: what contact() must give bit for bit, however it gets there.
+Contact round_box_by_search(const Shape& round, const Shape& box);
 
 struct RayHit {
     float t;

@@ -167,6 +167,17 @@ public:
     // Whether a sphere lies at least partly inside the view, on a screen of
     // this width to height.
     bool sees(const Vec3& center, float radius, float aspect) const;
+
+    // What `sees` works out from the camera alone, for asking about many
+    // spheres in one frame without working it out for each.
+    struct View {
+        Vec3 eye{0.0f};
+        Vec3 forward{0.0f, 0.0f, 1.0f};
+        float far_clip = 0.0f;
+        float half_angle = 0.0f;
+        bool sees(const Vec3& center, float radius) const;
+    };
+    View view(float aspect) const;
 };
 
 }  // namespace engine

@@ -27,7 +27,7 @@ float HelicopterController::room_below(float limit) const {
     for (const auto* box : self.get_components<engine::BoxCollider>()) {
         if (box->is_trigger || !box->enabled()) continue;
         centre = box->center;
-        half = box->size * 0.5f;
+        half = box->size.get() * 0.5f;
         break;
     }
     const float underside = half.y - centre.y;  // below the origin

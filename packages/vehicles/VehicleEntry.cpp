@@ -123,8 +123,8 @@ void VehicleEntry::leave() {
         // Beside the driver's door, on the ground the vehicle stands on.
         float half_width = 1.0f, half_height = 0.75f;
         if (auto* box = v->get_component<engine::BoxCollider>()) {
-            half_width = box->size.x * 0.5f;
-            half_height = box->size.y * 0.5f - box->center.y;
+            half_width = box->size.get().x * 0.5f;
+            half_height = box->size.get().y * 0.5f - box->center.get().y;
         }
         engine::Vec3 spot = v->transform_point(engine::Vec3(-(half_width + exit_gap), 0.0f, 0.0f));
         spot.y = v->position().y - half_height;

@@ -32,7 +32,7 @@ void Explosion::start() {
         if (&o == &self) continue;
         // Range and strength are measured to the collider's middle, not its
         // surface: a long wall whose face the blast only grazes is left alone.
-        const engine::Vec3 at = o.position() + o.rotation() * collider->center;
+        const engine::Vec3 at = o.position() + o.rotation() * collider->center.get();
         const float d = glm::length(at - centre);
         if (d > radius) continue;
         const float falloff = radius > 0.0f ? 1.0f - d / radius : 1.0f;

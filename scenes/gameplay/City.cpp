@@ -189,14 +189,14 @@ void clear_building_sites(Engine& e, City& city) {
         if (o->position().y > 6.0f) continue;
         Vec3 half(margin);
         if (auto* box = o->get_component<engine::BoxCollider>(); box && !box->is_trigger)
-            half = box->size * 0.5f + Vec3(margin);
+            half = box->size.get() * 0.5f + Vec3(margin);
         else if (auto* volume = o->get_component<engine::BoxCollider>())
-            half = volume->size * 0.5f + Vec3(margin);
+            half = volume->size.get() * 0.5f + Vec3(margin);
         sites.emplace_back(o->position(), half);
     }
     std::erase_if(city.buildings, [&](GameObject* b) {
         const Vec3 c = b->position();
-        const Vec3 h = b->get_component<engine::BoxCollider>()->size * 0.5f;
+        const Vec3 h = b->get_component<engine::BoxCollider>()->size.get() * 0.5f;
         for (const auto& [at, half] : sites) {
             if (std::abs(at.x - c.x) < h.x + half.x && std::abs(at.z - c.z) < h.z + half.z) {
                 e.destroy(*b);

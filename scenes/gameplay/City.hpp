@@ -21,6 +21,10 @@ struct CityPlan {
     float street_width = 14.0f;   // two lanes, one each way
     float sidewalk_width = 4.0f;
     std::uint32_t seed = 20261223u;
+    // Walkers and traffic cars beyond the scene's own, spread over every
+    // sidewalk and lane loop: a busier city, for measuring what one costs.
+    int more_people = 0;
+    int more_cars = 0;
 
     float pitch() const { return block + street_width; }
     float lane_offset() const { return street_width * 0.25f; }  // lane centre from the street's middle

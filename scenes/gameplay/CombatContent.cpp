@@ -276,7 +276,7 @@ game::Destroy& make_traffic_vehicle(Engine& e, GameObject& v, Vec3 at, float hea
     }
     parts->engine_sound = engine_sound;
     GameObject& light = e.create("Headlights", &v);
-    light.set_local_position(Vec3(0.0f, 0.4f, box.size.z * 0.5f));
+    light.set_local_position(Vec3(0.0f, 0.4f, box.size.get().z * 0.5f));
     parts->lights = {engine::Ref<GameObject>(light)};
 
     for (int i = 0; i < 2; ++i) {
@@ -400,6 +400,11 @@ CombatObjects add_combat_content(Engine& e, const GameplayObjects& objects) {
     };
     for (const Lane& lane : lanes)
         out.vehicles.push_back(&make_traffic_vehicle(e, e.create(lane.name, &city), lane.at, lane.heading, lane.bike));
+    const CityPlan& plan = objects.city->plan;
+    for (int i = 0; i < plan.more_people; ++i)
+        out.npcs.push_back(&make_person(e, e.create("Pedestrian", &city), Vec3(0.0f), marks[0], true));
+    for (int i = 0; i < plan.more_cars; ++i)
+        out.vehicles.push_back(&make_traffic_vehicle(e, e.create("TrafficCar", &city), Vec3(0.0f, 0.75f, 0.0f), 0.0f, false));
     traffic.live_npcs = static_cast<int>(out.npcs.size());
     traffic.live_vehicles = static_cast<int>(out.vehicles.size());
     traffic.max_npcs = traffic.live_npcs;

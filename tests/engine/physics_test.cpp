@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Engine.hpp"
+#include "engine/PhysicsShapes.hpp"
 
 using engine::BoxCollider;
 using engine::CapsuleCollider;
@@ -811,6 +814,278 @@ TEST_F(PhysicsOverlap, ShapesMeetingTheSphereAreFoundInRegistrationOrder) {
     EXPECT_EQ(names(found), (Strings{"lying_capsule", "zone", "turned_box", "touching"}));
     EXPECT_EQ(e.physics().overlap_sphere(Vec3(0.0f), -1.0f, found), 0u);
     EXPECT_TRUE(found.empty());
+}
+
+// ---------------------------------------------------------------- queries among many colliders
+
+using PhysicsQueries = PhysicsFixture;
+
+// Spheres strewn over a wide square, some carried by parents that move them,
+// some much larger than the spaces between the rest. Between rounds of
+// queries they move (by themselves, with their parent, far out of the
+// square), grow and shrink, change layer, switch off and on, go and come;
+// every answer must be the one a plain walk over all of them gives.
+TEST_F(PhysicsQueries, AnswersMatchAPlainWalkWhileCollidersMoveGrowAndGo) {
+    std::mt19937 rng(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    auto spot = [&] { return Vec3(uniform(-150.0f, 150.0f), uniform(-3.0f, 3.0f), uniform(-150.0f, 150.0f)); };
+    std::vector<SphereCollider*> spheres;  // in registration order
+    std::vector<GameObject*> carriers;
+    auto add_sphere = [&](Engine& en) {
+        GameObject* parent = carriers.empty() || uniform(0.0f, 1.0f) < 0.7f ? nullptr : carriers[pick(carriers.size())];
+        GameObject& o = en.create("s" + std::to_string(spheres.size()), parent);
+        o.set_position(spot());
+        if (uniform(0.0f, 1.0f) < 0.3f) o.set_layer(9);
+        auto& c = o.add_component<SphereCollider>();
+        c.radius = uniform(0.0f, 1.0f) < 0.03f ? uniform(20.0f, 50.0f) : uniform(0.2f, 3.0f);
+        spheres.push_back(&c);
+    };
+    build([&](Engine& en) {
+        for (int i = 0; i < 12; ++i) {
+            carriers.push_back(&en.create("carrier"));
+            carriers.back()->set_position(spot());
+        }
+        for (int i = 0; i < 600; ++i) add_sphere(en);
+    });
+
+    auto takes_part = [](const SphereCollider& c, engine::LayerMask layers) {
+        return c.participating() && ((layers >> c.game_object().layer()) & 1u);
+    };
+    // The first sphere the ray enters (one holding the origin is passed
+    // through), the earlier registered of two at one distance.
+    auto walk_ray = [&](Vec3 o, Vec3 d, float max_distance, engine::LayerMask layers) {
+        d = glm::normalize(d);
+        std::optional<std::pair<float, Collider*>> best;
+        for (SphereCollider* c : spheres) {
+            if (!takes_part(*c, layers)) continue;
+            const Vec3 m = o - c->game_object().position();
+            const float r = c->radius, b = glm::dot(m, d), cc = glm::dot(m, m) - r * r;
+            if (cc < 0.0f || b > 0.0f || b * b - cc < 0.0f) continue;
+            const float t = std::max(0.0f, -b - std::sqrt(b * b - cc));
+            if (t <= max_distance && (!best || t < best->first)) best = std::make_pair(t, c);
+        }
+        return best;
+    };
+    auto walk_sphere = [&](Vec3 at, float radius, engine::LayerMask layers) {
+        std::vector<Collider*> out;
+        for (SphereCollider* c : spheres)
+            if (takes_part(*c, layers) && glm::length(at - c->game_object().position()) - c->radius <= radius)
+                out.push_back(c);
+        return out;
+    };
+
+    std::vector<Collider*> found;
+    int hits = 0;
+    for (int round = 0; round < 40; ++round) {
+        // Setting an extent (a newcomer's too) has the grid look at everything
+        // again, so most rounds keep to moves, to test keeping up with those.
+        const bool grow_and_go = round % 5 == 4;
+        for (int k = 0; k < 25; ++k) {
+            SphereCollider& c = *spheres[pick(spheres.size())];
+            GameObject& o = c.game_object();
+            switch (pick(9)) {
+                case 0: o.set_position(o.position() + Vec3(uniform(-4.0f, 4.0f), 0.0f, uniform(-4.0f, 4.0f))); break;
+                case 1: o.set_position(spot()); break;
+                case 2: o.set_position(Vec3(uniform(-2000.0f, 2000.0f), 0.0f, uniform(-2000.0f, 2000.0f))); break;
+                case 3:
+                    if (grow_and_go) c.radius = uniform(0.0f, 1.0f) < 0.2f ? uniform(20.0f, 60.0f) : uniform(0.2f, 3.0f);
+                    break;
+                case 4: o.set_active(!o.active_self()); break;
+                case 5: c.set_enabled(!c.enabled()); break;
+                case 6: o.set_layer(o.layer() == 9 ? 0 : 9); break;
+                case 7: {
+                    GameObject& carrier = *carriers[pick(carriers.size())];
+                    carrier.set_position(carrier.position() + Vec3(uniform(-30.0f, 30.0f), 0.0f, uniform(-30.0f, 30.0f)));
+                    carrier.rotate(Vec3(0.0f, uniform(0.0f, 90.0f), 0.0f));
+                    break;
+                }
+                case 8:
+                    if (!grow_and_go) break;
+                    // Gone at the end of the frame below; a newcomer may take its place in the grid.
+                    e.destroy(o);
+                    spheres.erase(std::find(spheres.begin(), spheres.end(), &c));
+                    add_sphere(e);
+                    break;
+            }
+        }
+        if (round % 2 == 0 || grow_and_go) step();
+        for (int q = 0; q < 60; ++q) {
+            const Vec3 o = q % 5 == 0 ? Vec3(uniform(-400.0f, 400.0f), 0.0f, -400.0f) : spot();
+            Vec3 d(uniform(-1.0f, 1.0f), uniform(-0.05f, 0.05f), uniform(-1.0f, 1.0f));
+            if (q % 7 == 0) d = Vec3(q % 2 ? 1.0f : 0.0f, q % 3 ? 0.0f : -1.0f, q % 2 ? 0.0f : -1.0f);
+            const float max_distance = q % 3 == 0 ? 1e9f : uniform(1.0f, 300.0f);
+            const engine::LayerMask layers = q % 4 == 0 ? engine::LayerMask{1} << 9 : engine::kDefaultRaycastLayers;
+            const auto want = walk_ray(o, d, max_distance, layers);
+            RaycastHit hit;
+            const bool got = e.physics().raycast(o, d, hit, max_distance, layers);
+            ASSERT_EQ(got, want.has_value()) << "round " << round << " ray " << q;
+            if (!got) continue;
+            ++hits;
+            // Two spheres entered at one distance may give either; a wrong one
+            // lies further on. A grazing ray's distance is rounded differently.
+            if (hit.collider != want->second) {
+                EXPECT_NEAR(hit.distance, want->first, 1e-3f) << "round " << round << " ray " << q;
+            }
+            EXPECT_NEAR(hit.distance, want->first, 1e-3f + 1e-4f * want->first) << "round " << round << " ray " << q;
+
+            const Vec3 at = spot();
+            const float radius = q % 10 == 0 ? uniform(40.0f, 120.0f) : uniform(0.0f, 12.0f);
+            e.physics().overlap_sphere(at, radius, found, layers);
+            ASSERT_EQ(found, walk_sphere(at, radius, layers)) << "round " << round << " sphere " << q;
+        }
+    }
+    EXPECT_GT(hits, 500);  // the rays mostly meet something, so the comparison says something
+}
+
+// A ray crossing the whole of a wide field finds the one thing at its far
+// end, in every direction across the grid; a wall far larger than the spaces
+// between things is met in its middle, from either side; and something met
+// beyond the nearest cells is still nearer than a big shape met earlier on.
+TEST_F(PhysicsQueries, LongRaysAndShapesLargerThanTheSpacingBetweenThings) {
+    build([&](Engine& en) {
+        // A field of small posts 10 m apart, each 1 m under the rays' height.
+        for (int i = 0; i < 40; ++i)
+            for (int j = 0; j < 40; ++j) {
+                GameObject& post = en.create("post");
+                post.set_position(Vec3(float(i) * 10.0f - 195.0f, -1.5f, float(j) * 10.0f - 195.0f));
+                post.add_component<SphereCollider>().radius = 0.5f;
+            }
+        GameObject& wall = en.create("wall");
+        wall.set_position(Vec3(0.0f, 0.0f, 0.0f));
+        wall.add_component<BoxCollider>().size = Vec3(2.0f, 4.0f, 300.0f);
+        for (Vec3 at : {Vec3(-230.0f, 0.0f, -230.0f), Vec3(230.0f, 0.0f, 230.0f), Vec3(230.0f, 0.0f, -230.0f)}) {
+            GameObject& target = en.create("target");
+            target.set_position(at);
+            target.add_component<SphereCollider>().radius = 1.0f;
+        }
+    });
+    RaycastHit hit;
+    // Corner to corner along a diagonal that misses the wall's ends.
+    const Vec3 corner(-230.0f, 0.0f, 230.0f);
+    struct Case {
+        Vec3 from, to;
+        const char* name;
+    };
+    for (const Case& c : {Case{corner, Vec3(-230.0f, 0.0f, -230.0f), "target"},  // along the west edge
+                          Case{Vec3(-230.0f, 0.0f, -230.0f), Vec3(230.0f, 0.0f, -230.0f), "target"},
+                          Case{Vec3(230.0f, 0.0f, -230.0f), Vec3(230.0f, 0.0f, 230.0f), "target"},
+                          Case{Vec3(-250.0f, 0.0f, 100.0f), Vec3(0.0f, 0.0f, 100.0f), "wall"},
+                          Case{Vec3(250.0f, 0.0f, -120.0f), Vec3(0.0f, 0.0f, -120.0f), "wall"}}) {
+        const Vec3 d = glm::normalize(c.to - c.from);
+        ASSERT_TRUE(e.physics().raycast(c.from + d * 1.5f, d, hit)) << c.name;
+        EXPECT_EQ(hit.game_object().name(), c.name);
+    }
+    // Diagonally across every post row, the posts below the ray, up to a target.
+    const Vec3 from(-220.0f, 0.0f, -220.0f + 0.37f);
+    const Vec3 d = glm::normalize(Vec3(230.0f, 0.0f, 230.0f) - from);
+    ASSERT_TRUE(e.physics().raycast(from, d, hit));
+    EXPECT_EQ(hit.game_object().name(), "wall");
+    // The posts drop to the ray's height: the first one on the way is hit.
+    for (const auto& o : e.objects()) {
+        if (o->name() == "post") o->set_position(o->position() + Vec3(0.0f, 1.5f, 0.0f));
+    }
+    ASSERT_TRUE(e.physics().raycast(Vec3(-195.2f, 0.0f, -200.0f), Vec3(0.0f, 0.0f, 1.0f), hit));
+    EXPECT_EQ(hit.game_object().name(), "post");
+    EXPECT_NEAR(hit.distance, 5.0f - std::sqrt(0.21f), 1e-3f);
+    // A sphere query in the middle of the wall finds it though the wall's ends are far away.
+    std::vector<Collider*> found;
+    e.physics().overlap_sphere(Vec3(1.5f, 0.0f, 3.0f), 0.6f, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->game_object().name(), "wall");
+}
+
+// What changes between two queries counts at once, with no step between:
+// a box grown out to the ray, a carried shape whose carrier moved, one put
+// far away, a switched off one, and a destroyed one whose place in the grid
+// a newcomer takes.
+TEST_F(PhysicsQueries, ChangesBetweenQueriesCountWithoutAStep) {
+    GameObject* carrier = nullptr;
+    BoxCollider* box = nullptr;
+    build([&](Engine& en) {
+        carrier = &en.create("carrier");
+        GameObject& carried = en.create("carried", carrier);
+        carried.set_local_position(Vec3(0.0f, 0.0f, 40.0f));
+        carried.add_component<SphereCollider>().radius = 1.0f;
+        GameObject& b = en.create("box");
+        b.set_position(Vec3(0.0f, 0.0f, 20.0f));
+        box = &b.add_component<BoxCollider>();
+        box->size = Vec3(1.0f);
+        GameObject& far = en.create("far");
+        far.set_position(Vec3(30.0f, 0.0f, 30.0f));
+        far.add_component<SphereCollider>().radius = 1.0f;
+    });
+    step();
+    auto first = [&](Vec3 from, Vec3 dir) {
+        RaycastHit hit;
+        return e.physics().raycast(from, dir, hit, 1000.0f) ? hit.game_object().name() : std::string("nothing");
+    };
+    const Vec3 from(-5.0f, 0.0f, 0.0f), east(1.0f, 0.0f, 0.0f), north(0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(first(Vec3(0.0f), north), "box");
+    EXPECT_EQ(first(from + Vec3(0.0f, 0.0f, 21.0f), east), "nothing");
+    box->size = Vec3(1.0f, 1.0f, 3.0f);  // reaches z = 21.5 now
+    EXPECT_EQ(first(from + Vec3(0.0f, 0.0f, 21.0f), east), "box");
+    box->game_object().set_active(false);
+    EXPECT_EQ(first(Vec3(0.0f), north), "carried");
+    carrier->set_position(Vec3(100.0f, 0.0f, 0.0f));
+    EXPECT_EQ(first(Vec3(0.0f), north), "nothing");
+    EXPECT_EQ(first(Vec3(100.0f, 0.0f, 0.0f), north), "carried");
+    carrier->set_rotation(engine::euler_degrees(Vec3(0.0f, 90.0f, 0.0f)));  // carries it east of itself
+    EXPECT_EQ(first(Vec3(100.0f, 0.0f, 0.0f), north), "nothing");
+    EXPECT_EQ(first(Vec3(100.0f, 0.0f, 0.0f), east), "carried");
+    GameObject& far = *e.find("far");
+    far.set_position(Vec3(5000.0f, 0.0f, 30.0f));
+    EXPECT_EQ(first(Vec3(0.0f, 0.0f, 30.0f), east), "nothing");
+    EXPECT_EQ(first(Vec3(4000.0f, 0.0f, 30.0f), east), "far");
+    e.destroy(far);
+    step();
+    e.create("newcomer").add_component<SphereCollider>().radius = 1.0f;
+    EXPECT_EQ(first(Vec3(4000.0f, 0.0f, 30.0f), east), "nothing");
+    EXPECT_EQ(first(Vec3(0.0f, 0.0f, -10.0f), north), "newcomer");
+}
+
+// However the contact of a capsule with a box is found, it is the one the
+// full search along the capsule's segment finds, to the last bit: people
+// standing on turned and unturned ground, leaning, lying, hanging under a
+// box and pressed against its sides.
+TEST(PhysicsShapes, CapsuleAgainstBoxIsWhatTheFullSearchFinds) {
+    Engine e;
+    e.log().set_echo(false);
+    std::mt19937 rng(11);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    GameObject& ground = e.create("ground");
+    auto& box = ground.add_component<BoxCollider>();
+    GameObject& person = e.create("person");
+    auto& capsule = person.add_component<CapsuleCollider>();
+    capsule.center = Vec3(0.0f, 1.0f, 0.0f);
+    int touching = 0;
+    for (int i = 0; i < 4000; ++i) {
+        box.size = Vec3(uniform(0.5f, 60.0f), uniform(0.2f, 4.0f), uniform(0.5f, 60.0f));
+        ground.set_position(Vec3(uniform(-50.0f, 50.0f), uniform(-2.0f, 0.0f), uniform(-50.0f, 50.0f)));
+        const int turn = i % 4;
+        ground.set_euler_angles(turn == 0 ? Vec3(0.0f) : Vec3(turn == 3 ? uniform(-20.0f, 20.0f) : 0.0f, uniform(0.0f, 360.0f), 0.0f));
+        capsule.radius = uniform(0.2f, 0.6f);
+        capsule.height = uniform(1.0f, 2.5f);
+        const Vec3 top = ground.position() + Vec3(0.0f, box.size.get().y * 0.5f, 0.0f);
+        const int pose = i % 5;
+        Vec3 at = top + Vec3(uniform(-30.0f, 30.0f), uniform(-0.3f, 0.1f), uniform(-30.0f, 30.0f));
+        if (pose == 4) at.y = ground.position().y - box.size.get().y * 0.5f - uniform(1.5f, 2.5f);  // hanging under it
+        person.set_position(at);
+        person.set_euler_angles(pose == 0 ? Vec3(0.0f, uniform(0.0f, 360.0f), 0.0f)
+                                : pose == 1 ? Vec3(uniform(-10.0f, 10.0f), uniform(0.0f, 360.0f), uniform(-10.0f, 10.0f))
+                                : pose == 2 ? Vec3(90.0f, uniform(0.0f, 360.0f), 0.0f)
+                                            : Vec3(uniform(0.0f, 360.0f), uniform(0.0f, 360.0f), uniform(0.0f, 360.0f)));
+        const engine::shapes::Shape round = engine::shapes::world_shape(capsule);
+        const engine::shapes::Shape solid = engine::shapes::world_shape(box);
+        const engine::shapes::Contact want = engine::shapes::round_box_by_search(round, solid);
+        const engine::shapes::Contact got = engine::shapes::contact(round, solid);
+        ASSERT_EQ(got.depth, want.depth) << "case " << i;
+        ASSERT_EQ(got.normal, want.normal) << "case " << i;
+        const engine::shapes::Contact back = engine::shapes::contact(solid, round);
+        ASSERT_EQ(back.depth, want.depth) << "case " << i;
+        if (want.depth > -0.1f) ++touching;
+    }
+    EXPECT_GT(touching, 500);
 }
 
 }  // namespace
