@@ -146,6 +146,11 @@ public:
     T* get_component_in_parent() const;
     template <class T>
     std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+    // Calls `f` with each component of type T on this object and everything
+    // under it, in the order get_components_in_children lists them, without
+    // making a list (for paths that run every shot or frame).
+    template <class T, class F>
+    void for_each_component_in_children(F&& f, bool include_inactive = false) const;
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
     // Calls `f` on each component attached when the walk begins. A handler may
     // attach more (they are not visited); components are only ever removed
@@ -230,6 +235,14 @@ T* GameObject::get_component_in_children(bool include_inactive) const {
     for (auto* ch : children_)
         if (auto* t = ch->get_component_in_children<T>(include_inactive)) return t;
     return nullptr;
+}
+
+template <class T, class F>
+void GameObject::for_each_component_in_children(F&& f, bool include_inactive) const {
+    if (!include_inactive && !active_in_hierarchy_) return;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+    for (auto* ch : children_) ch->for_each_component_in_children<T>(f, include_inactive);
 }
 
 template <class T>

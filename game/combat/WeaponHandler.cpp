@@ -123,12 +123,14 @@ void KeepForPool(engine::GameObject& obj) {
 // A reused object starts as a fresh copy would: at rest. Whatever motion it
 // had when it was handed back (a shell still tumbling) is gone.
 void StartAtRest(engine::GameObject& obj) {
-    for (auto* body : obj.get_components_in_children<engine::Rigidbody>(true)) {
-        body->velocity = engine::Vec3(0.0f);
-        body->angular_velocity = engine::Vec3(0.0f);
-        body->pending_force = engine::Vec3(0.0f);
-        body->pending_torque = engine::Vec3(0.0f);
-    }
+    obj.for_each_component_in_children<engine::Rigidbody>(
+        [](engine::Rigidbody& body) {
+            body.velocity = engine::Vec3(0.0f);
+            body.angular_velocity = engine::Vec3(0.0f);
+            body.pending_force = engine::Vec3(0.0f);
+            body.pending_torque = engine::Vec3(0.0f);
+        },
+        true);
 }
 }  // namespace
 
