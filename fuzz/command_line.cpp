@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (o.soak_minutes && !(*o.soak_minutes > 0.0 && std::isfinite(*o.soak_minutes))) std::abort();
     if (o.width < 320 || o.width > 7680 || o.height < 240 || o.height > 4320) std::abort();
     if (!o.bot.empty() && !bots::find_bot(o.bot)) std::abort();
-    // Bots, scripts, recordings and soaks play headless, never in a window.
-    if ((!o.bot.empty() || !o.run.script.empty() || !o.run.record.empty() || o.soak_minutes) && !o.headless)
-        std::abort();
+    // Bots, scripts and soaks play headless, never in a window (a recording
+    // alone records the window's player).
+    if ((!o.bot.empty() || !o.run.script.empty() || o.soak_minutes) && !o.headless) std::abort();
     if (!o.bot.empty() && (o.seconds || !o.scene.empty() || !o.run.script.empty())) std::abort();
     if (!o.screenshot.empty() && o.headless) std::abort();
     return 0;
