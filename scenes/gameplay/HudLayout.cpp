@@ -115,11 +115,14 @@ public:
         GameObject* fire = find("FireButton");
         rect(fire, Anchor::BottomLeft, 312, -24, 120, 64);
         tint(fire, kHudButton);
-        caption(fire, "Fire");
+        // Held by a finger on a phone; at a desktop the mouse and R stand in
+        // for them, and the controls say so.
+        const bool touch = engine().device().touch_screen;
+        caption(fire, touch ? "Fire" : "Fire: left mouse");
         GameObject* reload = find("ReloadButton");
         rect(reload, Anchor::BottomLeft, 448, -24, 120, 64);
         tint(reload, kHudButton);
-        caption(reload, "Reload");
+        caption(reload, touch ? "Reload" : "Reload: R");
         // Markers point into the world; on the map they would only hide it.
         for (const char* name : {"NavigationMarkers", "ScriptedSpotTarget"}) {
             rect(find(name), Anchor::Top, 0, 96, 48, 24);
