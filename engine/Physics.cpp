@@ -862,9 +862,9 @@ struct Physics::Impl {
             }
         }
         contacts.swap(now);  // the old list keeps its room for the next step
-        // The queries' grid catches up with what the step moved here, where
-        // the step's own working lists grow too, rather than in a query.
-        sync();
+        // What the push moved stays stale here: behaviours mostly move it
+        // again before anything asks, and the next query or step places it
+        // once for both.
         flush();
     }
 
