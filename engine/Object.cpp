@@ -100,6 +100,7 @@ void GameObject::world_pose(Vec3& p, Quat& q) const {
 }
 
 void GameObject::pose_changed() {
+    if (colliders_below_ == 0) return;
     if (physics_slot_ >= 0) engine_->physics().object_moved(*this);
     for (GameObject* ch : children_) ch->pose_changed();
 }
@@ -174,8 +175,10 @@ void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
     const Vec3 wp = position();
     const Quat wr = rotation();
     if (parent_) std::erase(parent_->children_, this);
+    for (GameObject* p = parent_; p; p = p->parent_) p->colliders_below_ -= colliders_below_;
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    for (GameObject* p = parent_; p; p = p->parent_) p->colliders_below_ += colliders_below_;
     if (keep_world_pose)
         set_pose(wp, wr);
     else

@@ -191,6 +191,9 @@ private:
     GameObject* parent_ = nullptr;
     // The first of this object's colliders in physics' query grid, -1 for none.
     std::int32_t physics_slot_ = -1;
+    // How many colliders physics holds on this object and everything under
+    // it: a move of a subtree without any tells physics nothing.
+    std::int32_t colliders_below_ = 0;
     std::vector<GameObject*> children_;
     std::vector<std::shared_ptr<Component>> components_;
 };
