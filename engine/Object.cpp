@@ -86,12 +86,7 @@ Quat GameObject::rotation() const {
     return parent_->rotation() * local_rotation_;
 }
 
-void GameObject::world_pose(Vec3& p, Quat& q) const {
-    if (!parent_) {
-        p = local_position_;
-        q = local_rotation_;
-        return;
-    }
+void GameObject::world_pose_under_parent(Vec3& p, Quat& q) const {
     Vec3 pp;
     Quat pq;
     parent_->world_pose(pp, pq);

@@ -85,7 +85,14 @@ public:
     Vec3 position() const;
     Quat rotation() const;
     // Both at once, walking the parent chain once: the same values.
-    void world_pose(Vec3& position, Quat& rotation) const;
+    void world_pose(Vec3& position, Quat& rotation) const {
+        if (!parent_) {
+            position = local_position_;
+            rotation = local_rotation_;
+            return;
+        }
+        world_pose_under_parent(position, rotation);
+    }
     void set_position(const Vec3& p);
     void set_rotation(const Quat& q);
     void set_pose(const Vec3& p, const Quat& q);
@@ -171,6 +178,7 @@ private:
     // Tells physics that this object and everything under it stand elsewhere,
     // so its query grid looks at their colliders again before answering.
     void pose_changed();
+    void world_pose_under_parent(Vec3& position, Quat& rotation) const;
     void attach(std::shared_ptr<Component> c, std::shared_ptr<Component> (*clone)(const Component&));
     void refresh_active(bool parent_active);
     void refresh_live();
