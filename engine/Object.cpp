@@ -76,15 +76,11 @@ void GameObject::refresh_active(bool parent_active) {
     if (!now) detail::EngineAccess::active_changed(*engine_, *this, false);
 }
 
-Vec3 GameObject::position() const {
-    if (!parent_) return local_position_;
+Vec3 GameObject::position_under_parent() const {
     return parent_->position() + parent_->rotation() * local_position_;
 }
 
-Quat GameObject::rotation() const {
-    if (!parent_) return local_rotation_;
-    return parent_->rotation() * local_rotation_;
-}
+Quat GameObject::rotation_under_parent() const { return parent_->rotation() * local_rotation_; }
 
 void GameObject::world_pose_under_parent(Vec3& p, Quat& q) const {
     Vec3 pp;

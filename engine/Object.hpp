@@ -82,8 +82,8 @@ public:
     bool is_template() const { return template_; }
 
     // Transform: world pose derived from the parent chain and the local pose.
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const { return parent_ ? position_under_parent() : local_position_; }
+    Quat rotation() const { return parent_ ? rotation_under_parent() : local_rotation_; }
     // Both at once, walking the parent chain once: the same values.
     void world_pose(Vec3& position, Quat& rotation) const {
         if (!parent_) {
@@ -179,6 +179,8 @@ private:
     // so its query grid looks at their colliders again before answering.
     void pose_changed();
     void world_pose_under_parent(Vec3& position, Quat& rotation) const;
+    Vec3 position_under_parent() const;
+    Quat rotation_under_parent() const;
     void attach(std::shared_ptr<Component> c, std::shared_ptr<Component> (*clone)(const Component&));
     void refresh_active(bool parent_active);
     void refresh_live();
