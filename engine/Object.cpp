@@ -90,8 +90,7 @@ void GameObject::world_pose_under_parent(Vec3& p, Quat& q) const {
     q = pq * local_rotation_;
 }
 
-void GameObject::pose_changed() {
-    if (colliders_below_ == 0) return;
+void GameObject::colliders_moved() {
     if (physics_slot_ >= 0) engine_->physics().object_moved(*this);
     for (GameObject* ch : children_) ch->pose_changed();
 }

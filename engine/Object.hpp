@@ -177,7 +177,10 @@ private:
     friend class Physics;
     // Tells physics that this object and everything under it stand elsewhere,
     // so its query grid looks at their colliders again before answering.
-    void pose_changed();
+    void pose_changed() {
+        if (colliders_below_ != 0) colliders_moved();
+    }
+    void colliders_moved();
     void world_pose_under_parent(Vec3& position, Quat& rotation) const;
     Vec3 position_under_parent() const;
     Quat rotation_under_parent() const;
