@@ -76,22 +76,13 @@ void GameObject::refresh_active(bool parent_active) {
     if (!now) detail::EngineAccess::active_changed(*engine_, *this, false);
 }
 
-Vec3 GameObject::position() const {
-    if (!parent_) return local_position_;
+Vec3 GameObject::position_under_parent() const {
     return parent_->position() + parent_->rotation() * local_position_;
 }
 
-Quat GameObject::rotation() const {
-    if (!parent_) return local_rotation_;
-    return parent_->rotation() * local_rotation_;
-}
+Quat GameObject::rotation_under_parent() const { return parent_->rotation() * local_rotation_; }
 
-void GameObject::world_pose(Vec3& p, Quat& q) const {
-    if (!parent_) {
-        p = local_position_;
-        q = local_rotation_;
-        return;
-    }
+void GameObject::world_pose_under_parent(Vec3& p, Quat& q) const {
     Vec3 pp;
     Quat pq;
     parent_->world_pose(pp, pq);
@@ -99,7 +90,7 @@ void GameObject::world_pose(Vec3& p, Quat& q) const {
     q = pq * local_rotation_;
 }
 
-void GameObject::pose_changed() {
+void GameObject::colliders_moved() {
     if (physics_slot_ >= 0) engine_->physics().object_moved(*this);
     for (GameObject* ch : children_) ch->pose_changed();
 }
@@ -174,8 +165,10 @@ void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
     const Vec3 wp = position();
     const Quat wr = rotation();
     if (parent_) std::erase(parent_->children_, this);
+    for (GameObject* p = parent_; p; p = p->parent_) p->colliders_below_ -= colliders_below_;
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    for (GameObject* p = parent_; p; p = p->parent_) p->colliders_below_ += colliders_below_;
     if (keep_world_pose)
         set_pose(wp, wr);
     else

@@ -82,10 +82,17 @@ public:
     bool is_template() const { return template_; }
 
     // Transform: world pose derived from the parent chain and the local pose.
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const { return parent_ ? position_under_parent() : local_position_; }
+    Quat rotation() const { return parent_ ? rotation_under_parent() : local_rotation_; }
     // Both at once, walking the parent chain once: the same values.
-    void world_pose(Vec3& position, Quat& rotation) const;
+    void world_pose(Vec3& position, Quat& rotation) const {
+        if (!parent_) {
+            position = local_position_;
+            rotation = local_rotation_;
+            return;
+        }
+        world_pose_under_parent(position, rotation);
+    }
     void set_position(const Vec3& p);
     void set_rotation(const Quat& q);
     void set_pose(const Vec3& p, const Quat& q);
@@ -170,7 +177,13 @@ private:
     friend class Physics;
     // Tells physics that this object and everything under it stand elsewhere,
     // so its query grid looks at their colliders again before answering.
-    void pose_changed();
+    void pose_changed() {
+        if (colliders_below_ != 0) colliders_moved();
+    }
+    void colliders_moved();
+    void world_pose_under_parent(Vec3& position, Quat& rotation) const;
+    Vec3 position_under_parent() const;
+    Quat rotation_under_parent() const;
     void attach(std::shared_ptr<Component> c, std::shared_ptr<Component> (*clone)(const Component&));
     void refresh_active(bool parent_active);
     void refresh_live();
@@ -191,6 +204,9 @@ private:
     GameObject* parent_ = nullptr;
     // The first of this object's colliders in physics' query grid, -1 for none.
     std::int32_t physics_slot_ = -1;
+    // How many colliders physics holds on this object and everything under
+    // it: a move of a subtree without any tells physics nothing.
+    std::int32_t colliders_below_ = 0;
     std::vector<GameObject*> children_;
     std::vector<std::shared_ptr<Component>> components_;
 };

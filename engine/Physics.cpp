@@ -393,6 +393,7 @@ struct Physics::Impl {
         s.next_on_object = head;
         head = k;
         Physics::slot_of(c) = k;
+        Physics::count_collider(c.game_object(), 1);
         ++qgrid.live;
         s.stale = true;
         qgrid.stale.push_back(k);
@@ -402,6 +403,7 @@ struct Physics::Impl {
         const std::int32_t k = Physics::slot_of(c);
         if (k < 0) return;
         Physics::slot_of(c) = -1;
+        Physics::count_collider(c.game_object(), -1);
         Slot& s = qgrid.slots[static_cast<std::size_t>(k)];
         for (std::int32_t* at = &Physics::slot_of(c.game_object()); *at >= 0;
              at = &qgrid.slots[static_cast<std::size_t>(*at)].next_on_object)
@@ -862,9 +864,9 @@ struct Physics::Impl {
             }
         }
         contacts.swap(now);  // the old list keeps its room for the next step
-        // The queries' grid catches up with what the step moved here, where
-        // the step's own working lists grow too, rather than in a query.
-        sync();
+        // What the push moved stays stale here: behaviours mostly move it
+        // again before anything asks, and the next query or step places it
+        // once for both.
         flush();
     }
 

@@ -183,6 +183,10 @@ private:
     void object_switched_on(GameObject& o);
     static std::int32_t& slot_of(GameObject& o) { return o.physics_slot_; }
     static std::int32_t& slot_of(Collider& c) { return c.physics_slot_.at; }
+    // Counts a collider in or out on its object and every parent of it.
+    static void count_collider(GameObject& o, std::int32_t by) {
+        for (GameObject* p = &o; p; p = p->parent_) p->colliders_below_ += by;
+    }
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -175,7 +175,14 @@ public:
         Vec3 forward{0.0f, 0.0f, 1.0f};
         float far_clip = 0.0f;
         float half_angle = 0.0f;
+        // The half angle's cosine and sine, so most spheres are judged
+        // without an arc cosine or arc sine.
+        double cos_half = 1.0;
+        double sin_half = 0.0;
         bool sees(const Vec3& center, float radius) const;
+        // The same answer worked out by the angles themselves: what `sees`
+        // falls back on for a sphere on the cone's edge.
+        bool sees_by_angles(const Vec3& center, float radius) const;
     };
     View view(float aspect) const;
 };

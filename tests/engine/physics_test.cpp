@@ -1042,6 +1042,26 @@ TEST_F(PhysicsQueries, ChangesBetweenQueriesCountWithoutAStep) {
     e.create("newcomer").add_component<SphereCollider>().radius = 1.0f;
     EXPECT_EQ(first(Vec3(4000.0f, 0.0f, 30.0f), east), "nothing");
     EXPECT_EQ(first(Vec3(0.0f, 0.0f, -10.0f), north), "newcomer");
+
+    // Handed to another carrier (under one more, neither with colliders of
+    // its own), it moves with the new one and no longer with the old; one
+    // added under them later moves with them too.
+    GameObject& top = e.create("top");
+    GameObject& mount = e.create("mount", &top);
+    e.find("carried")->set_parent(&mount);  // stays where it is, at x = 140
+    top.set_position(Vec3(0.0f, 0.0f, -200.0f));
+    EXPECT_EQ(first(Vec3(100.0f, 0.0f, 0.0f), east), "nothing");
+    EXPECT_EQ(first(Vec3(100.0f, 0.0f, -200.0f), east), "carried");
+    carrier->set_position(Vec3(0.0f));
+    EXPECT_EQ(first(Vec3(100.0f, 0.0f, -200.0f), east), "carried");
+    e.create("late", &mount).add_component<SphereCollider>().radius = 1.0f;
+    top.set_position(Vec3(0.0f, 0.0f, -300.0f));
+    EXPECT_EQ(first(Vec3(-10.0f, 0.0f, -300.0f), east), "late");
+    EXPECT_EQ(first(Vec3(100.0f, 0.0f, -300.0f), east), "carried");
+    e.destroy(*e.find("late"));
+    step();
+    top.set_position(Vec3(0.0f, 0.0f, -400.0f));
+    EXPECT_EQ(first(Vec3(100.0f, 0.0f, -400.0f), east), "carried");
 }
 
 // However the contact of a capsule with a box is found, it is the one the

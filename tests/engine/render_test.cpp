@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "engine/Engine.hpp"
 #include "engine/Render.hpp"
@@ -98,6 +103,82 @@ TEST(Visibility, ARendererDestroyedOrCopiedKeepsThePassSound) {
     copy.set_position(Vec3(0, 0, -10));
     s.w.step();
     EXPECT_FALSE(copy.get_component<Renderer>()->is_visible);
+}
+
+// The cone test by cosines must give the answer the angles give, for every
+// sphere: random cameras (narrow, wide, all but flat, on odd screens) and
+// spheres anywhere, most of them placed on the widened cone's edge itself,
+// a few ulp to a few thousandths of a radian either side of it.
+TEST(Visibility, TheCosineTestAgreesWithTheAnglesOnAndAroundTheConesEdge) {
+    World w;
+    std::mt19937 rng(20261224);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * unit(rng); };
+    const float fovs[] = {0.0f, 1.0f, 5.0f, 60.0f, 90.0f, 120.0f, 170.0f, 179.0f, 200.0f};
+    const float aspects[] = {0.0f, 0.5f, 1.0f, 16.0f / 9.0f, 3.0f, 100.0f};
+    const float nudges[] = {0.0f, 1e-7f, -1e-7f, 1e-6f, -1e-6f, 3e-5f, -3e-5f, 1e-3f, -1e-3f};
+    GameObject* eye = nullptr;
+    engine::Camera* camera = nullptr;
+    w.build([&](Engine& e) {
+        eye = &e.create("Camera");
+        camera = &eye->add_component<engine::Camera>();
+    });
+    long long asked = 0, seen = 0;
+    auto check = [&](const engine::Camera::View& v, const Vec3& center, float radius) {
+        const bool by_angles = v.sees_by_angles(center, radius);
+        ASSERT_EQ(v.sees(center, radius), by_angles)
+            << "centre " << center.x << "," << center.y << "," << center.z << " radius " << radius << " half angle "
+            << v.half_angle;
+        ++asked;
+        seen += by_angles;
+    };
+    for (int round = 0; round < 400; ++round) {
+        camera->field_of_view = round < 54 ? fovs[round % 9] : uniform(0.5f, 180.0f);
+        camera->far_clip_plane = round % 7 == 0 ? 5.0f : 1000.0f;
+        eye->set_position(Vec3(uniform(-100, 100), uniform(-10, 10), uniform(-100, 100)));
+        eye->set_euler_angles(Vec3(uniform(-90, 90), uniform(0, 360), uniform(0, 360)));
+        const engine::Camera::View v = camera->view(round < 54 ? aspects[(round / 9) % 6] : uniform(0.0f, 4.0f));
+        // Two axes across the forward one, to turn a direction off it.
+        const Vec3 side = glm::normalize(glm::cross(v.forward, std::abs(v.forward.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+        const Vec3 up = glm::cross(v.forward, side);
+        for (int k = 0; k < 200; ++k) {
+            const float distance = std::exp(uniform(std::log(0.01f), std::log(2000.0f)));
+            const float radius = k % 10 == 0 ? 0.0f : distance * uniform(0.0f, 1.2f) * unit(rng) * unit(rng);
+            const float turn = uniform(0.0f, 6.2831853f);
+            const Vec3 across = side * std::cos(turn) + up * std::sin(turn);
+            auto toward = [&](double angle) {
+                return v.eye + (v.forward * float(std::cos(angle)) + across * float(std::sin(angle))) * distance;
+            };
+            // Anywhere at all.
+            check(v, toward(uniform(0.0f, 3.1415927f)), radius);
+            // On the edge: the centre's angle off the axis is the half angle
+            // plus the sphere's own, nudged, and then a float or two either way.
+            const double s = std::min(1.0, double(radius) / distance);
+            const double edge = double(v.half_angle) + std::asin(s);
+            for (float nudge : nudges) {
+                const Vec3 c = toward(edge + nudge);
+                check(v, c, radius);
+                check(v, Vec3(std::nextafter(c.x, 1e9f), c.y, std::nextafter(c.z, -1e9f)), radius);
+                check(v, c, std::nextafter(radius, 1e9f));
+            }
+        }
+    }
+    // Edge cases of the inputs: a sphere holding the camera, at the eye,
+    // undefined numbers, and one on the axis.
+    const engine::Camera::View v = camera->view(16.0f / 9.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    check(v, v.eye, 0.0f);
+    check(v, v.eye + v.forward, 1.0f);
+    check(v, v.eye + v.forward * 10.0f, 0.0f);
+    check(v, v.eye - v.forward * 10.0f, 0.0f);
+    check(v, Vec3(nan, 0, 0), 1.0f);
+    check(v, v.eye + v.forward * 10.0f, nan);
+    check(v, v.eye + v.forward * 10.0f, -1.0f);
+    check(v, v.eye + v.forward * 10.0f, inf);
+    check(v, Vec3(inf, 0, 0), 1.0f);
+    check(v, v.eye + v.forward * 1e30f, 1e30f);
+    EXPECT_GT(seen, asked / 10) << "the cases reach both sides";
+    EXPECT_LT(seen, asked - asked / 10);
 }
 
 }  // namespace
