@@ -88,14 +88,14 @@ void AdManager::Applovin_Show_AppOpen_Ad() {
 // earned; a failing reward action is logged like any other ad error.
 void AdManager::Reward_For_Applovin_Rewarded_AD(const std::function<void()>& action) {
     Guard("Reward_For_Applovin_Rewarded_AD", [&] {
-        engine().log().info("I have Some Reward Due to Applovin RewardedIntertial AD");
+        engine().log().info("I have Some Reward Due to a Rewarded AD");
         if (!action) throw std::invalid_argument("the rewarded ad came back without a reward action");
         action();
     });
 }
 
 void AdManager::Reward_For_Applovin_Rewarded_AD_Skipped() {
-    Guard("Reward_For_Applovin_Rewarded_AD_Skipped", [&] { engine().log().info("Skipped an Applovin Rewarded AD"); });
+    Guard("Reward_For_Applovin_Rewarded_AD_Skipped", [&] { engine().log().info("Skipped a Rewarded AD"); });
 }
 
 void AdManager::Reward_For_Applovin_Rewarded_AD_Failed() {
@@ -104,12 +104,12 @@ void AdManager::Reward_For_Applovin_Rewarded_AD_Failed() {
 
 void AdManager::Reward_For_Applovin_Rewarded_Intertial_AD() {
     Guard("Reward_For_Applovin_Rewarded_Intertial_AD",
-          [&] { engine().log().info("I have Some Reward Due to Applovin RewardedIntertial AD"); });
+          [&] { engine().log().info("I have Some Reward Due to a Rewarded AD"); });
 }
 
 void AdManager::Reward_For_Applovin_Rewarded_Intertial_AD_Skipped() {
     Guard("Reward_For_Applovin_Rewarded_Intertial_AD_Skipped",
-          [&] { engine().log().info("Skipped an Applovin Rewarded AD"); });
+          [&] { engine().log().info("Skipped a Rewarded AD"); });
 }
 
 void AdManager::Reward_For_Applovin_Rewarded_Intertial_AD_Failed() {

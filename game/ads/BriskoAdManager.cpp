@@ -375,7 +375,7 @@ void BriskoAdManager::OnRewardedInterstitialAdFailedToDisplayEvent(Id adUnitId, 
 
 void BriskoAdManager::OnAdRevenuePaidEvent(Id, Info impressionData) {
     std::vector<sdk::Parameter> impression{
-        {"ad_platform", std::string("AppLovin")},
+        {"ad_platform", std::string("Brisko mediation")},
         {"ad_source", impressionData.network_name},
         {"ad_unit_name", impressionData.unit_id},
         {"ad_format", impressionData.format},

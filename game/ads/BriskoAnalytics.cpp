@@ -31,7 +31,7 @@ void BriskoAnalytics::StartAnalytics() {
     DebugLog("Enabling data collection.");
     analytics.set_collection_enabled(true);
     DebugLog("Set user properties.");
-    analytics.set_user_property(sdk::kUserPropertySignUpMethod, "Google");
+    analytics.set_user_property(sdk::kUserPropertySignUpMethod, "device");
     analytics.set_user_id(deviceId);
     analytics.set_session_timeout(30 * 60);
     firebaseInitialized = true;

@@ -17,8 +17,8 @@ namespace {
 using testing_support::ScriptedAdManager;
 using testing_support::World;
 
-const char* kRewardLine = "I have Some Reward Due to Applovin RewardedIntertial AD";
-const char* kSkipLine = "Skipped an Applovin Rewarded AD";
+const char* kRewardLine = "I have Some Reward Due to a Rewarded AD";
+const char* kSkipLine = "Skipped a Rewarded AD";
 
 struct AdWorld {
     World w;

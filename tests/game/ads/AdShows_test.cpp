@@ -79,7 +79,7 @@ TEST_P(RewardedAd, EndsWithTheRewardOnlyWhenWatchedToTheEndAndClosed) {
     }
     EXPECT_TRUE(a.manager().Skip) << "ready for the next ad";
     if (c.ending == Ending::NotReady) {
-        EXPECT_FALSE(a.w.logged("Skipped an Applovin Rewarded AD"));
+        EXPECT_FALSE(a.w.logged("Skipped a Rewarded AD"));
         EXPECT_TRUE(a.mediation().panel_visible(a.ids().Applovin_Mrec_adUnitId)) << "nothing shown, nothing hidden";
     } else {
         EXPECT_FALSE(a.mediation().panel_visible(a.ids().Applovin_Mrec_adUnitId)) << "the ad hides the MREC";
@@ -90,9 +90,9 @@ TEST_P(RewardedAd, EndsWithTheRewardOnlyWhenWatchedToTheEndAndClosed) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, RewardedAd,
     testing::Values(RewardCase{"WatchedAndClosed", Ending::WatchedAndClosed, 1, "Ad has been Closed",
-                               "I have Some Reward Due to Applovin RewardedIntertial AD", false},
+                               "I have Some Reward Due to a Rewarded AD", false},
                     RewardCase{"ClosedEarly", Ending::ClosedEarly, 0, "Ad has been Skipped",
-                               "Skipped an Applovin Rewarded AD", false},
+                               "Skipped a Rewarded AD", false},
                     RewardCase{"FailedToDisplay", Ending::FailedToDisplay, 0, nullptr, nullptr, true},
                     RewardCase{"NotReady", Ending::NotReady, 0, nullptr, nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -264,7 +264,7 @@ TEST(RevenueReport, EachPaidImpressionOfAnyFormatIsOneAdImpressionLineWithSixPar
         for (const auto& [k, v] : p.items()) keys.push_back(k);
         EXPECT_EQ(keys, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value",
                                                   "currency"}));
-        EXPECT_EQ(p["ad_platform"], "AppLovin");
+        EXPECT_EQ(p["ad_platform"], "Brisko mediation");
         EXPECT_EQ(p["ad_source"], a.mediation().network_name);
         EXPECT_EQ(p["ad_unit_name"], s.unit);
         EXPECT_EQ(p["ad_format"], s.format);

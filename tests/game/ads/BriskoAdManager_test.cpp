@@ -250,7 +250,7 @@ TEST(SharedRewardedChannel, ARewardedInterstitialWatchedToTheEndGrantsNoRewarded
     a.w.step(2);
     EXPECT_EQ(rewards, 0);
     EXPECT_EQ(a.w.count_logged("Ad has been Closed"), 1u);
-    EXPECT_EQ(a.w.count_logged("I have Some Reward Due to Applovin RewardedIntertial AD"), 1u);
+    EXPECT_EQ(a.w.count_logged("I have Some Reward Due to a Rewarded AD"), 1u);
     EXPECT_FALSE(a.w.logged("Ad has been Skipped")) << "the rewarded unit's close handler stays out of it";
     EXPECT_EQ(a.load_requests(a.ids().Applovin_Rewarded_adUnitId), rewarded_loads);
 }

@@ -25,7 +25,7 @@ TEST(BriskoAnalytics, StartsUpInOrderAndTellsTheFacade) {
     EXPECT_TRUE(s.collection_enabled());
     EXPECT_EQ(b.deviceId, a.w->device().unique_id);
     EXPECT_EQ(s.user_id(), b.deviceId);
-    EXPECT_EQ(s.user_properties().at(sdk::kUserPropertySignUpMethod), "Google");
+    EXPECT_EQ(s.user_properties().at(sdk::kUserPropertySignUpMethod), "device");
     EXPECT_EQ(s.session_timeout(), 30.0 * 60.0);
     EXPECT_EQ(s.topics(), std::vector<std::string>{"TestTopic"});
     EXPECT_EQ(s.permission_requests(), 1);
