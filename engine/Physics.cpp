@@ -973,13 +973,7 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
         if (!Impl::queryable(c, layers)) return;
         // A first look on a sphere around the shape spares posing the ones the
         // ray passes far from; the margin keeps rounding from turning away a graze.
-        const GameObject& o = c.game_object();
-        const Vec3 center = c.center;
-        Vec3 at;
-        Quat turn;
-        o.world_pose(at, turn);
-        const Vec3 offset = center == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(turn) * center;
-        const Vec3 to = at + offset - origin;
+        const Vec3 to = world_center(c) - origin;
         const float along = glm::dot(to, d);
         const float far = reach(c) * 1.0001f + 1e-4f;
         if (along > best + far) return;  // beyond the nearest hit so far
@@ -1065,13 +1059,7 @@ std::size_t Physics::overlap_sphere(const Vec3& center, float radius, std::vecto
         if (!Impl::queryable(c, layers)) return;
         // A first look on a sphere around the shape spares posing the far ones;
         // the margin keeps rounding from turning away one that just touches.
-        const GameObject& o = c.game_object();
-        const Vec3 local = c.center;
-        Vec3 at;
-        Quat turn;
-        o.world_pose(at, turn);
-        const Vec3 offset = local == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(turn) * local;
-        const Vec3 apart = at + offset - center;
+        const Vec3 apart = world_center(c) - center;
         const float far = (radius + reach(c)) * 1.0001f + 1e-5f;
         if (glm::dot(apart, apart) > far * far) return;
         const Shape s = world_shape(c);

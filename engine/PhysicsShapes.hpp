@@ -38,6 +38,17 @@ struct Shape {
 };
 
 Shape world_shape(const Collider& c);
+// Where a collider's centre stands in the world, for the queries' first look
+// (cheaper than its whole shape; an offset of zero skips the rotation).
+// Inline: it runs for every candidate of every query.
+inline Vec3 world_center(const Collider& c) {
+    Vec3 at;
+    Quat turn;
+    c.game_object().world_pose(at, turn);
+    const Vec3 local = c.center;
+    const Vec3 offset = local == Vec3(0.0f) ? Vec3(0.0f) : glm::normalize(turn) * local;
+    return at + offset;
+}
 
 // How far the shape reaches from its centre at most, whatever its turn.
 float reach(const Collider& c);
