@@ -2,11 +2,7 @@
 // directory plays every stage and exits 0.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,39 +11,21 @@
 #include <utility>
 #include <vector>
 
+#include "support/Process.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct BotRun {
-    int exit_code = -1;
-    std::string out;
-};
-
 class Bots : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brisko-bot-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+    testing_support::CommandOutput run(const std::string& args) {
+        return testing_support::run_capturing(std::string("'") + BRISKO_CITY_BINARY + "' --headless --data-dir '" +
+                                              (dir_ / "data").string() + "' " + args + " 2>'" +
+                                              (dir_ / "err").string() + "'");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    BotRun run(const std::string& args) {
-        const std::string command = std::string("'") + BRISKO_CITY_BINARY + "' --headless --data-dir '" +
-                                    (dir_ / "data").string() + "' " + args + " 2>'" + (dir_ / "err").string() + "'";
-        BotRun r;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return r;
-        std::array<char, 4096> buf;
-        while (std::fgets(buf.data(), buf.size(), pipe)) r.out += buf.data();
-        const int status = pclose(pipe);
-        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
-    }
-    fs::path dir_;
+    testing_support::ScratchDir scratch_;
+    const fs::path dir_ = scratch_.path();
 };
 
 bool passed(const std::string& out, const std::string& stage) {
@@ -74,7 +52,7 @@ class EachBot : public Bots, public ::testing::WithParamInterface<Case> {};
 // Every stage passes and its line shows the coins and the keys it stored.
 TEST_P(EachBot, PlaysEveryStageFromAFreshStore) {
     const Case& c = GetParam();
-    const BotRun r = run(std::string("--bot ") + c.bot);
+    const auto r = run(std::string("--bot ") + c.bot);
     EXPECT_EQ(r.exit_code, 0) << r.out;
     for (const char* stage : c.stages) EXPECT_TRUE(passed(r.out, stage)) << stage << "\n" << r.out;
     EXPECT_NE(r.out.find(std::string("bot ") + c.bot + ": all"), std::string::npos) << r.out;

@@ -1,15 +1,13 @@
 // The game binary itself: scripted runs, recordings and their digests.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/Process.hpp"
 
 namespace fs = std::filesystem;
 
@@ -23,16 +21,6 @@ struct GameRun {
 
 class ScriptRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brisko-script-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     fs::path write(const std::string& name, const std::string& text) {
         const fs::path p = dir_ / name;
         std::ofstream(p) << text;
@@ -42,20 +30,10 @@ protected:
     // Runs the game with its own fresh data directory under the test's folder.
     GameRun run(const std::string& data, const std::string& args) {
         const fs::path err = dir_ / (data + ".err");
-        const std::string command = std::string("'") + BRISKO_CITY_BINARY + "' --headless --data-dir '" +
-                                    (dir_ / data).string() + "' " + args + " 2>'" + err.string() + "'";
-        GameRun r;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return r;
-        std::array<char, 4096> buf;
-        while (std::fgets(buf.data(), buf.size(), pipe)) r.out += buf.data();
-        const int status = pclose(pipe);
-        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream e(err);
-        std::ostringstream text;
-        text << e.rdbuf();
-        r.err = text.str();
-        return r;
+        const auto r = testing_support::run_capturing(std::string("'") + BRISKO_CITY_BINARY + "' --headless --data-dir '" +
+                                                      (dir_ / data).string() + "' " + args + " 2>'" + err.string() +
+                                                      "'");
+        return {r.exit_code, r.out, testing_support::read_file(err)};
     }
 
     // The 16 hex digits of the "digest: " line, or empty.
@@ -70,7 +48,8 @@ protected:
 
     void expect_same_digest_and_replay(const fs::path& script, const std::string& args);
 
-    fs::path dir_;
+    testing_support::ScratchDir scratch_;
+    const fs::path dir_ = scratch_.path();
 };
 
 // Plays the gameplay scene: walking, turning, shooting and jumping, with its

@@ -6,7 +6,7 @@
 
 namespace {
 
-using testing_support::read_text;
+using testing_support::read_file;
 using testing_support::run_command;
 using testing_support::ScratchDir;
 
@@ -18,7 +18,7 @@ TEST(Headless, WithoutADisplayTheGamePlaysHeadlessAndExitsCleanly) {
     const auto log = dir / "log.txt";
     const int rc = run_command("env -u DISPLAY -u WAYLAND_DISPLAY " + kGame + " --seconds 1 --data-dir " +
                                dir.path().string() + " 2>" + log.string());
-    const std::string text = read_text(log);
+    const std::string text = read_file(log);
     EXPECT_EQ(rc, 0) << text;
     EXPECT_NE(text.find("no display"), std::string::npos) << text;
     EXPECT_NE(text.find("playing 1.00 s headless"), std::string::npos) << text;
@@ -36,12 +36,12 @@ TEST(Headless, BadOptionsSayWhatIsWrongAndExitWithTwo) {
                           Case{"--window wide", "--window"}, Case{"--headless --screenshot a.png", "excludes"},
                           Case{"--frobnicate", "--frobnicate"}}) {
         const int rc = run_command("env -u DISPLAY -u WAYLAND_DISPLAY " + kGame + " " + c.args + " 2>" + log.string());
-        const std::string text = read_text(log);
+        const std::string text = read_file(log);
         EXPECT_EQ(rc, 2) << c.args;
         EXPECT_NE(text.find(c.says), std::string::npos) << c.args << ": " << text;
     }
     EXPECT_EQ(run_command(kGame + " --version >" + log.string()), 0);
-    EXPECT_NE(read_text(log).find("brisko-city "), std::string::npos);
+    EXPECT_NE(read_file(log).find("brisko-city "), std::string::npos);
 }
 
 }  // namespace

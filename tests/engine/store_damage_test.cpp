@@ -21,22 +21,16 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/Process.hpp"
+
 namespace fs = std::filesystem;
 using engine::Log;
 using engine::LogLevel;
 using engine::Store;
+using testing_support::read_file;
+using testing_support::write_file;
 
 namespace {
-
-std::string read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string random_bytes(std::size_t n, std::uint32_t seed) {
     std::mt19937 rng(seed);
@@ -71,7 +65,7 @@ std::string good_store_bytes(const fs::path& scratch) {
         Store s(quiet, p);
         for (int i = 0; i < 300; ++i) s.set_int("coins of a rather long key name number " + std::to_string(i), i + 1);
     }
-    std::string bytes = read_bytes(p);
+    std::string bytes = read_file(p);
     fs::remove_all(scratch);
     return bytes;
 }
@@ -108,7 +102,7 @@ protected:
 
 // What was at `p`: its bytes, or for a directory what it held.
 std::string contents(const fs::path& p) {
-    return fs::is_directory(p) ? "dir:" + read_bytes(p / "inside.txt") : read_bytes(p);
+    return fs::is_directory(p) ? "dir:" + read_file(p / "inside.txt") : read_file(p);
 }
 
 // Opens a store on the damaged file at `path`, with an earlier kept file
@@ -120,7 +114,7 @@ std::string check_damaged_file_is_kept_aside(const fs::path& path, const std::st
     auto fail = [&](const std::string& what) { failures += what + "\n"; };
     const fs::path earlier = with_suffix(path, ".corrupt-1");
     const fs::path kept = with_suffix(path, ".corrupt-2");
-    write_bytes(earlier, "an earlier kept file");
+    write_file(earlier, "an earlier kept file");
 
     Log log;
     log.set_echo(false);
@@ -142,7 +136,7 @@ std::string check_damaged_file_is_kept_aside(const fs::path& path, const std::st
         if (s.get_int("coins of a rather long key name number 7") != 0) fail("the new store is not empty");
         s.set_int("coins", 77);
     }
-    if (read_bytes(earlier) != "an earlier kept file") fail("the earlier kept file was overwritten");
+    if (read_file(earlier) != "an earlier kept file") fail("the earlier kept file was overwritten");
     std::error_code ec;
     if (!fs::exists(kept)) {
         fail("nothing kept at " + kept.string());
@@ -166,7 +160,7 @@ TEST_F(StoreDamageTest, DamagedFilesAreKeptAsideAndPlayGoesOnEmpty) {
         std::string name;
         std::function<void(const fs::path&)> make;
     };
-    auto bytes = [](std::string b) { return [b](const fs::path& p) { write_bytes(p, b); }; };
+    auto bytes = [](std::string b) { return [b](const fs::path& p) { write_file(p, b); }; };
     std::vector<Case> cases = {
         {"zero length", bytes("")},
         {"random bytes", bytes(random_bytes(8192, 1))},
@@ -178,7 +172,7 @@ TEST_F(StoreDamageTest, DamagedFilesAreKeptAsideAndPlayGoesOnEmpty) {
         {"a directory in its place",
          [](const fs::path& p) {
              fs::create_directories(p);
-             write_bytes(p / "inside.txt", "keep me");
+             write_file(p / "inside.txt", "keep me");
          }},
     };
     // Cut short anywhere: inside the header, inside the first page, a page or
@@ -203,7 +197,7 @@ TEST_F(StoreDamageTest, DamagedFilesAreKeptAsideAndPlayGoesOnEmpty) {
 TEST_F(StoreDamageTest, UnreadableFileIsKeptAside) {
     fs::create_directories(path_.parent_path());
     const std::string original = good_store_bytes(dir_ / "scratch");
-    write_bytes(path_, original);
+    write_file(path_, original);
     fs::permissions(path_, fs::perms::none);
     if (::geteuid() != 0) {
         EXPECT_EQ(check_damaged_file_is_kept_aside(path_, original), "");

@@ -18,22 +18,16 @@
 #include <utility>
 #include <vector>
 
+#include "support/Process.hpp"
+
 namespace fs = std::filesystem;
 using engine::Log;
 using engine::LogLevel;
 using engine::Store;
+using testing_support::read_file;
+using testing_support::write_file;
 
 namespace {
-
-std::string read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::size_t error_count(const Log& log) {
     std::size_t n = 0;
@@ -237,7 +231,7 @@ TEST_F(StoreTest, CorruptFilesAreKeptAsideAndNeverOverwritten) {
     const std::string first = std::string("not a database at all\0\x01\x02\xff", 26) + std::string(3000, 'x');
     const std::string second = "SQLite format 2\n" + std::string(600, '\x7f');
     fs::create_directories(path_.parent_path());
-    write_bytes(path_, first);
+    write_file(path_, first);
     {
         Store s(log_, path_);
         EXPECT_EQ(error_count(log_), 1u);
@@ -246,19 +240,19 @@ TEST_F(StoreTest, CorruptFilesAreKeptAsideAndNeverOverwritten) {
         EXPECT_EQ(s.get_int("coins"), 0);
         s.set_int("coins", 40);
     }
-    EXPECT_EQ(read_bytes(kept(1)), first);
+    EXPECT_EQ(read_file(kept(1)), first);
     EXPECT_EQ(Store(log_, path_).get_int("coins"), 40);
     EXPECT_EQ(error_count(log_), 1u);
 
-    write_bytes(path_, second);
+    write_file(path_, second);
     {
         Store s(log_, path_);
         EXPECT_EQ(error_count(log_), 2u);
         EXPECT_TRUE(log_.contains(LogLevel::Error, kept(2).string()));
         s.set_int("coins", 41);
     }
-    EXPECT_EQ(read_bytes(kept(1)), first);
-    EXPECT_EQ(read_bytes(kept(2)), second);
+    EXPECT_EQ(read_file(kept(1)), first);
+    EXPECT_EQ(read_file(kept(2)), second);
     EXPECT_EQ(Store(log_, path_).get_int("coins"), 41);
     EXPECT_EQ(error_count(log_), 2u);
 }
@@ -284,11 +278,11 @@ TEST_F(StoreTest, UnusableDatabasesAreKeptAside) {
                  Store s(quiet, p);
                  s.set_int("coins", 5);
              }
-             std::string bytes = read_bytes(p);
+             std::string bytes = read_file(p);
              ASSERT_GE(bytes.size(), 8192u);
              // Page 2 is the table's root; page 1 (schema and header) stays intact.
              for (std::size_t i = 4096; i < 8192; ++i) bytes[i] = static_cast<char>(0xa5);
-             write_bytes(p, bytes);
+             write_file(p, bytes);
          }},
     };
     for (const Case& c : cases) {
@@ -297,7 +291,7 @@ TEST_F(StoreTest, UnusableDatabasesAreKeptAside) {
         fs::create_directories(path_.parent_path());
         c.make(path_);
         if (::testing::Test::HasFatalFailure()) return;
-        const std::string original = read_bytes(path_);
+        const std::string original = read_file(path_);
         log_.clear();
         {
             Store s(log_, path_);
@@ -306,7 +300,7 @@ TEST_F(StoreTest, UnusableDatabasesAreKeptAside) {
             EXPECT_EQ(s.get_int("coins"), 0);
             s.set_int("coins", 6);
         }
-        EXPECT_EQ(read_bytes(kept(1)), original);
+        EXPECT_EQ(read_file(kept(1)), original);
         EXPECT_EQ(Store(log_, path_).get_int("coins"), 6);
         EXPECT_EQ(error_count(log_), 1u);
         for (const auto& line : log_.lines())
@@ -317,14 +311,14 @@ TEST_F(StoreTest, UnusableDatabasesAreKeptAside) {
 TEST_F(StoreTest, FailedOpenMovesTheObstacleAside) {
     // A directory where the file should be cannot be opened at all.
     fs::create_directories(path_);
-    write_bytes(path_ / "inside.txt", "keep me");
+    write_file(path_ / "inside.txt", "keep me");
     {
         Store s(log_, path_);
         EXPECT_EQ(error_count(log_), 1u);
         EXPECT_TRUE(log_.contains(LogLevel::Error, path_.string()));
         s.set_int("coins", 3);
     }
-    EXPECT_EQ(read_bytes(kept(1) / "inside.txt"), "keep me");
+    EXPECT_EQ(read_file(kept(1) / "inside.txt"), "keep me");
     EXPECT_EQ(Store(log_, path_).get_int("coins"), 3);
 }
 
@@ -382,17 +376,17 @@ TEST_F(StoreTest, AFileCutShortIsKeptAsideNotReadWrong) {
         SCOPED_TRACE("cut by " + std::to_string(cut));
         fs::remove_all(dir_);
         fill(path_, 300);
-        const std::string whole = read_bytes(path_);
+        const std::string whole = read_file(path_);
         ASSERT_EQ(whole.size() % 4096, 0u);
         const std::string cut_short = whole.substr(0, whole.size() - static_cast<std::size_t>(cut));
-        write_bytes(path_, cut_short);
+        write_file(path_, cut_short);
         log_.clear();
         {
             Store s(log_, path_);
             EXPECT_EQ(error_count(log_), 1u);
             EXPECT_EQ(s.get_int("key0299"), 0) << "starts empty rather than with half-read values";
         }
-        EXPECT_EQ(read_bytes(kept(1)), cut_short);
+        EXPECT_EQ(read_file(kept(1)), cut_short);
     }
 }
 
@@ -416,20 +410,20 @@ TEST_F(StoreTest, ADamagedFileWithALiveLogIsKeptWithItsSideFilesByteForByte) {
     ASSERT_TRUE(fs::exists(wal));
     ASSERT_GT(fs::file_size(wal), 0u);
     // Damage a leaf far from the one the late write touched.
-    std::string bytes = read_bytes(path_);
+    std::string bytes = read_file(path_);
     ASSERT_GE(bytes.size(), 4u * 4096u);
     for (std::size_t i = 2 * 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xa5);
-    write_bytes(path_, bytes);
-    const std::string main_before = read_bytes(path_), wal_before = read_bytes(wal), shm_before = read_bytes(shm);
+    write_file(path_, bytes);
+    const std::string main_before = read_file(path_), wal_before = read_file(wal), shm_before = read_file(shm);
 
     {
         Store s(log_, path_);
         EXPECT_EQ(error_count(log_), 1u);
         EXPECT_EQ(s.get_int("zz late"), 0);
     }
-    EXPECT_EQ(read_bytes(kept(1)), main_before);
-    EXPECT_EQ(read_bytes(with(kept(1), "-wal")), wal_before);
-    EXPECT_EQ(read_bytes(with(kept(1), "-shm")), shm_before);
+    EXPECT_EQ(read_file(kept(1)), main_before);
+    EXPECT_EQ(read_file(with(kept(1), "-wal")), wal_before);
+    EXPECT_EQ(read_file(with(kept(1), "-shm")), shm_before);
 }
 
 // Runs `body` as a user who may not write what root made read-only (the tests
@@ -481,7 +475,7 @@ TEST_F(StoreTest, AnIntactStoreThatMayNotBeWrittenIsLoadedAndNeverMoved) {
             s.set_int("Total Money", 358);
             s.set_float("Game Volume", 0.5f);
         }
-        const std::string before = read_bytes(path_);
+        const std::string before = read_file(path_);
         fs::permissions(dir_, P::all);
         fs::permissions(path_, c.file);
         fs::permissions(path_.parent_path(), c.folder);
@@ -514,7 +508,7 @@ TEST_F(StoreTest, AnIntactStoreThatMayNotBeWrittenIsLoadedAndNeverMoved) {
         fs::permissions(path_.parent_path(), P::all);
         fs::permissions(path_, P::owner_read | P::owner_write);
         EXPECT_FALSE(fs::exists(kept(1)));
-        EXPECT_EQ(read_bytes(path_), before);
+        EXPECT_EQ(read_file(path_), before);
         Store again(log_, path_);  // the permissions are back
         EXPECT_EQ(again.get_int("Total Money"), 358);
     }

@@ -19,7 +19,7 @@
 
 namespace {
 
-using testing_support::read_text;
+using testing_support::read_file;
 using testing_support::run_command;
 using testing_support::ScratchDir;
 
@@ -95,7 +95,7 @@ TEST(Window, ScreenshotShowsThePlayerBuildingsAndTheHud) {
     ScratchDir dir;
     const auto shot = dir / "shot.png";
     const int rc = run_command(game_command(dir, "--window 1280x720 --seconds 3 --screenshot " + shot.string()));
-    const std::string log = read_text(dir / "log.txt");
+    const std::string log = read_file(dir / "log.txt");
     ASSERT_EQ(rc, 0) << log;
     EXPECT_NE(log.find("desktop: window of 1280x720 open"), std::string::npos) << log;
 
@@ -128,7 +128,7 @@ TEST(Window, AClickOnThePauseButtonOpensThePauseScreen) {
     const int rc = run_command("(" + game_command(dir, "--window 1280x720 --seconds 6 --screenshot " + shot.string()) +
                                ") & game=$!; " + click + "; clicked=$?; wait $game; game_rc=$?; "
                                "[ $clicked -eq 0 ] || exit 90; exit $game_rc");
-    const std::string log = read_text(dir / "log.txt");
+    const std::string log = read_file(dir / "log.txt");
     ASSERT_NE(rc, 90) << "xdotool could not find or click the window\n" << log;
     ASSERT_EQ(rc, 0) << log;
     EXPECT_NE(log.find("desktop: clicked 'PauseButton'"), std::string::npos) << log;
@@ -174,15 +174,15 @@ TEST(Window, ARecordedWindowRunReplaysHeadlessToTheSameDigest) {
                                                       recording.string() + " >" + (live / "out.txt").string()) +
                                ") & game=$!; " + play + "; played=$?; wait $game; game_rc=$?; "
                                "[ $played -eq 0 ] || exit 90; exit $game_rc");
-    const std::string log = read_text(live / "log.txt");
+    const std::string log = read_file(live / "log.txt");
     ASSERT_NE(rc, 90) << "xdotool could not find the window or play in it\n" << log;
     ASSERT_EQ(rc, 0) << log;
     EXPECT_NE(log.find("desktop: clicked 'PauseButton'"), std::string::npos) << log;
     EXPECT_NE(log.find("desktop: clicked 'Resume'"), std::string::npos) << log;
-    const std::string digest = digest_in(read_text(live / "out.txt"));
-    ASSERT_EQ(digest.size(), 16u) << read_text(live / "out.txt");
+    const std::string digest = digest_in(read_file(live / "out.txt"));
+    ASSERT_EQ(digest.size(), 16u) << read_file(live / "out.txt");
 
-    const std::string text = read_text(recording);
+    const std::string text = read_file(recording);
     EXPECT_NE(text.find("\ndesktop\n@1 screen 1280 720\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" key-press W\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" axis Vertical 1\n"), std::string::npos) << text;
@@ -195,8 +195,8 @@ TEST(Window, ARecordedWindowRunReplaysHeadlessToTheSameDigest) {
     const int replayed = run_command(game_command(replay, "--headless --seed 4 --digest --script " +
                                                               recording.string() + " >" +
                                                               (replay / "out.txt").string()));
-    ASSERT_EQ(replayed, 0) << read_text(replay / "log.txt");
-    EXPECT_EQ(digest_in(read_text(replay / "out.txt")), digest) << text;
+    ASSERT_EQ(replayed, 0) << read_file(replay / "log.txt");
+    EXPECT_EQ(digest_in(read_file(replay / "out.txt")), digest) << text;
 
     // The same frames without the player's input end elsewhere, so the match above means something.
     ScratchDir idle;
@@ -213,8 +213,8 @@ TEST(Window, ARecordedWindowRunReplaysHeadlessToTheSameDigest) {
     ASSERT_EQ(run_command(game_command(idle, "--headless --seed 4 --digest --script " + (idle / "idle.rec").string() +
                                                  " >" + (idle / "out.txt").string())),
               0)
-        << read_text(idle / "log.txt");
-    const std::string idle_digest = digest_in(read_text(idle / "out.txt"));
+        << read_file(idle / "log.txt");
+    const std::string idle_digest = digest_in(read_file(idle / "out.txt"));
     EXPECT_EQ(idle_digest.size(), 16u);
     EXPECT_NE(idle_digest, digest);
 }
