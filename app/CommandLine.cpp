@@ -91,18 +91,22 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
         ->type_name("FILE");
     std::string bot_list = "Bots (--bot NAME):";
     for (const auto& bot : bots::all_bots()) bot_list += "\n  " + bot.name + ": " + bot.about;
-    app.add_option("--bot", o.bot, "let the bot NAME play headless from the launch scene with a fresh store")
-        ->check([](const std::string& v) {
-            return bots::find_bot(v) ? std::string() : "needs the name of a bot (see --help), not '" + v + "'";
-        })
-        ->excludes(script)
-        ->excludes(record)
-        ->excludes("--scene")
-        ->excludes("--seconds")
-        ->excludes("--realtime")
-        ->excludes("--screenshot")
-        ->type_name("NAME");
-    app.add_option("--soak", o.soak_minutes,
+    // A bot and a soak choose their own scene, length and input, headless.
+    auto plays_alone = [&](CLI::Option* option) {
+        return option->excludes(script)
+            ->excludes(record)
+            ->excludes("--scene")
+            ->excludes("--seconds")
+            ->excludes("--realtime")
+            ->excludes("--screenshot");
+    };
+    auto* bot_option =
+        app.add_option("--bot", o.bot, "let the bot NAME play headless from the launch scene with a fresh store")
+            ->check([](const std::string& v) {
+                return bots::find_bot(v) ? std::string() : "needs the name of a bot (see --help), not '" + v + "'";
+            });
+    plays_alone(bot_option)->type_name("NAME");
+    auto* soak = app.add_option("--soak", o.soak_minutes,
                    "play every bot over and over in one process for MINUTES of game time, each from a fresh store "
                    "(under --data-dir, else the temporary directory), and check memory stays flat")
         ->check([](const std::string& v) {
@@ -111,15 +115,8 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
             const bool ok = !v.empty() && end && *end == '\0' && m > 0.0 && m <= kMaxSeconds / 60.0;
             return ok ? std::string() : "needs a number of minutes above 0 and up to a year, not '" + v + "'";
         })
-        ->excludes("--bot")
-        ->excludes(script)
-        ->excludes(record)
-        ->excludes("--scene")
-        ->excludes("--seconds")
-        ->excludes("--realtime")
-        ->excludes("--screenshot")
-        ->excludes("--digest")
-        ->type_name("MINUTES");
+        ->excludes(bot_option);
+    plays_alone(soak)->excludes("--digest")->type_name("MINUTES");
     app.footer(bot_list);
 
     // CLI11 takes a vector of arguments last first.
