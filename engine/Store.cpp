@@ -88,7 +88,9 @@ std::string quoted(std::string_view key) {
 // A path as the file part of an SQLite URI: '?', '#' and '%' escaped.
 std::string uri_path(const fs::path& p) {
     std::string out;
-    for (char c : fs::absolute(p).string()) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(p, ec);
+    for (char c : (ec ? p : absolute).string()) {
         if (c == '?' || c == '#' || c == '%') {
             char buf[4];
             std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
@@ -134,7 +136,9 @@ void Store::open() {
         return;
     }
     copies_ = std::make_unique<CopiesLock>();
-    const bool alone = copies_->acquire(file_) == CopiesLock::Standing::Alone;
+    const CopiesLock::Standing standing = copies_->acquire(file_);
+    const bool alone = standing == CopiesLock::Standing::Alone;
+    beside_another_copy_ = standing == CopiesLock::Standing::WithOthers;
     open_for_writing(alone);
     if (alone) copies_->share();
 }

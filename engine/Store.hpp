@@ -52,6 +52,8 @@ public:
     void set_float(std::string_view key, float value);
 
     const std::filesystem::path& file() const { return file_; }
+    // Whether another copy of the game had the file open when this store opened it.
+    bool opened_beside_another_copy() const { return beside_another_copy_; }
 
     // Every value, keys in byte order: for digests and tools, not per-frame reads.
     struct Entry {
@@ -208,6 +210,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::unique_ptr<store_files::CopiesLock> copies_;
+    bool beside_another_copy_ = false;
 };
 
 }  // namespace engine
