@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -187,8 +188,16 @@ private:
     void open();
     void open_for_writing(bool alone);
     void open_read_only(const std::string& why);
+    // Creates the file when missing, and opens it for writing unless something is in its way.
+    OpenResult open_existing(bool alone, std::string& reason);
     OpenResult check_before_opening(bool alone, std::string& reason);
-    OpenResult try_open(const std::filesystem::path& path, bool read_only, std::string& reason);
+    // `file_alone`: read the main file without its log, which cannot be read now.
+    OpenResult try_open(const std::filesystem::path& path, bool read_only, std::string& reason,
+                        bool file_alone = false);
+    // Loads what the file holds, read-only, and plays on from memory until it can be written.
+    void defer_writing(const std::string& why);
+    // Tries writing the file again (at most once a write_retry_interval unless `now`); true once it works.
+    bool retry_writing(bool now);
     // `refused`: the file is being turned down, so closing must not fold its log into it.
     void close_database(bool refused = false);
     void error(const std::string& line);
@@ -205,6 +214,11 @@ private:
     // successful write and once more on close.
     KeySet unsaved_;
     bool failing_ = false;
+    // The file could not be written when the store opened: values are saved
+    // once it can be, tried again as the game sets values.
+    bool writing_deferred_ = false;
+    std::chrono::steady_clock::time_point next_write_attempt_{};
+    static constexpr std::chrono::seconds write_retry_interval{1};
     std::size_t failures_since_logged_ = 0;
 
     sqlite3* db_ = nullptr;
