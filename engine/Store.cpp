@@ -568,7 +568,7 @@ void Store::set(std::string_view key, Value value) {
     retry_unsaved();
 }
 
-bool Store::write_row(std::string_view key, Value value) {
+int Store::step_row(std::string_view key, Value value, std::string& error) {
     // A zero-length blob still needs a non-null pointer, or SQLite binds NULL.
     static const char empty_key = 0;
     const char* kind = value.kind == Kind::Int ? "int" : "float";
@@ -578,11 +578,14 @@ bool Store::write_row(std::string_view key, Value value) {
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert_, 2, kind, -1, SQLITE_STATIC);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 3, stored);
     if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
-    const std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+    error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
+    return rc;
+}
 
-    if (rc == SQLITE_DONE) {
+bool Store::saved(std::string_view key, bool ok, const std::string& error) {
+    if (ok) {
         if (failing_) {
             log_.info("store: saving to " + file_.string() + " works again (" + std::to_string(failures_since_logged_) +
                       " further save(s) failed meanwhile)");
@@ -603,12 +606,27 @@ bool Store::write_row(std::string_view key, Value value) {
     return false;
 }
 
+bool Store::write_row(std::string_view key, Value value) {
+    std::string error;
+    return saved(key, step_row(key, value, error) == SQLITE_DONE, error);
+}
+
 void Store::retry_unsaved() {
-    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-        const ValueTable::Entry* v = values_.find(*it);
-        if (v && !write_row(v->key, v->value)) return;
-        it = unsaved_.erase(it);
+    if (unsaved_.empty()) return;
+    // All in one transaction: one append to the log however many there are,
+    // where a commit each could fill a nearly full disk again.
+    const std::string first = *unsaved_.begin();
+    std::string error;
+    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) error = sqlite3_errmsg(db_);
+    for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it)
+        if (const ValueTable::Entry* v = values_.find(*it)) ok = step_row(v->key, v->value, error) == SQLITE_DONE;
+    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ok = false;
+        error = sqlite3_errmsg(db_);
     }
+    if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (saved(first, ok, error)) unsaved_.clear();
 }
 
 fs::path Store::default_directory() {

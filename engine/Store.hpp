@@ -204,6 +204,10 @@ private:
 
     const Value* find(std::string_view key) const;
     void set(std::string_view key, Value value);
+    // Runs the write statement for one row; SQLite's result code.
+    int step_row(std::string_view key, Value value, std::string& error);
+    // Logs the outcome of a save (a run of failures once); returns `ok`.
+    bool saved(std::string_view key, bool ok, const std::string& error);
     bool write_row(std::string_view key, Value value);
     void retry_unsaved();
 
