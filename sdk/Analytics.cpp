@@ -112,7 +112,7 @@ bool Analytics::append_whole_line(const std::filesystem::path& path, const std::
             return false;
         }
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return failed("");
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
