@@ -33,9 +33,13 @@ class CopiesLock;
 // its side files, and the store starts empty: it is judged before anything
 // is written to it, through a copy when SQLite would otherwise replay a log
 // into it. An intact file the game may not write is read and played from,
-// never moved. A file another copy of the game has open is never moved, and a
-// fresh file appears whole or not at all (engine/StoreFiles.hpp). A failed
-// write is logged and the value stays in memory. Nothing here throws to the
+// never moved. A file that cannot be written for a reason of the moment (a
+// full disk, a lock, something in the way of a side file) is no damage
+// either: it is read, played from, and written again once it can be, with
+// what changed meanwhile. A file another copy of the game has open is never
+// moved, and a fresh file appears whole or not at all (engine/StoreFiles.hpp).
+// A failed write is logged and the value stays in memory until a later one
+// works. Nothing here throws to the
 // caller, and every error about the file is one log line.
 //
 // Not thread-safe: one thread owns a store.
