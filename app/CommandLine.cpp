@@ -6,10 +6,13 @@
 #include <charconv>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <sstream>
 #include <string_view>
 
 #include "bots/Bot.hpp"
+#include "scenes/SceneTable.hpp"
 
 #ifndef BRISKO_VERSION
 #define BRISKO_VERSION "unknown"
@@ -30,6 +33,29 @@ bool parse_size(std::string_view text, int& w, int& h) {
            h <= 4320;
 }
 
+// Digits with at most one decimal point: no sign, no blanks, no exponent, no
+// hexadecimal, no "inf", so what is typed is what it looks like.
+bool plain_decimal(std::string_view text, double& out) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos ||
+        std::count(text.begin(), text.end(), '.') > 1 || text.find_first_of("0123456789") == std::string_view::npos)
+        return false;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::fixed);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+
+// Whether two paths name the same file, existing or not.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
+    const auto full = [](const std::filesystem::path& p) {
+        std::error_code ec;
+        const auto absolute = std::filesystem::absolute(p, ec).lexically_normal();
+        const auto canonical = std::filesystem::weakly_canonical(absolute, ec);
+        return ec ? absolute : canonical;
+    };
+    return full(a) == full(b);
+}
+
 CommandLine bad(const std::string& what) {
     return {std::nullopt, kBadCommandLine, "brisko-city: " + what + "\nRun with --help for the options.\n"};
 }
@@ -38,14 +64,15 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
     Options o;
     CLI::App app{"Brisko City: walk the city, drive, fly and shoot.", "brisko-city"};
     app.set_version_flag("--version", std::string("brisko-city ") + BRISKO_VERSION);
-    app.add_option("--seconds", o.seconds,
-                   "seconds to play; headless the default is 10, in a window play goes on until it is closed")
-        ->check([](const std::string& v) {
-            char* end = nullptr;
-            const double s = std::strtod(v.c_str(), &end);
-            const bool ok = !v.empty() && end && *end == '\0' && s >= 0.0 && s <= kMaxSeconds;
-            return ok ? std::string() : "needs a number of seconds from 0 to a year, not '" + v + "'";
-        })
+    app.add_option_function<std::string>(
+           "--seconds",
+           [&o](const std::string& v) {
+               double s = 0.0;
+               if (!plain_decimal(v, s) || s > kMaxSeconds)
+                   throw CLI::ValidationError("--seconds", "needs a number of seconds from 0 to a year, not '" + v + "'");
+               o.seconds = s;
+           },
+           "seconds to play; headless the default is 10, in a window play goes on until it is closed")
         ->type_name("S");
     app.add_option("--seed", o.seed, "seed of the random stream (default 1)")
         ->check([](const std::string& v) {
@@ -58,8 +85,14 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
     app.add_option("--data-dir", o.data_dir, "where the progress store lives (default: the user's data directory)")
         ->check([](const std::string& v) { return v.empty() ? std::string("needs a directory") : std::string(); })
         ->type_name("DIR");
-    app.add_option("--scene", o.scene, "scene of the build table to start in (default: the first)")
-        ->check([](const std::string& v) { return v.empty() ? std::string("needs a scene name") : std::string(); })
+    std::string scene_names;
+    for (const auto& entry : scenes::scene_table()) scene_names += (scene_names.empty() ? "" : ", ") + entry.name;
+    app.add_option("--scene", o.scene, "scene of the build table to start in (default: the first): " + scene_names)
+        ->check([scene_names](const std::string& v) {
+            for (const auto& entry : scenes::scene_table())
+                if (entry.name == v) return std::string();
+            return "needs the name of a scene (" + scene_names + "), not '" + v + "'";
+        })
         ->type_name("NAME");
     app.add_flag("--realtime", o.realtime, "headless: pace frames by the wall clock instead of a fixed step");
     auto* headless = app.add_flag("--headless", o.headless, "play without a window, the log on stderr");
@@ -106,16 +139,18 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
                 return bots::find_bot(v) ? std::string() : "needs the name of a bot (see --help), not '" + v + "'";
             });
     plays_alone(bot_option)->type_name("NAME");
-    auto* soak = app.add_option("--soak", o.soak_minutes,
-                   "play every bot over and over in one process for MINUTES of game time, each from a fresh store "
-                   "(under --data-dir, else the temporary directory), and check memory stays flat")
-        ->check([](const std::string& v) {
-            char* end = nullptr;
-            const double m = std::strtod(v.c_str(), &end);
-            const bool ok = !v.empty() && end && *end == '\0' && m > 0.0 && m <= kMaxSeconds / 60.0;
-            return ok ? std::string() : "needs a number of minutes above 0 and up to a year, not '" + v + "'";
-        })
-        ->excludes(bot_option);
+    auto* soak = app.add_option_function<std::string>(
+                        "--soak",
+                        [&o](const std::string& v) {
+                            double m = 0.0;
+                            if (!plain_decimal(v, m) || !(m > 0.0) || m > kMaxSeconds / 60.0)
+                                throw CLI::ValidationError(
+                                    "--soak", "needs a number of minutes above 0 and up to a year, not '" + v + "'");
+                            o.soak_minutes = m;
+                        },
+                        "play every bot over and over in one process for MINUTES of game time, each from a fresh "
+                        "store (under --data-dir, else the temporary directory), and check memory stays flat")
+                     ->excludes(bot_option);
     plays_alone(soak)->excludes("--digest")->type_name("MINUTES");
     app.footer(bot_list);
 
@@ -132,6 +167,10 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
     } catch (const CLI::ParseError& e) {
         return bad(e.what());
     }
+    // The recording would be truncated before the script is read.
+    if (!o.run.script.empty() && !o.run.record.empty() && same_file(o.run.script, o.run.record))
+        return bad("--record " + o.run.record.string() + " would overwrite the script it plays (--script " +
+                   o.run.script.string() + "): record to another file");
     if (o.realtime && ScriptRun::wanted(o.run))
         return bad("scripts and recordings play at a fixed step headless (a window records its own steps), not with "
                    "--realtime");

@@ -1,5 +1,7 @@
 #include "app/ScriptRun.hpp"
 
+#include "app/Signals.hpp"
+
 #include "engine/Digest.hpp"
 #include "engine/Engine.hpp"
 #include "engine/InputRecorder.hpp"
@@ -63,6 +65,8 @@ int ScriptRun::play(engine::Engine& engine, float step, std::FILE* err) {
     player.set_recorder(rec);
     const bool ok = player.run();
     const bool recorded = finish_recording(err);
+    // Stopped from outside: the lines left are not the script's fault.
+    if (const int signal = stop_signal()) return recorded ? exit_code_for_signal(signal) : kRecordingFailed;
     if (!ok) {
         std::fprintf(err, "%s\n", player.error().c_str());
         return kScriptFailed;

@@ -8,9 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "app/CommandLine.hpp"
 #include "app/ScriptRun.hpp"
+#include "app/Signals.hpp"
 #include "app/Soak.hpp"
 #include "bots/Bot.hpp"
 #include "desktop/Window.hpp"
@@ -40,6 +42,34 @@ std::optional<engine::Vec3> camera_focus(const engine::GameObject& camera) {
     return std::nullopt;
 }
 
+// A bot starts from a fresh store and writes to it: never over a player's
+// progress, nor where it cannot tell whether there is any.
+bool fresh_for_a_bot(const std::filesystem::path& dir) {
+    std::error_code ec;
+    const auto file = dir / engine::Store::file_name;
+    const auto type = std::filesystem::symlink_status(file, ec).type();
+    if (ec && type != std::filesystem::file_type::not_found) {
+        std::fprintf(stderr, "brisko-city: --bot plays from a fresh store, and %s cannot be looked into (%s): "
+                             "give an empty --data-dir\n", dir.string().c_str(), ec.message().c_str());
+        return false;
+    }
+    if (type != std::filesystem::file_type::not_found) {
+        std::fprintf(stderr, "brisko-city: --bot plays from a fresh store, and %s already holds one: "
+                             "give an empty --data-dir\n", dir.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The game reads its progress once, when it starts, so a second copy on the
+// same store would save over what the first one saves: it stops instead.
+bool alone_on_the_store(const engine::Store& store) {
+    if (!store.opened_beside_another_copy()) return true;
+    std::fprintf(stderr, "brisko-city: another copy of the game is playing from %s; close it first, or give this "
+                         "one another --data-dir\n", store.file().parent_path().string().c_str());
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,16 +94,13 @@ int main(int argc, char** argv) {
 
     const bots::Bot* bot = options.bot.empty() ? nullptr : bots::find_bot(options.bot);
     const auto dir = options.data_dir.empty() ? engine::Store::default_directory() : options.data_dir;
-    // A bot starts from a fresh store and writes to it: never over a player's progress.
-    if (bot && std::filesystem::exists(dir / engine::Store::file_name)) {
-        std::fprintf(stderr, "brisko-city: --bot plays from a fresh store, and %s already holds one: "
-                             "give an empty --data-dir\n", dir.string().c_str());
-        return 2;
-    }
+    if (bot && !fresh_for_a_bot(dir)) return app::kBadCommandLine;
 
     engine::Engine engine;
+    engine.set_stop_flag(app::catch_stop_signals());
     engine.random().seed(options.seed);
     engine.set_store(std::make_unique<engine::Store>(engine.log(), dir / engine::Store::file_name));
+    if (!alone_on_the_store(engine.store())) return app::kBadCommandLine;
     if (bot && bot->earlier_progress) bot->earlier_progress(engine.store());
     if (options.offline) engine.device().reachability = engine::Reachability::NotReachable;
     scenes::configure(engine);
@@ -124,7 +151,9 @@ int main(int argc, char** argv) {
                               " in scene '" + engine.active_scene_name() + "'");
             const bool recorded = !scripted || scripted->finish_recording(stderr);
             if (options.run.digest && *rc == 0) app::print_digest(engine, stdout);
-            return *rc != 0 ? *rc : (recorded ? 0 : app::kRecordingFailed);
+            if (*rc != 0) return *rc;
+            if (!recorded) return app::kRecordingFailed;
+            return app::stop_signal() ? app::exit_code_for_signal(app::stop_signal()) : 0;
         }
         // The window layer said why in the log.
         if (!options.screenshot.empty()) return 1;
@@ -149,6 +178,9 @@ int main(int argc, char** argv) {
         engine.run_for(seconds, kStep);
     engine.log().info("Brisko City: stopped after " + seconds_text(engine.time().unscaled_time()) + " in scene '" +
                       engine.active_scene_name() + "'");
-    if (options.run.digest && rc == 0) app::print_digest(engine, stdout);
+    // A signal ends the run at a frame's end: the state is whole, so its digest holds.
+    if (const int signal = app::stop_signal(); signal != 0 && (rc == 0 || !scripted))
+        rc = app::exit_code_for_signal(signal);
+    if (options.run.digest && (rc == 0 || app::stop_signal() != 0)) app::print_digest(engine, stdout);
     return rc;
 }

@@ -19,6 +19,7 @@
 #include "desktop/WorldView.hpp"
 #include "engine/Engine.hpp"
 #include "engine/InputRecorder.hpp"
+#include "engine/InputScript.hpp"
 #include "engine/Render.hpp"
 
 namespace desktop {
@@ -173,8 +174,10 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
         engine.device().screen_width = width;
         engine.device().screen_height = height;
 
-        // A stall (a debugger, a dragged window) counts as one long frame at most.
-        const float dt = std::min(std::chrono::duration<float>(start - last).count(), 0.25f);
+        // A stall (a debugger, a dragged window) counts as one long frame at most;
+        // a frame never counts as shorter than a script's shortest step, so its
+        // recording replays.
+        const float dt = std::clamp(std::chrono::duration<float>(start - last).count(), engine::kShortestStep, 0.25f);
         last = start;
         if (recorder) {
             recorder->record_screen(width, height);

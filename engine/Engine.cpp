@@ -188,6 +188,7 @@ void Engine::frame(float dt) {
     }
 
     end_of_frame();
+    if (stop_flag_ && *stop_flag_ != 0) device_.quit_requested = true;
 }
 
 void Engine::work_out_visibility() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -153,6 +154,11 @@ public:
     void guarded(const char* what, const Component* where, F&& call) noexcept;
     void report(const char* what, const Component* where, const char* error) noexcept;
 
+    // A flag the platform sets when the process is asked to stop (a signal
+    // handler may set it): read at the end of every frame, where it becomes a
+    // quit request, so the frame under way always finishes. nullptr: none.
+    void set_stop_flag(const volatile std::sig_atomic_t* flag) { stop_flag_ = flag; }
+
     // Routine counts, for tests and benchmarks.
     std::size_t running_routines() const { return routine_count_; }
 
@@ -274,6 +280,7 @@ private:
 
     std::vector<GuiDraw> gui_draws_;
     double physics_accumulator_ = 0.0;
+    const volatile std::sig_atomic_t* stop_flag_ = nullptr;
     bool building_resource_ = false;
 };
 

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cerrno>
 #include <limits>
-#include <sstream>
+#include <system_error>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/ObjectPath.hpp"
 
@@ -130,11 +134,14 @@ std::string command_of(const std::vector<std::string>& words, const InputNames& 
         long long frame = 0;
         if (!number_of(std::string_view(first).substr(1), frame) || frame < 1)
             return "'" + first + "' is not a frame stamp: @ and a frame number from 1";
+        if (frame > kLatestScriptFrame)
+            return "the frame stamp " + first + " is past a year of frames (@" + std::to_string(kLatestScriptFrame) + ")";
         c.when = ScriptCommand::When::Frame;
         c.frame = frame;
         ++at;
     } else if (double t = 0.0; number_of(std::string_view(first), t)) {
         if (t < 0.0) return "the time stamp " + first + " is before the run began";
+        if (t > kLongestScriptSeconds) return "the time stamp " + first + " is more than a year into the run";
         c.when = ScriptCommand::When::Time;
         c.time = t;
         ++at;
@@ -165,6 +172,12 @@ std::string command_of(const std::vector<std::string>& words, const InputNames& 
     auto finite = [&](const std::string& text, const char* what) -> std::string {
         if (number_of(std::string_view(text), c.value)) return {};
         return "'" + text + "' is not " + what;
+    };
+    // Waits and time-outs as long as a run may last, and no longer.
+    auto seconds = [&](const std::string& text, const char* what) -> std::string {
+        if (std::string e = finite(text, what); !e.empty()) return e;
+        if (c.value > kLongestScriptSeconds) return "'" + text + "' seconds is more than a year";
+        return {};
     };
 
     std::string e;
@@ -210,7 +223,7 @@ std::string command_of(const std::vector<std::string>& words, const InputNames& 
             return {};
         case ScriptVerb::Wait:
             if (e = arity(1, 1, "a number of seconds"); !e.empty()) return e;
-            if (e = finite(args[0], "a number of seconds"); !e.empty()) return e;
+            if (e = seconds(args[0], "a number of seconds"); !e.empty()) return e;
             if (c.value < 0.0f) return "a wait cannot be negative";
             return {};
         case ScriptVerb::WaitUntil:
@@ -218,14 +231,15 @@ std::string command_of(const std::vector<std::string>& words, const InputNames& 
             if (e = path(); !e.empty()) return e;
             c.value = kDefaultTimeout;
             if (args.size() == 2) {
-                if (e = finite(args[1], "a time-out in seconds"); !e.empty()) return e;
+                if (e = seconds(args[1], "a time-out in seconds"); !e.empty()) return e;
                 if (c.value <= 0.0f) return "a time-out must be more than 0 seconds";
             }
             return {};
         case ScriptVerb::Step:
             if (e = arity(1, 1, "a frame step in seconds"); !e.empty()) return e;
             if (e = finite(args[0], "a frame step in seconds"); !e.empty()) return e;
-            if (!(c.value >= 0.0f && c.value <= kLongestStep)) return "a frame step must be from 0 to 10 seconds";
+            if (!(c.value >= kShortestStep && c.value <= kLongestStep))
+                return "a frame step must be from 0.0001 to 10 seconds";
             return {};
         case ScriptVerb::Screen: {
             if (e = arity(2, 2, "a width and a height in pixels"); !e.empty()) return e;
@@ -314,18 +328,46 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
 
 std::optional<InputScript> InputScript::parse_file(const std::filesystem::path& path, const InputNames& names,
                                                    std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot read the script\n";
+    // Opened first and judged by what was opened, so nothing can be swapped in
+    // between; without blocking, so a pipe with no writer does not hang the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = path.string() + ": cannot read the script (" + std::generic_category().message(errno) + ")\n";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = path.string() + ": cannot read the script\n";
+    std::string text;
+    std::string why;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        why = std::generic_category().message(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
+    } else if (static_cast<std::uintmax_t>(st.st_size) > kLargestScriptBytes) {
+        why = "it is larger than " + std::to_string(kLargestScriptBytes >> 20) + " MiB";
+    } else {
+        // Read to one byte past the limit: a file that grows meanwhile is still refused.
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = std::generic_category().message(errno);
+                break;
+            }
+            if (n == 0) break;
+            text.append(buf, static_cast<std::size_t>(n));
+            if (text.size() > kLargestScriptBytes) {
+                why = "it is larger than " + std::to_string(kLargestScriptBytes >> 20) + " MiB";
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (!why.empty()) {
+        error = path.string() + ": cannot read the script (" + why + ")\n";
         return std::nullopt;
     }
-    return parse(text.str(), path.string(), names, error);
+    return parse(text, path.string(), names, error);
 }
 
 std::string InputScript::where(const ScriptCommand& c) const { return file + ":" + std::to_string(c.line); }

@@ -24,7 +24,7 @@
 //     wait SECONDS                    let SECONDS of unscaled time pass
 //     wait-until PATH [SECONDS]       wait until the object at PATH is switched on in
 //                                     the hierarchy; fails after SECONDS (default 30)
-//     step SECONDS                    the frame step from here on, 0 to 10 (recordings
+//     step SECONDS                    the frame step from here on, 0.0001 to 10 (recordings
 //                                     of a window whose frames vary)
 //     screen WIDTH HEIGHT             the screen's size in whole pixels from here on (a
 //                                     window's drawing area, which the player may resize)
@@ -39,6 +39,10 @@
 // with \" and \\ inside. Waits count unscaled time, so a paused game (time scale 0)
 // does not hold a script up.
 //
+// Times, waits and time-outs are at most a year (as --seconds) and frame stamps
+// at most a year of frames at 60 a second, so every script comes to an end.
+// Only a regular file of at most 16 MiB is read as a script.
+//
 // Everything that can be checked without the game is checked when the file is
 // read: the verb, the count and form of the arguments, button, axis and key names,
 // path syntax and stamp order. A bad line is an error naming the file and line;
@@ -46,6 +50,7 @@
 // fail to parse halfway. What needs the game (a path that names nothing, a
 // wait-until that times out) fails when the line runs, naming the line too.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -55,6 +60,16 @@
 #include "engine/Input.hpp"
 
 namespace engine {
+
+// A year of game time: the longest a script may wait or stamp, as --seconds.
+inline constexpr double kLongestScriptSeconds = 365.0 * 24 * 3600;
+// The latest frame a stamp may name: a year of frames at 60 a second.
+inline constexpr long long kLatestScriptFrame = 365LL * 24 * 3600 * 60;
+// The shortest frame step. At a step near zero no wait would ever be over,
+// and a window that plays a frame faster than this still takes this long.
+inline constexpr float kShortestStep = 0.0001f;
+// The largest script file read: far past any hand-written script or hours of recording.
+inline constexpr std::uintmax_t kLargestScriptBytes = std::uintmax_t{16} << 20;
 
 // The virtual buttons and axes a script may name: the project's touch input.
 struct InputNames {

@@ -5,6 +5,7 @@
 #include "engine/StoreFiles.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +89,9 @@ std::string quoted(std::string_view key) {
 // A path as the file part of an SQLite URI: '?', '#' and '%' escaped.
 std::string uri_path(const fs::path& p) {
     std::string out;
-    for (char c : fs::absolute(p).string()) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(p, ec);
+    for (char c : (ec ? p : absolute).string()) {
         if (c == '?' || c == '#' || c == '%') {
             char buf[4];
             std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
@@ -105,6 +108,7 @@ std::string uri_path(const fs::path& p) {
 Store::Store(Log& log, fs::path file) : log_(log), file_(std::move(file)) { open(); }
 
 Store::~Store() {
+    if (writing_deferred_ && !unsaved_.empty()) retry_writing(true);
     if (db_ && !unsaved_.empty()) {
         retry_unsaved();
         if (!unsaved_.empty())
@@ -134,7 +138,9 @@ void Store::open() {
         return;
     }
     copies_ = std::make_unique<CopiesLock>();
-    const bool alone = copies_->acquire(file_) == CopiesLock::Standing::Alone;
+    const CopiesLock::Standing standing = copies_->acquire(file_);
+    const bool alone = standing == CopiesLock::Standing::Alone;
+    beside_another_copy_ = standing == CopiesLock::Standing::WithOthers;
     open_for_writing(alone);
     if (alone) copies_->share();
 }
@@ -142,12 +148,20 @@ void Store::open() {
 void Store::open_for_writing(bool alone) {
     const std::string name = file_.string();
     std::string reason;
-    if (!path_taken(file_) && !create_atomically(file_, create_table_sql, reason)) {
-        error("store: cannot create " + name + " (" + reason + "); progress will not be saved this session");
-        return;
+    if (alone) {
+        // What a copy of the game killed while opening left behind.
+        fs::path finished;
+        if (!finish_moving_aside(file_, finished, reason)) {
+            error("store: " + name + " was being moved aside when a copy of the game stopped, and the move cannot be "
+                  "finished (" + reason + "); progress will not be saved this session");
+            return;
+        }
+        if (!finished.empty())
+            error("store: finished moving an unusable " + name + " to " + finished.string() +
+                  ", which a copy of the game had begun when it stopped; started with empty progress");
+        remove_leftovers(file_);
     }
-    OpenResult first = check_before_opening(alone, reason);
-    if (first == OpenResult::Ok) first = try_open(file_, false, reason);
+    OpenResult first = open_existing(alone, reason);
     if (first == OpenResult::Ok) return;
     close_database(true);
 
@@ -155,10 +169,11 @@ void Store::open_for_writing(bool alone) {
         open_read_only(reason);
         return;
     }
-    // A busy or out-of-space file may be perfectly good: leave it alone and
-    // play on from memory rather than move someone's progress aside.
+    // A full disk, a busy or locked file or something in the way of its side
+    // files says nothing about the file itself: it stays, what it holds is
+    // played from, and saving starts again once it can.
     if (first == OpenResult::Unavailable || !path_taken(file_)) {
-        error("store: cannot open " + name + " (" + reason + "); progress will not be saved this session");
+        defer_writing(reason);
         return;
     }
     if (!alone) {
@@ -185,6 +200,75 @@ void Store::open_for_writing(bool alone) {
     }
     error("store: " + name + " is unusable (" + reason + "); moved it to " + moved.string() +
           " and started with empty progress");
+}
+
+Store::OpenResult Store::open_existing(bool alone, std::string& reason) {
+    if (!path_taken(file_) && !create_atomically(file_, create_table_sql, reason)) {
+        reason = "cannot create it: " + reason;
+        return OpenResult::Unavailable;
+    }
+    if (std::string obstacle = side_file_obstacle(file_); !obstacle.empty()) {
+        reason = std::move(obstacle);
+        return OpenResult::Unavailable;
+    }
+    OpenResult result = check_before_opening(alone, reason);
+    if (result == OpenResult::Ok) result = try_open(file_, false, reason);
+    return result;
+}
+
+void Store::defer_writing(const std::string& why) {
+    close_database(true);
+    std::string reason;
+    OpenResult loaded = OpenResult::BadFile;
+    if (path_taken(file_) && size_damage(file_).empty()) {
+        loaded = try_open(file_, true, reason);
+        close_database(true);
+        // A log that cannot be read now (it needs an index a full disk has
+        // no room for): the file alone still holds all but its latest saves.
+        if (loaded != OpenResult::Ok && has_work_to_replay(file_)) {
+            loaded = try_open(file_, true, reason, true);
+            close_database(true);
+        }
+    }
+    if (loaded != OpenResult::Ok) values_.clear();
+    writing_deferred_ = true;
+    next_write_attempt_ = std::chrono::steady_clock::now() + write_retry_interval;
+    const std::string name = file_.string();
+    if (!path_taken(file_))
+        error("store: cannot create " + name + " now (" + why + "); playing on from memory, and saving once it can");
+    else if (loaded == OpenResult::Ok)
+        error("store: cannot write " + name + " now (" + why +
+              "); its progress is loaded and play goes on, saving again once it can");
+    else
+        error("store: cannot write " + name + " now (" + why + "), nor read it (" + reason +
+              "); it stays where it is, play goes on from memory, saving to it once it can");
+}
+
+bool Store::retry_writing(bool now) {
+    const auto clock_now = std::chrono::steady_clock::now();
+    if (!now && clock_now < next_write_attempt_) return false;
+    next_write_attempt_ = clock_now + write_retry_interval;
+    // Opening reloads the values from the file; what changed in memory meanwhile goes back on top.
+    ValueTable kept = values_;
+    std::string reason;
+    // The lock is shared by now, so nothing is judged alone: the file is never moved from here.
+    const OpenResult result = open_existing(false, reason);
+    if (result != OpenResult::Ok) {
+        close_database(true);
+        values_ = std::move(kept);
+        if (result == OpenResult::BadFile) {
+            writing_deferred_ = false;
+            error("store: " + file_.string() + " turns out to be unusable (" + reason +
+                  "); it stays where it is for the next launch to keep aside; progress will not be saved this session");
+        }
+        return false;
+    }
+    for (const std::string& key : unsaved_)
+        if (const ValueTable::Entry* e = kept.find(key)) values_.insert_or_assign(key, e->value);
+    writing_deferred_ = false;
+    log_.info("store: " + file_.string() + " can be written again; saving what changed meanwhile");
+    retry_unsaved();
+    return true;
 }
 
 Store::OpenResult Store::check_before_opening(bool alone, std::string& reason) {
@@ -228,7 +312,7 @@ void Store::open_read_only(const std::string& why) {
           "); its progress is loaded, but progress cannot be saved there this session");
 }
 
-Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::string& reason) {
+Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::string& reason, bool file_alone) {
     values_.clear();
 
     auto fail = [&](int rc, std::string_view what) {
@@ -244,6 +328,13 @@ Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::str
             reason += sqlite3_errstr(rc);
         }
         values_.clear();
+        // A full disk or quota, a lock or a shortage of the system's means
+        // is no fault of the file, whatever call of SQLite's ran into it
+        // (making the -shm index of a log, first of all).
+        const int err = db_ ? sqlite3_system_errno(db_) : 0;
+        const bool of_the_moment = err == ENOSPC || err == EDQUOT || err == ENOMEM || err == ENOLCK ||
+                                   err == EAGAIN || err == EMFILE || err == ENFILE || err == EBUSY || err == EINTR;
+        if (of_the_moment && ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN)) return OpenResult::Unavailable;
         switch (rc & 0xff) {
             // Conditions of the moment, not of the file.
             case SQLITE_BUSY:
@@ -266,7 +357,8 @@ Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::str
         // With no log to read, the file alone is the whole store: opened as
         // unchanging, SQLite takes no locks and makes no side files, which a
         // read-only folder could not hold anyway.
-        const std::string uri = "file:" + uri_path(path) + (has_work_to_replay(path) ? "?mode=ro" : "?immutable=1");
+        const bool with_log = has_work_to_replay(path) && !file_alone;
+        const std::string uri = "file:" + uri_path(path) + (with_log ? "?mode=ro" : "?immutable=1");
         rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     } else {
         rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -461,7 +553,12 @@ void Store::set(std::string_view key, Value value) {
     } else {
         values_.insert(key, value);
     }
-    if (!db_) return;
+    if (!db_) {
+        if (!writing_deferred_) return;  // kept in memory only
+        unsaved_.emplace(key);
+        retry_writing(false);
+        return;
+    }
 
     if (!write_row(key, value)) {
         unsaved_.emplace(key);
@@ -471,7 +568,7 @@ void Store::set(std::string_view key, Value value) {
     retry_unsaved();
 }
 
-bool Store::write_row(std::string_view key, Value value) {
+int Store::step_row(std::string_view key, Value value, std::string& error) {
     // A zero-length blob still needs a non-null pointer, or SQLite binds NULL.
     static const char empty_key = 0;
     const char* kind = value.kind == Kind::Int ? "int" : "float";
@@ -481,11 +578,14 @@ bool Store::write_row(std::string_view key, Value value) {
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert_, 2, kind, -1, SQLITE_STATIC);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 3, stored);
     if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
-    const std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+    error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
+    return rc;
+}
 
-    if (rc == SQLITE_DONE) {
+bool Store::saved(std::string_view key, bool ok, const std::string& error) {
+    if (ok) {
         if (failing_) {
             log_.info("store: saving to " + file_.string() + " works again (" + std::to_string(failures_since_logged_) +
                       " further save(s) failed meanwhile)");
@@ -506,12 +606,27 @@ bool Store::write_row(std::string_view key, Value value) {
     return false;
 }
 
+bool Store::write_row(std::string_view key, Value value) {
+    std::string error;
+    return saved(key, step_row(key, value, error) == SQLITE_DONE, error);
+}
+
 void Store::retry_unsaved() {
-    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-        const ValueTable::Entry* v = values_.find(*it);
-        if (v && !write_row(v->key, v->value)) return;
-        it = unsaved_.erase(it);
+    if (unsaved_.empty()) return;
+    // All in one transaction: one append to the log however many there are,
+    // where a commit each could fill a nearly full disk again.
+    const std::string first = *unsaved_.begin();
+    std::string error;
+    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) error = sqlite3_errmsg(db_);
+    for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it)
+        if (const ValueTable::Entry* v = values_.find(*it)) ok = step_row(v->key, v->value, error) == SQLITE_DONE;
+    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ok = false;
+        error = sqlite3_errmsg(db_);
     }
+    if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (saved(first, ok, error)) unsaved_.clear();
 }
 
 fs::path Store::default_directory() {

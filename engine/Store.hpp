@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,9 +33,13 @@ class CopiesLock;
 // its side files, and the store starts empty: it is judged before anything
 // is written to it, through a copy when SQLite would otherwise replay a log
 // into it. An intact file the game may not write is read and played from,
-// never moved. A file another copy of the game has open is never moved, and a
-// fresh file appears whole or not at all (engine/StoreFiles.hpp). A failed
-// write is logged and the value stays in memory. Nothing here throws to the
+// never moved. A file that cannot be written for a reason of the moment (a
+// full disk, a lock, something in the way of a side file) is no damage
+// either: it is read, played from, and written again once it can be, with
+// what changed meanwhile. A file another copy of the game has open is never
+// moved, and a fresh file appears whole or not at all (engine/StoreFiles.hpp).
+// A failed write is logged and the value stays in memory until a later one
+// works. Nothing here throws to the
 // caller, and every error about the file is one log line.
 //
 // Not thread-safe: one thread owns a store.
@@ -52,6 +57,8 @@ public:
     void set_float(std::string_view key, float value);
 
     const std::filesystem::path& file() const { return file_; }
+    // Whether another copy of the game had the file open when this store opened it.
+    bool opened_beside_another_copy() const { return beside_another_copy_; }
 
     // Every value, keys in byte order: for digests and tools, not per-frame reads.
     struct Entry {
@@ -185,14 +192,26 @@ private:
     void open();
     void open_for_writing(bool alone);
     void open_read_only(const std::string& why);
+    // Creates the file when missing, and opens it for writing unless something is in its way.
+    OpenResult open_existing(bool alone, std::string& reason);
     OpenResult check_before_opening(bool alone, std::string& reason);
-    OpenResult try_open(const std::filesystem::path& path, bool read_only, std::string& reason);
+    // `file_alone`: read the main file without its log, which cannot be read now.
+    OpenResult try_open(const std::filesystem::path& path, bool read_only, std::string& reason,
+                        bool file_alone = false);
+    // Loads what the file holds, read-only, and plays on from memory until it can be written.
+    void defer_writing(const std::string& why);
+    // Tries writing the file again (at most once a write_retry_interval unless `now`); true once it works.
+    bool retry_writing(bool now);
     // `refused`: the file is being turned down, so closing must not fold its log into it.
     void close_database(bool refused = false);
     void error(const std::string& line);
 
     const Value* find(std::string_view key) const;
     void set(std::string_view key, Value value);
+    // Runs the write statement for one row; SQLite's result code.
+    int step_row(std::string_view key, Value value, std::string& error);
+    // Logs the outcome of a save (a run of failures once); returns `ok`.
+    bool saved(std::string_view key, bool ok, const std::string& error);
     bool write_row(std::string_view key, Value value);
     void retry_unsaved();
 
@@ -203,11 +222,17 @@ private:
     // successful write and once more on close.
     KeySet unsaved_;
     bool failing_ = false;
+    // The file could not be written when the store opened: values are saved
+    // once it can be, tried again as the game sets values.
+    bool writing_deferred_ = false;
+    std::chrono::steady_clock::time_point next_write_attempt_{};
+    static constexpr std::chrono::seconds write_retry_interval{1};
     std::size_t failures_since_logged_ = 0;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::unique_ptr<store_files::CopiesLock> copies_;
+    bool beside_another_copy_ = false;
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -132,37 +134,136 @@ void remove_with_side_files(const fs::path& p) {
     for (auto suffix : side_suffixes) fs::remove(with_suffix(p, suffix), ec);
 }
 
-bool move_aside(const fs::path& file, fs::path& moved_to, std::string& reason) {
-    // A number counts as taken if any of its side files exists too.
-    constexpr unsigned max_attempts = 10000;
-    for (unsigned n = 1; n <= max_attempts; ++n) {
-        const fs::path candidate = with_suffix(file, ".corrupt-" + std::to_string(n));
-        bool taken = path_taken(candidate);
-        for (auto suffix : side_suffixes) taken = taken || path_taken(with_suffix(candidate, suffix));
-        if (taken) continue;
-
+std::string side_file_obstacle(const fs::path& file) {
+    for (auto suffix : side_suffixes) {
+        const fs::path side = with_suffix(file, suffix);
         std::error_code ec;
-        fs::rename(file, candidate, ec);
+        const auto type = fs::symlink_status(side, ec).type();
+        if (type == fs::file_type::not_found || type == fs::file_type::regular) continue;
+        if (ec) return "cannot look at " + side.string() + ": " + ec.message();
+        const char* what = type == fs::file_type::directory ? "a directory" : type == fs::file_type::symlink ? "a link" : "no plain file";
+        return side.string() + " is " + what + ", where SQLite keeps a side file; remove it to save again";
+    }
+    return {};
+}
+
+namespace {
+
+fs::path move_note(const fs::path& file) { return with_suffix(file, ".moving-aside"); }
+
+// Renames what is still at `file` and its side names to `to`, side files
+// first: a fresh store must never find a log it would replay.
+bool move_to(const fs::path& file, const fs::path& to, std::string& reason) {
+    std::error_code ec;
+    for (auto suffix : side_suffixes) {
+        const fs::path side = with_suffix(file, suffix);
+        if (!path_taken(side)) continue;
+        fs::rename(side, with_suffix(to, suffix), ec);
+        // The -shm index is rebuilt from the log; only it may be dropped.
+        if (ec && !(suffix == "-shm" && fs::remove(side, ec))) {
+            reason = "cannot move " + side.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    if (path_taken(file)) {
+        fs::rename(file, to, ec);
         if (ec) {
             reason = ec.message();
             return false;
         }
-        // Side files travel with the bad file: left behind, SQLite would try
-        // to replay them into the fresh store.
-        for (auto suffix : side_suffixes) {
-            const fs::path side = with_suffix(file, suffix);
-            if (!path_taken(side)) continue;
-            fs::rename(side, with_suffix(candidate, suffix), ec);
-            if (ec && !fs::remove(side, ec)) {
-                reason = "cannot move " + side.string() + ": " + ec.message();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool move_aside(const fs::path& file, fs::path& moved_to, std::string& reason) {
+    // A number counts as taken if any of its side files exists too.
+    constexpr unsigned max_attempts = 10000;
+    for (unsigned n = 1; n <= max_attempts; ++n) {
+        const std::string name = file.filename().string() + ".corrupt-" + std::to_string(n);
+        const fs::path candidate = file.parent_path() / name;
+        bool taken = path_taken(candidate);
+        for (auto suffix : side_suffixes) taken = taken || path_taken(with_suffix(candidate, suffix));
+        if (taken) continue;
+
+        // The note appears whole (written beside it, then renamed), naming where the files go.
+        const fs::path note = move_note(file);
+        const fs::path draft = with_suffix(note, "-" + std::to_string(::getpid()));
+        {
+            std::ofstream out(draft, std::ios::binary | std::ios::trunc);
+            out << name << '\n';
+            out.close();
+            std::error_code ec;
+            if (!out) {
+                fs::remove(draft, ec);
+                reason = "cannot write " + note.string();
+                return false;
+            }
+            fs::rename(draft, note, ec);
+            if (ec) {
+                fs::remove(draft, ec);
+                reason = "cannot write " + note.string() + ": " + ec.message();
                 return false;
             }
         }
-        moved_to = candidate;
-        return true;
+        return finish_moving_aside(file, moved_to, reason);
     }
     reason = "no free name after " + std::to_string(max_attempts) + " tries";
     return false;
+}
+
+bool finish_moving_aside(const fs::path& file, fs::path& moved_to, std::string& reason) {
+    const fs::path note = move_note(file);
+    if (!path_taken(note)) return true;
+    std::string name;
+    {
+        std::ifstream in(note, std::ios::binary);
+        std::getline(in, name);
+    }
+    const std::string prefix = file.filename().string() + ".corrupt-";
+    const bool sound = name.size() > prefix.size() && name.rfind(prefix, 0) == 0 &&
+                       name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+    std::error_code ec;
+    if (!sound) {
+        // Not a note this store wrote (nor one cut off: it appears whole), so there is nothing to finish.
+        fs::remove(note, ec);
+        return true;
+    }
+    const fs::path to = file.parent_path() / name;
+    if (!move_to(file, to, reason)) return false;
+    fs::remove(note, ec);
+    if (ec) {
+        reason = "cannot remove " + note.string() + ": " + ec.message();
+        return false;
+    }
+    moved_to = to;
+    return true;
+}
+
+void remove_leftovers(const fs::path& file) {
+    remove_with_side_files(with_suffix(file, ".check"));
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string fresh = file.filename().string() + ".new-";
+    const std::string draft = move_note(file).filename().string() + "-";
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // <file>.new-PID-N with its side files, and <file>.moving-aside-PID.
+        const bool is_fresh = name.rfind(fresh, 0) == 0;
+        if (!is_fresh && name.rfind(draft, 0) != 0) continue;
+        const std::size_t from = is_fresh ? fresh.size() : draft.size();
+        const std::size_t dash = is_fresh ? name.find('-', from) : name.size();
+        if (dash == std::string::npos) continue;
+        long pid = 0;
+        const auto [p, err] = std::from_chars(name.data() + from, name.data() + dash, pid);
+        if (err != std::errc() || p != name.data() + dash || pid <= 0) continue;
+        // Its maker still running may be making it now; a process of our own
+        // makes one only inside create_atomically, so ours is left over too.
+        if (pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) continue;
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
 }
 
 bool create_atomically(const fs::path& file, const char* schema_sql, std::string& reason) {

@@ -35,12 +35,25 @@ bool has_work_to_replay(const fs::path& file);
 // Empty when the size is sound or the file is no SQLite file at all.
 std::string size_damage(const fs::path& file);
 
+// What stands where a side file would go and is no file (a directory, a
+// link, a device): SQLite can neither use nor replace it. Empty when nothing does.
+std::string side_file_obstacle(const fs::path& file);
+
 // Copies the file and the side files a connection would replay to `to`.
 bool copy_with_side_files(const fs::path& from, const fs::path& to, std::string& reason);
 void remove_with_side_files(const fs::path& p);
 // Moves the file and its side files, untouched, to the first free
-// `<file>.corrupt-N`, so earlier kept files are never overwritten.
+// `<file>.corrupt-N`, so earlier kept files are never overwritten. The move
+// is written down first in `<file>.moving-aside` and the side files go
+// before the file, so a copy of the game killed halfway leaves neither a log
+// for a fresh store to replay nor a kept file without its log:
+// finish_moving_aside completes it at the next open.
 bool move_aside(const fs::path& file, fs::path& moved_to, std::string& reason);
+// Completes a move that was cut off; `moved_to` stays empty when there was none.
+bool finish_moving_aside(const fs::path& file, fs::path& moved_to, std::string& reason);
+// Removes what opening leaves only while it runs: the copy judged before
+// opening, and fresh stores being made by processes that no longer run.
+void remove_leftovers(const fs::path& file);
 // Makes an empty store at `file` by running `schema_sql` on a file of another
 // name and linking it into place, so no other copy of the game ever sees a
 // half-made store. Someone else's store appearing there first is success.

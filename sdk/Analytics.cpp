@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <string>
 
@@ -39,6 +44,10 @@ void Analytics::check_and_fix_dependencies(std::function<void(DependencyStatus)>
 
 void Analytics::log_event(const std::string& name, std::vector<Parameter> parameters) {
     if (!collection_enabled_) return;
+    // Trimmed a quarter at a time, so a long run does not shift the window per event.
+    if (max_events_kept > 0 && events_.size() >= max_events_kept)
+        events_.erase(events_.begin(),
+                      events_.begin() + static_cast<std::ptrdiff_t>(events_.size() - max_events_kept * 3 / 4));
     events_.push_back({name, std::move(parameters), host_.engine().time().unscaled_time()});
     write_line(events_.back());
 }
@@ -66,15 +75,78 @@ void Analytics::write_line(const AnalyticsEvent& e) {
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (const auto& p : e.parameters)
         std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
-    nlohmann::ordered_json line = {{"name", e.name}, {"parameters", params}, {"game_time", e.game_time}};
-    std::ofstream out(path, std::ios::app);
-    if (out) out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    if (!out) {
-        if (!write_failed_) host_.engine().log().error("analytics: cannot append to " + path.string());
+    nlohmann::ordered_json json = {{"name", e.name}, {"parameters", params}, {"game_time", e.game_time}};
+    const std::string line = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+
+    std::string why;
+    if (!append_whole_line(path, line, why)) {
+        // While the disk stays full every event fails; one line says so.
+        if (!write_failed_)
+            host_.engine().log().error("analytics: cannot append to " + path.string() + " (" + why +
+                                       "); dropping events until it can");
+        else
+            ++dropped_since_failed_;
         write_failed_ = true;
-    } else {
-        write_failed_ = false;
+        return;
     }
+    if (write_failed_)
+        host_.engine().log().info("analytics: appending to " + path.string() + " works again (" +
+                                  std::to_string(dropped_since_failed_ + 1) + " event(s) dropped meanwhile)");
+    write_failed_ = false;
+    dropped_since_failed_ = 0;
+}
+
+bool Analytics::append_whole_line(const std::filesystem::path& path, const std::string& line, std::string& why) {
+    auto failed = [&why](const std::string& what) {
+        why = what + std::generic_category().message(errno);
+        return false;
+    };
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > 0 && size + line.size() > max_file_bytes) {
+        std::filesystem::path older = path;
+        older.replace_filename("analytics.1.jsonl");
+        std::filesystem::rename(path, older, ec);
+        if (ec) {
+            why = "cannot move it to " + older.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return failed("");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        failed("");
+        ::close(fd);
+        return false;
+    }
+    off_t end = st.st_size;
+    if (!tail_checked_ && end > 0) {
+        // A run killed mid-line leaves a line with no end; it would glue onto this one.
+        char last = '\n';
+        if (::pread(fd, &last, 1, end - 1) == 1 && last != '\n') {
+            off_t cut = end - 1;
+            char c = 0;
+            while (cut > 0 && ::pread(fd, &c, 1, cut - 1) == 1 && c != '\n') --cut;
+            if (::ftruncate(fd, cut) == 0) end = cut;
+        }
+    }
+    tail_checked_ = true;
+    // One write of the whole line; if the disk takes only part of it, the
+    // part is taken back off, so the file never holds half a line.
+    ssize_t written = 0;
+    do {
+        written = ::write(fd, line.data(), line.size());
+    } while (written < 0 && errno == EINTR);
+    if (written != static_cast<ssize_t>(line.size())) {
+        if (written >= 0) errno = ENOSPC;
+        failed("");
+        if (written > 0 || (written < 0 && ::lseek(fd, 0, SEEK_END) > end)) (void)!::ftruncate(fd, end);
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) return failed("");
+    return true;
 }
 
 void Analytics::finish(const std::function<void(const TaskResult&)>& done, const TaskResult& r) {

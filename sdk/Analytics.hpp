@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -63,10 +65,15 @@ inline constexpr const char* kUserPropertySignUpMethod = "sign_up_method";
 
 // The simulated analytics service and its push-message service.
 //
-// Every event it accepts is kept in memory and appended as one JSON line
-// {"name", "parameters", "game_time"} to analytics.jsonl in the data
-// directory (the progress store's folder), so a player or a test can read
-// what the game reported; a store kept only in memory writes no file. The
+// Every event it accepts is kept in memory (the newest `max_events_kept`) and
+// appended as one JSON line {"name", "parameters", "game_time"} to
+// analytics.jsonl in the data directory (the progress store's folder), so a
+// player or a test can read what the game reported; a store kept only in
+// memory writes no file. A line is written whole or not at all, so every
+// line of the file parses: an event that cannot be written (a full disk) is
+// dropped, with one error line for the whole run of failures. Past
+// `max_file_bytes` the file becomes analytics.1.jsonl (replacing the one
+// before) and a new one is begun. The
 // push service hands a registration token to its token handlers; the token
 // stays inside the service and is never written anywhere.
 class Analytics {
@@ -95,6 +102,10 @@ public:
 
     // ---- scripting
     double delay = 0.2;
+    // About 36 hours of play a file.
+    std::uintmax_t max_file_bytes = std::uintmax_t{1} << 20;
+    // About 35 hours of play; only tests and tools read them.
+    std::size_t max_events_kept = 10000;
     DependencyStatus dependency_status = DependencyStatus::Available;
     TaskResult subscribe_result;
     TaskResult permission_result;
@@ -102,8 +113,9 @@ public:
     void deliver_message(const PushMessage& m);
 
     // ---- what happened
+    // The newest events, oldest first, at most max_events_kept of them.
     const std::vector<AnalyticsEvent>& events() const { return events_; }
-    int count(const std::string& name) const;
+    int count(const std::string& name) const;  // among events()
     bool collection_enabled() const { return collection_enabled_; }
     const std::map<std::string, std::string>& user_properties() const { return user_properties_; }
     const std::string& user_id() const { return user_id_; }
@@ -118,6 +130,8 @@ public:
 
 private:
     void write_line(const AnalyticsEvent& e);
+    // Appends `line` whole or not at all, moving a full file aside first; the reason when it cannot.
+    bool append_whole_line(const std::filesystem::path& path, const std::string& line, std::string& why);
     void finish(const std::function<void(const TaskResult&)>& done, const TaskResult& r);
 
     Services& host_;
@@ -131,6 +145,9 @@ private:
     int dependency_checks_ = 0;
     std::string token_;
     bool write_failed_ = false;
+    std::size_t dropped_since_failed_ = 0;
+    // A line cut off by a killed earlier run is taken off the file's end once.
+    bool tail_checked_ = false;
 };
 
 }  // namespace sdk

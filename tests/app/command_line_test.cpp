@@ -23,6 +23,20 @@ TEST(CommandLine, EveryBadValueStopsWithTwoAndALineNamingWhatIsWrong) {
         {{"--seconds", "1e30"}, "--seconds"},
         {{"--seconds", "nan"}, "--seconds"},
         {{"--seconds", ""}, "--seconds"},
+        // Plain decimal numbers only: what is typed is what it looks like.
+        {{"--seconds", "0x10"}, "--seconds"},
+        {{"--seconds", " 5"}, "--seconds"},
+        {{"--seconds", "5 "}, "--seconds"},
+        {{"--seconds", "+5"}, "--seconds"},
+        {{"--seconds", "1e3"}, "--seconds"},
+        {{"--seconds", "inf"}, "--seconds"},
+        {{"--seconds", "1.2.3"}, "--seconds"},
+        {{"--seconds", "."}, "--seconds"},
+        {{"--soak", "0x10"}, "--soak"},
+        {{"--soak", " 5"}, "--soak"},
+        {{"--scene", "nope"}, "nope"},
+        {{"--script", "a.script", "--record", "a.script"}, "overwrite the script"},
+        {{"--script", "a.script", "--record", "./x/../a.script"}, "overwrite the script"},
         {{"--seconds"}, "--seconds"},
         {{"--seed", "x"}, "--seed"},
         {{"--seed", "-1"}, "--seed"},
@@ -92,6 +106,10 @@ TEST(CommandLine, AGoodLineSetsItsOptionsAndBotsScriptsAndSoaksPlayHeadless) {
     ASSERT_TRUE(recording.options) << recording.message;
     EXPECT_FALSE(recording.options->headless);
     EXPECT_EQ(*parse_command_line({"--soak", "60"}).options->soak_minutes, 60.0);
+    EXPECT_EQ(*parse_command_line({"--seconds", "0.25"}).options->seconds, 0.25);
+    EXPECT_EQ(*parse_command_line({"--seconds", "31536000"}).options->seconds, 31536000.0);
+    EXPECT_EQ(*parse_command_line({"--seconds", "0"}).options->seconds, 0.0);
+    EXPECT_EQ(parse_command_line({"--scene", "Menu"}).options->scene, "Menu");
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 
 #include "engine/InputScript.hpp"
+#include "support/Process.hpp"
+
+#include <sys/stat.h>
 
 using engine::InputScript;
 using engine::ScriptCommand;
@@ -121,7 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait soon", 1, "not a number of seconds"},
         BadLine{"wait-until Canvas/Menu 0", 1, "more than 0"},
         BadLine{"wait-until Canvas/Menu 1 2", 1, "not 3"}, BadLine{"step 0.5 1", 1, "not 2"},
-        BadLine{"step 11", 1, "from 0 to 10"}, BadLine{"end now", 1, "end takes nothing"},
+        BadLine{"step 11", 1, "from 0.0001 to 10"}, BadLine{"end now", 1, "end takes nothing"},
+        // Limits that keep every script finite: no step so short that a wait
+        // never ends, no time or frame past a year.
+        BadLine{"step 0\nwait 1", 1, "from 0.0001 to 10"}, BadLine{"step 1e-30", 1, "from 0.0001 to 10"},
+        BadLine{"step 0.00009", 1, "from 0.0001 to 10"}, BadLine{"wait 3e38", 1, "more than a year"},
+        BadLine{"wait-until Canvas/Menu 3e38", 1, "more than a year"},
+        BadLine{"@9223372036854775807 tap Jump", 1, "past a year of frames"},
+        BadLine{"@1892160001 tap Jump", 1, "past a year of frames"},
+        BadLine{"1e300 tap Jump", 1, "more than a year into the run"},
+        BadLine{"31536001 tap Jump", 1, "more than a year into the run"},
         BadLine{"screen 1280", 1, "takes a width and a height"},
         BadLine{"screen 1280 -1", 1, "two whole numbers of pixels"},
         BadLine{"screen 1280.5 720", 1, "two whole numbers of pixels"},
@@ -148,10 +162,43 @@ TEST(InputScriptParse, ReportsEveryBadLineNotOnlyTheFirst) {
     EXPECT_EQ(error.find("s:1: "), std::string::npos);
 }
 
-TEST(InputScriptParse, AMissingFileIsAnErrorNamingIt) {
+TEST(InputScriptParse, TheLimitsThemselvesAreGood) {
     std::string error;
-    EXPECT_FALSE(InputScript::parse_file("/nonexistent/dir/none.script", kNames, error));
-    EXPECT_NE(error.find("/nonexistent/dir/none.script: cannot read"), std::string::npos);
+    const auto script = InputScript::parse("step 0.0001\nstep 10\nwait 31536000\n@1892160000 tap Jump\n"
+                                           "31536000 tap Jump\nwait-until Canvas/Menu 31536000\n",
+                                           "s", kNames, error);
+    EXPECT_TRUE(script) << error;
+}
+
+// Only a regular file of bounded size is a script: a directory, a device that
+// never ends, a pipe or a missing file is an error naming it.
+TEST(InputScriptParse, WhatIsNoScriptFileIsAnErrorNamingIt) {
+    testing_support::ScratchDir dir;
+    const std::filesystem::path big = dir / "big.script";
+    {
+        std::ofstream out(big, std::ios::binary);
+        const std::string line = "wait 0.1\n";
+        for (std::uintmax_t n = 0; n <= engine::kLargestScriptBytes / line.size(); ++n) out << line;
+    }
+    const std::filesystem::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"/nonexistent/dir/none.script", "cannot read the script"},
+        {dir.path(), "it is a directory"},
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {big, "larger than 16 MiB"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::parse_file(c.path, kNames, error)) << c.path;
+        EXPECT_EQ(error.rfind(c.path.string() + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
 }
 
 TEST(InputScriptWords, WhatTheRecorderWritesReadsBack) {

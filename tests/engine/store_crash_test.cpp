@@ -18,9 +18,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <random>
 #include <string>
@@ -228,6 +231,120 @@ TEST_F(StoreCrashTest, AcknowledgedWritesSurviveSigkillAtRandomPoints) {
     }
     // A run whose kills all landed before the first write would prove little.
     EXPECT_GT(max_acked, points);
+}
+
+// A killed copy of the game must not leave a damaged file half kept: the
+// opener moves the file and its log aside and creates a fresh store, and a
+// SIGKILL anywhere in that must leave, once the next open has run, the
+// refused file kept whole (byte for byte with its log), a fresh store that
+// holds none of its keys, and no half-made files.
+TEST_F(StoreCrashTest, MovingADamagedFileAsideSurvivesSigkillAtAnyPoint) {
+    const std::uint64_t seed = crash_seed();
+    SCOPED_TRACE("BRISKO_CRASH_SEED=" + std::to_string(seed) + " repeats this run");
+    std::mt19937_64 rng(seed);
+    auto with = [](const fs::path& p, const char* suffix) {
+        fs::path out = p;
+        out += suffix;
+        return out;
+    };
+    auto bytes_of = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto write_bytes = [](const fs::path& p, const std::string& b) { std::ofstream(p, std::ios::binary) << b; };
+
+    // The damaged file, with a live log holding a key of its own.
+    {
+        Log quiet;
+        quiet.set_echo(false);
+        Store s(quiet, path_);
+        for (int i = 0; i < 400; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "key%04d", i);
+            s.set_int(name, 1000 + i);
+        }
+    }
+    const pid_t writer = ::fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0) {
+        Log quiet;
+        quiet.set_echo(false);
+        Store s(quiet, path_);
+        s.set_int("zz late", 7);  // lands in the log, far from the page damaged below
+        ::_exit(0);
+    }
+    ::waitpid(writer, nullptr, 0);
+    std::string main_bytes = bytes_of(path_);
+    const std::string wal_bytes = bytes_of(with(path_, "-wal"));
+    ASSERT_GE(main_bytes.size(), 4u * 4096u);
+    ASSERT_FALSE(wal_bytes.empty());
+    for (std::size_t i = 2 * 4096; i < 3 * 4096; ++i) main_bytes[i] = static_cast<char>(0xa5);
+    auto lay_out = [&] {
+        fs::remove_all(path_.parent_path());
+        fs::create_directories(path_.parent_path());
+        write_bytes(path_, main_bytes);
+        write_bytes(with(path_, "-wal"), wal_bytes);
+    };
+
+    // How long the whole open takes, so kills land all through it.
+    lay_out();
+    const auto began = std::chrono::steady_clock::now();
+    {
+        Log quiet;
+        quiet.set_echo(false);
+        Store s(quiet, path_);
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+
+    const int rounds = std::max(1, crash_points() / 4);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("kill #" + std::to_string(round + 1));
+        lay_out();
+        int fds[2];
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            ::close(fds[0]);
+            Log log;
+            log.set_capture(true);
+            log.set_echo(false);
+            Store s(log, path_);
+            s.set_int("fresh", 1);
+            (void)!::write(fds[1], "k", 1);
+            for (;;) ::pause();
+        }
+        ::close(fds[1]);
+        const auto wait = std::uniform_int_distribution<long>(0, took.count() * 13 / 10)(rng);
+        std::this_thread::sleep_for(std::chrono::microseconds(wait));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        char ack = 0;
+        const bool acked = ::read(fds[0], &ack, 1) == 1;
+        ::close(fds[0]);
+
+        Log log;
+        log.set_capture(true);
+        log.set_echo(false);
+        {
+            Store s(log, path_);
+            EXPECT_EQ(s.get_int("zz late"), 0) << "the refused file's log was replayed into the fresh store";
+            EXPECT_EQ(s.get_int("key0001"), 0) << "the fresh store holds the refused file's keys";
+            if (acked) {
+                EXPECT_EQ(s.get_int("fresh"), 1) << "an acknowledged write to the fresh store is lost";
+            }
+        }
+        const fs::path kept = with(path_, ".corrupt-1");
+        EXPECT_TRUE(bytes_of(kept) == main_bytes) << "the kept file is not the refused one";
+        EXPECT_TRUE(bytes_of(with(kept, "-wal")) == wal_bytes) << "the kept file's log is not whole";
+        EXPECT_FALSE(fs::exists(with(path_, ".corrupt-2"))) << "kept twice";
+        for (const auto& entry : fs::directory_iterator(path_.parent_path())) {
+            const std::string name = entry.path().filename().string();
+            for (const char* mark : {".new-", ".check", ".moving-aside"})
+                EXPECT_EQ(name.find(mark), std::string::npos) << "left behind: " << name;
+        }
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <variant>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "engine/Store.hpp"
 #include "engine/Ui.hpp"
 #include "sdk/Services.hpp"
+#include "support/Process.hpp"
+#include "support/SmallDisk.hpp"
 #include "support/World.hpp"
 
 namespace {
@@ -207,6 +211,109 @@ TEST(SimulatedAnalytics, EveryEventIsOneJsonLineWhateverItsText) {
     EXPECT_EQ(lines[1]["name"], "plain");
     EXPECT_TRUE(lines[1]["parameters"].empty());
     std::filesystem::remove_all(dir);
+}
+
+// Every line of the events file, parsed; a line that does not parse is a failure.
+std::vector<nlohmann::json> event_lines(const std::filesystem::path& file, std::string& failures) {
+    std::ifstream in(file);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) {
+        auto parsed = nlohmann::json::parse(line, nullptr, false);
+        if (parsed.is_discarded())
+            failures += "a line does not parse: " + line.substr(0, 120) + "\n";
+        else
+            lines.push_back(std::move(parsed));
+    }
+    return lines;
+}
+
+// On a disk that fills up, a line is written whole or not at all, the
+// failure is one error line, and writing goes on once there is room again.
+std::string analytics_on_a_full_disk(const std::filesystem::path& dir) {
+    std::string failures;
+    World w;
+    w->set_store(std::make_unique<engine::Store>(w.log(), dir / engine::Store::file_name));
+    sdk::Services* s = nullptr;
+    w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+    w.run_for(1.0);
+    s->analytics.log_event("before");
+    testing_support::fill_disk(dir / "filler");
+    // The file's last page still has room for some lines, then one is cut off.
+    const std::string padding(100, 'p');
+    for (int i = 0; i < 100; ++i) s->analytics.log_event("full", {{"padding", padding}, {"i", static_cast<long long>(i)}});
+    std::size_t errors = 0;
+    for (const auto& line : w.log().lines()) errors += line.level == engine::LogLevel::Error;
+    if (errors != 1) failures += "expected one error line, got " + std::to_string(errors) + "\n";
+    std::filesystem::remove(dir / "filler");
+    s->analytics.log_event("after");
+    if (!w.logged("works again")) failures += "no line says writing works again\n";
+    const auto lines = event_lines(s->analytics.events_file(), failures);
+    if (lines.empty() || lines.front()["name"] != "before" || lines.back()["name"] != "after")
+        failures += "the first and last events are not there\n";
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+        if (lines[i]["parameters"]["i"] != static_cast<long long>(i - 1)) failures += "a line out of order\n";
+    return failures;
+}
+
+TEST(SimulatedAnalytics, ALineIsWrittenWholeOrNotAtAllOnAFullDisk) {
+    testing_support::ScratchDir dir;
+    std::string why;
+    const auto result = testing_support::on_small_disk(dir.path(), 64, [&] { return analytics_on_a_full_disk(dir.path()); }, why);
+    if (!result) GTEST_SKIP() << "cannot mount a small disk here (" << why << "); the full-disk story is skipped";
+    EXPECT_EQ(*result, "");
+}
+
+// The file turns over at its size limit, keeping one older file, and memory
+// keeps a window of the newest events; every line still parses.
+TEST(SimulatedAnalytics, TheFileTurnsOverAtItsLimitAndMemoryKeepsTheNewestEvents) {
+    testing_support::ScratchDir dir;
+    World w;
+    w->set_store(std::make_unique<engine::Store>(w.log(), dir / engine::Store::file_name));
+    sdk::Services* s = nullptr;
+    w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+    w.run_for(1.0);
+    s->analytics.max_file_bytes = 2000;
+    s->analytics.max_events_kept = 40;
+    for (long long i = 0; i < 500; ++i) s->analytics.log_event("event", {{"i", i}});
+
+    const auto& kept = s->analytics.events();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LE(kept.size(), 40u);
+    EXPECT_GE(kept.size(), 30u);
+    EXPECT_EQ(std::get<long long>(kept.back().parameters[0].value), 499);
+
+    std::string failures;
+    const auto older = event_lines(dir / "analytics.1.jsonl", failures);
+    const auto newer = event_lines(dir / "analytics.jsonl", failures);
+    EXPECT_EQ(failures, "");
+    EXPECT_LE(std::filesystem::file_size(dir / "analytics.jsonl"), 2000u);
+    EXPECT_LE(std::filesystem::file_size(dir / "analytics.1.jsonl"), 2000u);
+    ASSERT_FALSE(older.empty());
+    ASSERT_FALSE(newer.empty());
+    // The two files are the newest events in order, with none missing between them.
+    long long next = older.front()["parameters"]["i"];
+    for (const auto* part : {&older, &newer})
+        for (const auto& line : *part) EXPECT_EQ(line["parameters"]["i"], next++);
+    EXPECT_EQ(next, 500);
+    EXPECT_FALSE(std::filesystem::exists(dir / "analytics.2.jsonl"));
+}
+
+// A line a killed run left unfinished is taken off, not glued to the next one.
+TEST(SimulatedAnalytics, ALineCutOffByAKilledRunIsDropped) {
+    testing_support::ScratchDir dir;
+    testing_support::write_file(dir / "analytics.jsonl", "{\"name\":\"whole\",\"parameters\":{},\"game_time\":1}\n{\"name\":\"cut");
+    World w;
+    w->set_store(std::make_unique<engine::Store>(w.log(), dir / engine::Store::file_name));
+    sdk::Services* s = nullptr;
+    w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+    w.run_for(1.0);
+    s->analytics.log_event("next");
+    std::string failures;
+    const auto lines = event_lines(dir / "analytics.jsonl", failures);
+    EXPECT_EQ(failures, "");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["name"], "whole");
+    EXPECT_EQ(lines[1]["name"], "next");
 }
 
 }  // namespace
