@@ -7,6 +7,7 @@
 // covers, plus the few boxes kept aside because no cells hold them.
 // Only engine/Physics*.cpp uses it.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +81,7 @@ struct PackedCells {
     // `span_of(i, span)` tells whether item i goes in cells, and which.
     template <class SpanOf>
     void build(const PhysicsGrid& g, std::size_t n, SpanOf&& span_of) {
+        reserve(n);
         const std::size_t cells = g.cell_count();
         starts.assign(cells + 1, 0);
         items.clear();
@@ -101,6 +103,24 @@ struct PackedCells {
             for (int z = s.z0; z <= s.z1; ++z)
                 for (int x = s.x0; x <= s.x1; ++x) items[fill[g.cell(x, z)]++] = static_cast<std::uint32_t>(i);
         }
+    }
+
+    // Room for the most a layout over n items can need: its cells number
+    // about n / kBoxesPerCell plus the border and the last, partly filled
+    // row and column each way, and an item fills at most kMostCellsHeld. So
+    // the lists reach their size with the items' count, not with the first
+    // step that spreads them a little wider, which would otherwise touch the
+    // heap now and then for as long as the scene runs.
+    void reserve(std::size_t n) {
+        constexpr std::size_t kExtra = 1 + 2 * PhysicsGrid::kBorderCells;
+        constexpr std::size_t kMostAcross = PhysicsGrid::kMostCellsAcross + kExtra;
+        const auto per_cell = static_cast<std::size_t>(PhysicsGrid::kBoxesPerCell);
+        const std::size_t most_cells = std::min(n / per_cell + 2 * kExtra * kMostAcross + kExtra * kExtra,
+                                                kMostAcross * kMostAcross);
+        starts.reserve(most_cells + 1);
+        fill.reserve(most_cells);
+        items.reserve(n * PhysicsGrid::kMostCellsHeld);
+        aside.reserve(n);
     }
 
     // Calls `f` on every item in the span's cells (an item in two cells twice).
