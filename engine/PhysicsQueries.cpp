@@ -91,7 +91,7 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
             const int sx = d.x > 0.0f ? 1 : -1, sz = d.z > 0.0f ? 1 : -1;
             const bool along_x = std::abs(d.x) >= 1e-12f, along_z = std::abs(d.z) >= 1e-12f;
             while (t1 >= 0.0f) {
-                for (std::int32_t k : q.cells[g.cell(ix, iz)]) test(k);
+                q.for_each_in(g.cell(ix, iz), test);
                 // Where the ray leaves this cell, measured from the cell's own
                 // edges so no error builds up along a long ray.
                 const float tx = along_x ? (g.min_x + float(ix + (sx > 0 ? 1 : 0)) * g.size - origin.x) / d.x : kInf;
@@ -150,7 +150,7 @@ std::size_t Physics::overlap_sphere(const Vec3& center, float radius, std::vecto
     if (q.grid.touched(Aabb{center - Vec3(radius), center + Vec3(radius)}, q.margin, span))
         for (int z = span.z0; z <= span.z1; ++z)
             for (int x = span.x0; x <= span.x1; ++x)
-                for (std::int32_t k : q.cells[q.grid.cell(x, z)]) test(k);
+                q.for_each_in(q.grid.cell(x, z), test);
     std::sort(found.begin(), found.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
     for (const auto& f : found) out.push_back(f.second);
     return out.size();

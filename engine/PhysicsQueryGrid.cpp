@@ -32,11 +32,39 @@ std::uint32_t QueryGrid::next_stamp() {
     return stamp;
 }
 
+// Slot k's links, one per cell it may be in, are kMostCellsHeld from
+// k * kMostCellsHeld on.
+void QueryGrid::link(std::int32_t k) {
+    const PhysicsGrid::Span& span = slot(k).span;
+    std::size_t l = static_cast<std::size_t>(k) * PhysicsGrid::kMostCellsHeld;
+    for (int z = span.z0; z <= span.z1; ++z)
+        for (int x = span.x0; x <= span.x1; ++x, ++l) {
+            std::int32_t& head = heads[grid.cell(x, z)];
+            links[l] = {k, head};
+            prevs[l] = -1;
+            if (head >= 0) prevs[static_cast<std::size_t>(head)] = static_cast<std::int32_t>(l);
+            head = static_cast<std::int32_t>(l);
+        }
+}
+
+void QueryGrid::unlink(std::int32_t k) {
+    const PhysicsGrid::Span& span = slot(k).span;
+    std::size_t l = static_cast<std::size_t>(k) * PhysicsGrid::kMostCellsHeld;
+    for (int z = span.z0; z <= span.z1; ++z)
+        for (int x = span.x0; x <= span.x1; ++x, ++l) {
+            const std::int32_t next = links[l].next, prev = prevs[l];
+            if (prev >= 0)
+                links[static_cast<std::size_t>(prev)].next = next;
+            else
+                heads[grid.cell(x, z)] = next;
+            if (next >= 0) prevs[static_cast<std::size_t>(next)] = prev;
+        }
+}
+
 void QueryGrid::unplace(std::int32_t k) {
     Slot& s = slot(k);
     if (s.where == Slot::Cells) {
-        for (int z = s.span.z0; z <= s.span.z1; ++z)
-            for (int x = s.span.x0; x <= s.span.x1; ++x) erase_from(cells[grid.cell(x, z)], k);
+        unlink(k);
     } else if (s.where == Slot::Outside || s.where == Slot::Aside) {
         erase_from(wide, k);
     }
@@ -67,8 +95,7 @@ void QueryGrid::place(std::int32_t k) {
     s.where = where;
     if (where == Slot::Cells) {
         s.span = span;
-        for (int z = span.z0; z <= span.z1; ++z)
-            for (int x = span.x0; x <= span.x1; ++x) cells[grid.cell(x, z)].push_back(k);
+        link(k);
     } else {
         if (where == Slot::Outside) ++outside;
         wide.push_back(k);
@@ -77,7 +104,6 @@ void QueryGrid::place(std::int32_t k) {
 
 // Lays the grid out afresh over where the colliders stand now.
 void QueryGrid::layout() {
-    for (auto& c : cells) c.clear();
     wide.clear();
     outside = 0;
     stale.clear();
@@ -95,7 +121,7 @@ void QueryGrid::layout() {
     live_at_layout = live;
     grid.lay_out(all, counted);
     if (grid.nx > 0) margin = std::max(kSmallestMargin, grid.size * kMarginOfCell);
-    cells.resize(grid.cell_count());
+    heads.assign(grid.cell_count(), -1);
     for (std::size_t k = 0; k < slots.size(); ++k)
         if (slots[k].c) place(static_cast<std::int32_t>(k));
 }
@@ -139,6 +165,13 @@ void QueryGrid::add(Collider& c, std::uint64_t id) {
     } else {
         k = static_cast<std::int32_t>(slots.size());
         slots.emplace_back();
+        // Room for every slot in each list a move may add it to, kept from
+        // here on, so the lists grow with registration and never in play.
+        links.resize(slots.size() * PhysicsGrid::kMostCellsHeld);
+        prevs.resize(links.size());
+        wide.reserve(slots.size());
+        stale.reserve(slots.size());
+        free.reserve(slots.size());
     }
     Slot& s = slot(k);
     s = Slot{};

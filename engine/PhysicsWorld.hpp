@@ -137,7 +137,16 @@ struct Physics::Impl {
         std::vector<Slot> slots;
         std::vector<std::int32_t> free;
         std::vector<std::int32_t> stale;
-        std::vector<std::vector<std::int32_t>> cells;
+        // Each cell is a list threaded through `links`, where every slot owns
+        // room for the most cells it may be in: moving from cell to cell
+        // relinks in place, so play never touches the heap, whatever crowds
+        // gather where. The room grows with registration only.
+        struct Link {
+            std::int32_t slot, next;  // -1 ends the list
+        };
+        std::vector<std::int32_t> heads;  // per cell, the first link or -1
+        std::vector<Link> links;          // slot k's from k * kMostCellsHeld on
+        std::vector<std::int32_t> prevs;  // per link, the one before it or -1: read to unlink only
         std::vector<std::int32_t> wide;
         std::size_t live = 0, live_at_layout = 0, outside = 0;
         std::uint64_t extent_writes = ~std::uint64_t{0};
@@ -146,6 +155,12 @@ struct Physics::Impl {
         std::vector<std::pair<std::uint64_t, Collider*>> found;
 
         Slot& slot(std::int32_t k) { return slots[static_cast<std::size_t>(k)]; }
+        // Calls `f` on the slot of every collider filed in the cell.
+        template <class F>
+        void for_each_in(std::size_t cell, F&& f) const {
+            for (std::int32_t l = heads[cell]; l >= 0; l = links[static_cast<std::size_t>(l)].next)
+                f(links[static_cast<std::size_t>(l)].slot);
+        }
         std::uint32_t next_stamp();
         void add(Collider& c, std::uint64_t id);
         void remove(Collider& c);
@@ -159,6 +174,8 @@ struct Physics::Impl {
     private:
         void unplace(std::int32_t k);
         void layout();
+        void link(std::int32_t k);  // into the cells of its span
+        void unlink(std::int32_t k);
     };
     QueryGrid qgrid;
 
