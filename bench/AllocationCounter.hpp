@@ -23,11 +23,14 @@ void* counted_aligned(std::size_t n, std::align_val_t a) {
     throw std::bad_alloc();
 }
 
-// Counts the heap allocations made while it lives.
+// Counts the heap allocations made while it lives. One may live inside
+// another (a behaviour counting its own share of a counted frame): ending the
+// inner one leaves the outer one counting.
 struct Counting {
     long long start;
-    Counting() : start(g_allocations) { g_counting = true; }
-    ~Counting() { g_counting = false; }
+    bool outer;
+    Counting() : start(g_allocations), outer(g_counting) { g_counting = true; }
+    ~Counting() { g_counting = outer; }
     long long made() const { return g_allocations - start; }
 };
 }  // namespace

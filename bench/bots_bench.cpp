@@ -97,11 +97,15 @@ int main(int argc, char** argv) {
         const std::string bench = std::string("bot_run/") + name;
         const double ns = reporter.time(bench);
         const double game = reporter.counter(bench, "game_seconds");
-        std::printf("bot %s headless: %.1f game seconds in %.1f ms, %.0f game seconds per wall second (goal >= 200)\n",
-                    name, game, ns / 1e6, ns > 0 ? game * 1e9 / ns : -1.0);
+        if (ns <= 0) continue;
+        const double speed = game * 1e9 / ns;
+        std::printf("bot %s headless: %.1f game seconds in %.1f ms, %.0f game seconds per wall second "
+                    "(goal at least 200: %s)\n",
+                    name, game, ns / 1e6, speed, verdict(speed >= 200));
     }
-    std::printf("digest after the first-launch bot (%.0f objects): %.1f us\n",
-                reporter.counter("first_launch_digest", "objects"), reporter.time("first_launch_digest") / 1e3);
+    if (reporter.time("first_launch_digest") >= 0)
+        std::printf("digest after the first-launch bot (%.0f objects): %.1f us\n",
+                    reporter.counter("first_launch_digest", "objects"), reporter.time("first_launch_digest") / 1e3);
     benchmark::Shutdown();
     return 0;
 }

@@ -135,7 +135,8 @@ void hitscan_shot(benchmark::State& state) {
         ++shots;
         benchmark::ClobberMemory();
     }
-    state.counters["allocs_per_shot"] = static_cast<double>(allocations) / static_cast<double>(shots);
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["shots"] = static_cast<double>(shots);
     state.counters["pool_objects"] = static_cast<double>(range.handler->Hit_Pool().size() +
                                                          range.handler->Muzzle_Pool().size() +
                                                          range.handler->ObjectPool().size());
@@ -185,10 +186,10 @@ void sustained_fire_frames(benchmark::State& state) {
         range.drain_audio();
         ++frames;
     }
-    const double per_shot = shots ? static_cast<double>(finger.shot_allocations) / static_cast<double>(shots) : -1.0;
-    state.counters["shots_per_frame"] = static_cast<double>(shots) / static_cast<double>(frames);
-    state.counters["allocs_per_shot"] = per_shot;
-    state.counters["allocs_per_frame"] = static_cast<double>(frame_allocations) / static_cast<double>(frames);
+    state.counters["shots"] = static_cast<double>(shots);
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["shot_allocations"] = static_cast<double>(finger.shot_allocations);
+    state.counters["allocations"] = static_cast<double>(frame_allocations);
     state.counters["pool_objects"] = static_cast<double>(range.handler->Hit_Pool().size() +
                                                          range.handler->Muzzle_Pool().size() +
                                                          range.handler->ObjectPool().size());
@@ -223,6 +224,9 @@ void build_npcs(engine::Engine& e, bool with_removal) {
 void npc_frame(benchmark::State& state) {
     engine::Engine e;
     build_npcs(e, true);
+    // The first frames lay out the grids and lists for the crowd: counted
+    // from the steady state on.
+    for (int i = 0; i < 120; ++i) e.frame(kDt);
     long long frames = 0, allocations = 0;
     for (auto _ : state) {
         Counting count;
@@ -233,7 +237,8 @@ void npc_frame(benchmark::State& state) {
     int alive = 0;
     for (const auto& o : e.objects()) alive += o->name() == "Npc";
     state.counters["npcs"] = alive;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["frames"] = static_cast<double>(frames);
 }
 
 // The removal checks alone: the same 1,000 checks on bare bodies, so the
@@ -290,22 +295,34 @@ BENCHMARK(removal_checks_only);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("hitscan shot, warm pools: %.0f ns per shot, %.3f heap allocations per shot (goal 0)\n",
-                reporter.time("hitscan_shot"), reporter.counter("hitscan_shot", "allocs_per_shot"));
-    std::printf("hitscan shot / its ray cast: %.2f\n", reporter.ratio("hitscan_shot", "raycast_only"));
-    std::printf("sustained fire, 10 shots a second, effects with their 2 s pooled switch-off: "
-                "%.2f allocations per shot (pooled effects switched on included), "
-                "%.2f per frame in all, %.0f pooled objects\n",
-                reporter.counter("sustained_fire_frames", "allocs_per_shot"),
-                reporter.counter("sustained_fire_frames", "allocs_per_frame"),
-                reporter.counter("sustained_fire_frames", "pool_objects"));
-    const double checks = reporter.time("removal_checks_only") - reporter.time("frame_without_checks");
-    std::printf("1,000 NPCs with their removal checks: %.1f us per frame (%.2f heap allocations per frame); "
-                "the checks alone: %.1f us per frame, %.1f ns per NPC\n",
-                reporter.time("npc_frame") / 1000.0, reporter.counter("npc_frame", "allocs_per_frame"),
-                checks / 1000.0, checks / kNpcs);
+    FigureReporter r;
+    benchmark::RunSpecifiedBenchmarks(&r);
+    if (r.time("hitscan_shot") >= 0) {
+        const double made = r.counter("hitscan_shot", "allocations");
+        std::printf("hitscan shot, warm pools: %.0f ns per shot; %.0f heap allocations in %.0f shots (goal 0: %s)\n",
+                    r.time("hitscan_shot"), made, r.counter("hitscan_shot", "shots"), verdict(made == 0));
+    }
+    if (r.ratio("hitscan_shot", "raycast_only") >= 0)
+        std::printf("hitscan shot / its ray cast: %.2f\n", r.ratio("hitscan_shot", "raycast_only"));
+    if (r.time("sustained_fire_frames") >= 0) {
+        const double made = r.counter("sustained_fire_frames", "allocations");
+        std::printf("sustained fire, 10 shots a second, effects with their 2 s pooled switch-off: "
+                    "%.0f shots in %.0f frames, %.0f pooled objects; %.0f heap allocations by the shots "
+                    "(pooled effects switched on included), %.0f in the frames in all (goal 0: %s)\n",
+                    r.counter("sustained_fire_frames", "shots"), r.counter("sustained_fire_frames", "frames"),
+                    r.counter("sustained_fire_frames", "pool_objects"),
+                    r.counter("sustained_fire_frames", "shot_allocations"), made, verdict(made == 0));
+    }
+    if (r.time("npc_frame") >= 0) {
+        const double made = r.counter("npc_frame", "allocations");
+        std::printf("1,000 NPCs with their removal checks: %.1f us per frame; %.0f heap allocations in %.0f frames "
+                    "after warm-up (goal 0: %s)\n",
+                    r.time("npc_frame") / 1000.0, made, r.counter("npc_frame", "frames"), verdict(made == 0));
+    }
+    if (r.time("removal_checks_only") >= 0 && r.time("frame_without_checks") >= 0) {
+        const double checks = r.time("removal_checks_only") - r.time("frame_without_checks");
+        std::printf("the removal checks alone: %.1f us per frame, %.1f ns per NPC\n", checks / 1000.0, checks / kNpcs);
+    }
     benchmark::Shutdown();
     return 0;
 }

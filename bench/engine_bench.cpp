@@ -92,10 +92,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("dispatch ratio (10,000 behaviours, frame / plain virtual loop): %.3f (goal <= 1.5)\n",
-                reporter.ratio("engine_dispatch", "plain_virtual_loop"));
-    std::printf("sleeping routines ratio (10,000 waiting 60 s, frame with / without): %.3f (goal <= 1.2)\n",
-                reporter.ratio("frame_with_sleepers", "frame_without_sleepers"));
+    const double dispatch = reporter.ratio("engine_dispatch", "plain_virtual_loop");
+    if (dispatch >= 0)
+        std::printf("dispatch ratio (10,000 behaviours, frame / plain virtual loop): %.3f (goal at most 1.15: %s)\n",
+                    dispatch, verdict(dispatch <= 1.15));
+    const double sleepers = reporter.ratio("frame_with_sleepers", "frame_without_sleepers");
+    if (sleepers >= 0)
+        std::printf("sleeping routines ratio (10,000 waiting 60 s, frame with / without): %.3f (goal at most 1.2: %s)\n",
+                    sleepers, verdict(sleepers <= 1.2));
     benchmark::Shutdown();
     return 0;
 }

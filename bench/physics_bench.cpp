@@ -141,7 +141,8 @@ void physics_step(benchmark::State& state) {
         ++steps;
         benchmark::ClobberMemory();
     }
-    state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["steps"] = static_cast<double>(steps);
     state.counters["reports"] = static_cast<double>(b.heard);
     state.counters["settling_reports"] = static_cast<double>(b.settling);
     state.counters["colliders"] = b.colliders;
@@ -164,7 +165,8 @@ void overlap_query(benchmark::State& state) {
         ++queries;
         benchmark::DoNotOptimize(found.data());
     }
-    state.counters["allocs_per_query"] = static_cast<double>(allocations) / static_cast<double>(queries);
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["queries"] = static_cast<double>(queries);
     state.counters["found"] = static_cast<double>(hits);
 }
 
@@ -213,7 +215,8 @@ void raycast_city(benchmark::State& state) {
         ++casts;
         benchmark::DoNotOptimize(hit);
     }
-    state.counters["allocs_per_cast"] = static_cast<double>(allocations) / static_cast<double>(casts);
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["casts"] = static_cast<double>(casts);
     state.counters["hit"] = static_cast<double>(hits) / static_cast<double>(casts);
     state.counters["colliders"] = colliders;
 }
@@ -227,24 +230,33 @@ BENCHMARK(raycast_city);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double colliders = reporter.counter("physics_step", "colliders");
-    std::printf("physics step, %.0f colliders, %.0f bodies, resting contacts and trigger zones held: "
-                "%.1f us per step (%.1f ns per collider), %.3f heap allocations per step (goal 0), "
-                "%.0f reports while measured (steady state: 0) after %.0f while settling\n",
-                colliders, reporter.counter("physics_step", "bodies"), reporter.time("physics_step") / 1000.0,
-                colliders > 0 ? reporter.time("physics_step") / colliders : -1.0,
-                reporter.counter("physics_step", "allocs_per_step"), reporter.counter("physics_step", "reports"),
-                reporter.counter("physics_step", "settling_reports"));
-    std::printf("sphere query of radius 5 on the same block: %.1f us per query, %.0f colliders found, "
-                "%.3f heap allocations per query (goal 0)\n",
-                reporter.time("overlap_query") / 1000.0, reporter.counter("overlap_query", "found"),
-                reporter.counter("overlap_query", "allocs_per_query"));
-    std::printf("ray cast along a street of a city of %.0f colliders: %.3f us per cast (goal under 1 us), "
-                "hit %.0f%% of casts, %.3f heap allocations per cast (goal 0)\n",
-                reporter.counter("raycast_city", "colliders"), reporter.time("raycast_city") / 1000.0,
-                reporter.counter("raycast_city", "hit") * 100.0, reporter.counter("raycast_city", "allocs_per_cast"));
+    FigureReporter r;
+    benchmark::RunSpecifiedBenchmarks(&r);
+    if (r.time("physics_step") >= 0) {
+        const double colliders = r.counter("physics_step", "colliders");
+        const double made = r.counter("physics_step", "allocations");
+        std::printf("physics step, %.0f colliders, %.0f bodies, resting contacts and trigger zones held: "
+                    "%.1f us per step (%.1f ns per collider); %.0f heap allocations in %.0f steps after warm-up "
+                    "(goal 0: %s); %.0f reports while measured (steady state: 0) after %.0f while settling\n",
+                    colliders, r.counter("physics_step", "bodies"), r.time("physics_step") / 1000.0,
+                    colliders > 0 ? r.time("physics_step") / colliders : -1.0, made, r.counter("physics_step", "steps"),
+                    verdict(made == 0), r.counter("physics_step", "reports"), r.counter("physics_step", "settling_reports"));
+    }
+    if (r.time("overlap_query") >= 0) {
+        const double made = r.counter("overlap_query", "allocations");
+        std::printf("sphere query of radius 5 on the same block: %.1f us per query, %.0f colliders found; "
+                    "%.0f heap allocations in %.0f queries (goal 0: %s)\n",
+                    r.time("overlap_query") / 1000.0, r.counter("overlap_query", "found"), made,
+                    r.counter("overlap_query", "queries"), verdict(made == 0));
+    }
+    if (r.time("raycast_city") >= 0) {
+        const double made = r.counter("raycast_city", "allocations");
+        const double us = r.time("raycast_city") / 1000.0;
+        std::printf("ray cast along a street of a city of %.0f colliders: %.3f us per cast (goal under 1 us: %s), "
+                    "hit %.0f%% of casts; %.0f heap allocations in %.0f casts (goal 0: %s)\n",
+                    r.counter("raycast_city", "colliders"), us, verdict(us < 1.0), r.counter("raycast_city", "hit") * 100.0,
+                    made, r.counter("raycast_city", "casts"), verdict(made == 0));
+    }
     benchmark::Shutdown();
     return 0;
 }

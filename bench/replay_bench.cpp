@@ -11,6 +11,7 @@
 #include "engine/Store.hpp"
 #include "scenes/Project.hpp"
 
+#include "AllocationCounter.hpp"
 #include "FigureReporter.hpp"
 
 namespace {
@@ -27,7 +28,15 @@ void load_gameplay(engine::Engine& e) {
 void gameplay_frame(benchmark::State& state) {
     engine::Engine e;
     load_gameplay(e);
-    for (auto _ : state) e.frame(kStep);
+    for (int i = 0; i < 120; ++i) e.frame(kStep);  // every working list at its size
+    long long allocations = 0;
+    for (auto _ : state) {
+        Counting count;
+        e.frame(kStep);
+        allocations += count.made();
+    }
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["frames"] = static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(e.objects().size());
 }
 
@@ -63,8 +72,13 @@ int main(int argc, char** argv) {
     FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double frame_ns = reporter.time("gameplay_frame");
-    std::printf("gameplay scene headless: %.0f game seconds per wall second (goal >= 200)\n",
-                frame_ns > 0 ? kStep * 1e9 / frame_ns : -1.0);
+    if (frame_ns > 0) {
+        const double speed = kStep * 1e9 / frame_ns;
+        const double made = reporter.most("gameplay_frame", "allocations");
+        std::printf("gameplay scene headless: %.0f game seconds per wall second (goal at least 200: %s); "
+                    "%.0f heap allocations in %.0f frames after warm-up, most of any repetition (goal 0: %s)\n",
+                    speed, verdict(speed >= 200), made, reporter.counter("gameplay_frame", "frames"), verdict(made == 0));
+    }
     std::printf("digest of the gameplay scene (%.0f objects): %.1f us, %.2f frames' worth\n",
                 reporter.counter("gameplay_frame", "objects"), reporter.time("gameplay_digest") / 1e3,
                 reporter.ratio("gameplay_digest", "gameplay_frame"));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,34 +50,46 @@ public:
 enum class ColliderShape { Box, Sphere, Capsule };
 
 namespace detail {
-// Counts writes to any collider's extent or offset. Physics compares it before
-// a query and looks at every collider again when it moved: extents change at
-// set-up, hardly ever in play, so one counter is cheaper than a list of them.
-inline std::atomic<std::uint64_t> collider_extent_writes{0};
+// Tells the collider's physics world that its extent or offset changed: the
+// world looks at every collider's place again before its next query. Extents
+// change at set-up, hardly ever in play, so one count per world is cheaper
+// than a list of what changed.
+void collider_extent_written(const Collider* c);
 }  // namespace detail
 
 // A collider's extent or offset: reads as its value, and writing it tells
-// physics that the collider may reach elsewhere now.
+// physics that the collider may reach elsewhere now. The collider holding it
+// binds it to itself; a copy belongs to no collider until its own binds it.
 template <class T>
 class ColliderExtent {
 public:
     ColliderExtent(const T& v) : value_(v) {}  // NOLINT: reads and writes as a plain value
-    ColliderExtent(const ColliderExtent&) = default;
+    ColliderExtent(const ColliderExtent& o) : value_(o.value_) {}
     ColliderExtent& operator=(const ColliderExtent& o) { return *this = o.value_; }
     ColliderExtent& operator=(const T& v) {
         value_ = v;
-        detail::collider_extent_writes.fetch_add(1, std::memory_order_relaxed);
+        detail::collider_extent_written(owner_);
         return *this;
     }
     operator const T&() const { return value_; }  // NOLINT
     const T& get() const { return value_; }
 
 private:
+    friend class Collider;
+    friend class BoxCollider;
+    friend class SphereCollider;
+    friend class CapsuleCollider;
     T value_;
+    const Collider* owner_ = nullptr;
 };
 
 class Collider : public Component {
 public:
+    Collider() { center.owner_ = this; }
+    Collider(const Collider& o) : Component(o), is_trigger(o.is_trigger), material(o.material), center(o.center) {
+        center.owner_ = this;
+    }
+
     bool is_trigger = false;
     std::shared_ptr<PhysicMaterial> material;  // shared, may be empty
     ColliderExtent<Vec3> center{Vec3(0.0f)};  // local offset
@@ -91,6 +102,7 @@ public:
 
 private:
     friend class Physics;
+    friend void detail::collider_extent_written(const Collider* c);
     // Where physics' query grid keeps it, -1 while it is not registered. A
     // copy is a collider of its own, registered (or not) afresh.
     struct Slot {
@@ -104,12 +116,16 @@ private:
 
 class BoxCollider : public Collider {
 public:
+    BoxCollider() { size.owner_ = this; }
+    BoxCollider(const BoxCollider& o) : Collider(o), size(o.size) { size.owner_ = this; }
     ColliderExtent<Vec3> size{Vec3(1.0f)};
     ColliderShape shape() const override { return ColliderShape::Box; }
 };
 
 class SphereCollider : public Collider {
 public:
+    SphereCollider() { radius.owner_ = this; }
+    SphereCollider(const SphereCollider& o) : Collider(o), radius(o.radius) { radius.owner_ = this; }
     ColliderExtent<float> radius{0.5f};
     ColliderShape shape() const override { return ColliderShape::Sphere; }
 };
@@ -117,6 +133,10 @@ public:
 // Along the local Y axis.
 class CapsuleCollider : public Collider {
 public:
+    CapsuleCollider() { radius.owner_ = height.owner_ = this; }
+    CapsuleCollider(const CapsuleCollider& o) : Collider(o), radius(o.radius), height(o.height) {
+        radius.owner_ = height.owner_ = this;
+    }
     ColliderExtent<float> radius{0.5f};
     ColliderExtent<float> height{2.0f};
     ColliderShape shape() const override { return ColliderShape::Capsule; }
@@ -174,6 +194,9 @@ public:
     std::size_t overlap_sphere(const Vec3& center, float radius, std::vector<Collider*>& out,
                                LayerMask layers = kDefaultRaycastLayers) const;
 
+    // The world itself, seen only by physics' own files (engine/PhysicsWorld.hpp).
+    struct Impl;
+
 private:
     friend class Component;
     friend class GameObject;
@@ -188,7 +211,8 @@ private:
         for (GameObject* p = &o; p; p = p->parent_) p->colliders_below_ += by;
     }
 
-    struct Impl;
+    friend void detail::collider_extent_written(const Collider* c);
+
     std::unique_ptr<Impl> impl_;
 };
 

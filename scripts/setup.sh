@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev libglm-dev nlohmann-json3-dev
   libsdl2-dev libimgui-dev libcli11-dev libstb-dev libgl-dev libgl1-mesa-dri
   fonts-dejavu-core xvfb xauth xdotool
+  libbullet-dev  # the peer in bench/physics_peer_bench only
 )
 
 install_missing() {

@@ -24,8 +24,11 @@ float HelicopterController::room_below(float limit) const {
     // The underside and the footprint come from the helicopter's own solid
     // box; without one it is a point at its origin.
     engine::Vec3 centre(0.0f), half(0.0f);
-    for (const auto* box : self.get_components<engine::BoxCollider>()) {
-        if (box->is_trigger || !box->enabled()) continue;
+    // Walked in place: this runs every frame for every parked helicopter, so
+    // it builds no list.
+    for (const auto& component : self.components()) {
+        const auto* box = dynamic_cast<const engine::BoxCollider*>(component.get());
+        if (!box || box->is_trigger || !box->enabled()) continue;
         centre = box->center;
         half = box->size.get() * 0.5f;
         break;

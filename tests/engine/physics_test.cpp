@@ -1064,6 +1064,51 @@ TEST_F(PhysicsQueries, ChangesBetweenQueriesCountWithoutAStep) {
     EXPECT_EQ(first(Vec3(100.0f, 0.0f, -400.0f), east), "carried");
 }
 
+// A copied collider's extent is its own: growing the copy is seen by the
+// next query, and growing the original (a template, in no world) moves
+// nothing in the world. Each of two worlds sees its own writes.
+TEST_F(PhysicsQueries, ACopysExtentWritesReachItsOwnWorld) {
+    GameObject* original = nullptr;
+    build([&](Engine& en) {
+        original = &en.create_template("crate");
+        original->add_component<BoxCollider>().size = Vec3(1.0f);
+        original->add_component<CapsuleCollider>().radius = 0.1f;
+        en.instantiate(*original, Vec3(0.0f, 0.0f, 10.0f), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    });
+    step();
+    GameObject* copy = nullptr;
+    for (const auto& o : e.objects())
+        if (o.get() != original && o->name().rfind("crate", 0) == 0) copy = o.get();
+    ASSERT_NE(copy, nullptr);
+    auto hits_at = [&](Engine& en, float x) {
+        RaycastHit hit;
+        return en.physics().raycast(Vec3(x, 0.0f, -5.0f), Vec3(0.0f, 0.0f, 1.0f), hit, 100.0f);
+    };
+    EXPECT_FALSE(hits_at(e, 2.0f));
+    copy->get_component<BoxCollider>()->size = Vec3(5.0f, 1.0f, 1.0f);  // reaches x = 2.5 now
+    EXPECT_TRUE(hits_at(e, 2.0f));
+    copy->get_component<CapsuleCollider>()->radius = 4.0f;  // reaches x = 4
+    EXPECT_TRUE(hits_at(e, 3.5f));
+    original->get_component<BoxCollider>()->size = Vec3(0.1f);
+    EXPECT_TRUE(hits_at(e, 2.0f));
+
+    Engine other;
+    other.log().set_echo(false);
+    BoxCollider* there = nullptr;
+    other.load_scene_now("other", [&](Engine& en) {
+        GameObject& b = en.create("box");
+        b.set_position(Vec3(0.0f, 0.0f, 10.0f));
+        there = &b.add_component<BoxCollider>();
+    });
+    EXPECT_FALSE(hits_at(other, 2.0f));
+    there->size = Vec3(5.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(hits_at(other, 2.0f));
+    copy->get_component<BoxCollider>()->size = Vec3(1.0f);
+    copy->get_component<CapsuleCollider>()->radius = 0.1f;
+    EXPECT_FALSE(hits_at(e, 2.0f));
+    EXPECT_TRUE(hits_at(other, 2.0f));
+}
+
 // However the contact of a capsule with a box is found, it is the one the
 // full search along the capsule's segment finds, to the last bit: people
 // standing on turned and unturned ground, leaning, lying, hanging under a
