@@ -154,12 +154,6 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     out.player_controls = &controls;
     GameObject& heli_controls = panel(e, canvas, "HelicopterControls");
     gm.gameManager_Helicopter_Controller = &heli_controls;
-    // Bound to the manager's own exit: the helicopter's seat volume may have
-    // reported the player gone when the rig was switched off, so the bridge's
-    // vehicle code no longer says helicopter.
-    out.heli_getout_button =
-        &button(e, heli_controls, "HelicopterGetOut", gm, [](game::GameManager& m) { m.GameManager_Get_Out_Helicopter(); })
-             .game_object();
 
     GameObject& pause = panel(e, canvas, "PauseScreen");
     button(e, pause, "Resume", gm, [](game::GameManager& m) { m.GameManager_Resume_Btn(); });

@@ -161,6 +161,11 @@ void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, game::Gam
     control_button(e, pad, "CameraButton", gc, [](GameControl& c) { c.CameraSwitch(); });
     out.car_getout_button = &control_button(e, pad, "GetOutButton", gc, [](GameControl& c) { c.GetOutVehicle(); });
     out.get_out_button = out.car_getout_button;
+    // The helicopter's get-out is the same exit as every other vehicle's, so
+    // leaving it also schedules the vehicles' reset.
+    if (GameObject* heli_controls = canvas.find_child("HelicopterControls"))
+        out.heli_getout_button =
+            &control_button(e, *heli_controls, "HelicopterGetOut", gc, [](GameControl& c) { c.GetOutVehicle(); });
 
     GameObject& get_in = control_button(e, canvas, "GetInButton", gc, [](GameControl& c) { c.GetInVehicle(); });
     get_in.set_active(false);
