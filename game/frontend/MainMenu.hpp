@@ -61,6 +61,8 @@ public:
     void BuyGun();
     void rewardCharactor();
     void rewardMoney();
+    // Where a reward paid after this menu has gone shows: the screen that is up.
+    static void ShowRewardElsewhere();
     void SelectGun();
     void StartGame();
     void initalizeGuns();
