@@ -110,6 +110,7 @@ TEST(AdsAtLaunch, AFirstLaunchGoesThroughTheConsentFormAndTheNextOneSkipsIt) {
         w->load_scene_now(w->scene_table().front().index);
         w.step();
         ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/PrivacyPolicy/Accept"));
+        w.step();
         ASSERT_TRUE(testing_support::shows(w.engine(), "Canvas/ConsentScreens/ConsentForm"));
         ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/ConsentScreens/ConsentForm/AgePanel/Option0"));
         w.run_for(6.5);  // the bar fills, the ad stack is configured, the consent service's form opens
