@@ -6,6 +6,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
 #include "game/ads/AdManager.hpp"
+#include "game/ads/BriskoAdManager.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/Keys.hpp"
 
@@ -211,6 +212,20 @@ engine::Routine MainMenu::Load() {
 void MainMenu::MainMenu_Play_Btn() {
     mainmenupanal->set_active(false);
     charactorselection->set_active(true);
+}
+
+void MainMenu::MainMenu_Privacy_Btn() {
+    // The stored flag is what the next launch asks; the service's own state is
+    // reset too, so its form is shown again rather than answered from memory.
+    // Without an ad stack there is only the flag to forget.
+    try {
+        if (auto* manager = dynamic_cast<BriskoAdManager*>(AdManager::Require().BriskoAdManager.try_get()))
+            manager->ResetConsentInformation();
+    } catch (const std::exception& e) {
+        engine().log().error(std::string("MainMenu_Privacy_Btn: ") + e.what());
+    }
+    engine().store().set_int(Keys::concent, 0);
+    if (auto* note = mainMenu_Privacy_Note.try_get()) note->set_active(true);
 }
 
 void MainMenu::MainMenu_Volume_Btn(engine::Slider& Sli) {

@@ -132,6 +132,35 @@ TEST(AdsAtLaunch, AFirstLaunchGoesThroughTheConsentFormAndTheNextOneSkipsIt) {
     EXPECT_EQ(services().consent.update_calls(), 0);
 }
 
+// The consent dialog says the choice can be changed in the settings: the
+// Privacy control there forgets it, and the next launch asks again.
+TEST(AdsAtLaunch, SettingsPrivacyAsksForConsentAgainOnTheNextLaunch) {
+    testing_support::TempDir dir("brisko-privacy");
+    {
+        World w;
+        w->set_store(std::make_unique<engine::Store>(w.log(), dir.store_file()));
+        for (auto key : {game::Keys::concent, game::Keys::MainMenuTot, game::Keys::Tatorial,
+                         game::Keys::PrivacyPolicyAccepted, game::Keys::GameFirstPlay})
+            w.store().set_int(key, 1);
+        w->load_scene_now(w->scene_table().front().index);
+        w.run_for(4.0);
+        ASSERT_EQ(w->active_scene_name(), "Menu");
+        w.run_for(2.0);
+        close_ads(w);
+        ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/MainMenu/Settings"));
+        ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/Settings/Privacy"));
+        EXPECT_TRUE(w.logged("Consent information has been reset."));
+        EXPECT_EQ(w.store().get_int(game::Keys::concent), 0);
+        EXPECT_TRUE(testing_support::shows(w.engine(), "Canvas/Settings/PrivacyNote"));
+    }
+    World next;
+    next->set_store(std::make_unique<engine::Store>(next.log(), dir.store_file()));
+    next->load_scene_now(next->scene_table().front().index);
+    next.step(2);
+    EXPECT_TRUE(testing_support::shows(next.engine(), "Canvas/ConsentScreens/ConsentForm"));
+    EXPECT_FALSE(testing_support::shows(next.engine(), "Canvas/SplashScreen"));
+}
+
 TEST(AdsAtLaunch, TheShopsCoinsAdPaysOutOnlyAfterItIsWatchedAndClosed) {
     for (const bool watched : {true, false}) {
         World w;
