@@ -14,6 +14,7 @@
 #include "game/core/Keys.hpp"
 #include "scenes/boot/AdObjects.hpp"
 #include "sdk/Services.hpp"
+#include "PlayerInputs.hpp"
 #include "support/Screen.hpp"
 #include "support/World.hpp"
 #include "game/ads/AdStack.hpp"
@@ -159,6 +160,34 @@ TEST(AdsAtLaunch, SettingsPrivacyAsksForConsentAgainOnTheNextLaunch) {
     next.step(2);
     EXPECT_TRUE(testing_support::shows(next.engine(), "Canvas/ConsentScreens/ConsentForm"));
     EXPECT_FALSE(testing_support::shows(next.engine(), "Canvas/SplashScreen"));
+}
+
+// A first visit to the menu, online: the intro waits for the arrival's
+// app-open ad to close, and the menu's medium rectangle shows with the main
+// panel and goes with it.
+TEST(AdsAtLaunch, TheMenuIntroWaitsForTheAppOpenAdAndTheMediumRectangleFollowsTheMainPanel) {
+    World w;
+    for (auto key : {game::Keys::concent, game::Keys::MainMenuTot, game::Keys::Tatorial,
+                     game::Keys::PrivacyPolicyAccepted})
+        w.store().set_int(key, 1);
+    w->load_scene_now(w->scene_table().front().index);
+    ASSERT_TRUE(testing_support::run_until(w, [&] { return w->active_scene_name() == "Menu"; }, 6.0));
+    w.step(2);
+    sdk::AdMediation& m = services().mediation;
+    ASSERT_TRUE(m.ad_on_screen()) << "the arrival's app-open ad";
+    w.run_for(3.0);
+    EXPECT_EQ(testing_support::text_at(w.engine(), "Canvas/Intro/Subtitle"), "") << "not behind the ad";
+    close_ads(w);
+    w.run_for(1.0);
+    EXPECT_EQ(testing_support::text_at(w.engine(), "Canvas/Intro/Subtitle"), "Welcome to Brisko City.");
+
+    const std::string mrec = "brisko-mrec";
+    EXPECT_TRUE(m.panel_visible(mrec)) << "with the main panel";
+    ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/Intro/Skip"));
+    ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/MainMenu/Play"));
+    EXPECT_FALSE(m.panel_visible(mrec)) << "not over the shop";
+    ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/CharacterSelection/Back"));
+    EXPECT_TRUE(m.panel_visible(mrec)) << "back with the main panel";
 }
 
 TEST(AdsAtLaunch, TheShopsCoinsAdPaysOutOnlyAfterItIsWatchedAndClosed) {
