@@ -103,6 +103,11 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
         &helicopter(e, "TutorialHelicopter", city.park + Vec3(6.0f, 1.5f, 10.0f), player, tutorial_target);
     helicopter_seat(e, *out.game_helicopter);
     helicopter_seat(e, *out.tutorial_helicopter);
+    for (pkg::HelicopterController* h : {out.game_helicopter, out.tutorial_helicopter}) {
+        h->bounded = true;
+        h->area_min = out.city->play_area_min;
+        h->area_max = out.city->play_area_max;
+    }
     gm.gameHelicopter = out.game_helicopter;
     gm.tutorial_Helicopter = out.tutorial_helicopter;
     gm.gameHelitarget = game_target;

@@ -412,6 +412,40 @@ TEST_F(CityDriving, FullThrottleForFiveSecondsIsBelievableAndABuildingStopsTheCa
     EXPECT_GT(car.position().z, target->position().z - size.z * 0.5f - 3.0f);
 }
 
+// The city is closed: flat out toward its edge, a car stops at the wall and
+// a helicopter at the same line; nothing reaches the bare ground beyond.
+TEST_F(CityDriving, NothingLeavesTheCityAtItsEdge) {
+    find("CityTraffic").set_active(false);
+    GameObject& car = find("Car0");
+    get_into(car);
+    const float edge = find("NorthWall").position().z;
+    struct Run {
+        const char* wall;
+        Vec3 from;
+        float heading;  // degrees about y; 0 faces +z
+    };
+    for (const Run r : {Run{"NorthWall", {0.0f, 0.75f, 90.0f}, 0.0f}, Run{"EastWall", {90.0f, 0.75f, 0.0f}, 90.0f},
+                        Run{"WestWall", {-90.0f, 0.75f, 0.0f}, -90.0f}}) {
+        SCOPED_TRACE(r.wall);
+        car.set_pose(r.from, glm::angleAxis(glm::radians(r.heading), Vec3(0, 1, 0)));
+        car.get_component<engine::Rigidbody>()->velocity = Vec3(0.0f);
+        hold("Accelerator");
+        w.run_for(8.0);
+        let_go("Accelerator");
+        EXPECT_LT(std::max(std::abs(car.position().x), std::abs(car.position().z)), edge - 1.0f) << "held by the wall";
+        EXPECT_GT(car.position().y, 0.0f) << "on the ground";
+    }
+
+    // The helicopter's scripted flight keeps inside the same line.
+    auto& heli = *find("Helicopter").get_component<pkg::HelicopterController>();
+    heli.start_engine();
+    w->input().set_axis("Vertical", 1.0f);
+    w.run_for(30.0);
+    w->input().set_axis("Vertical", 0.0f);
+    const Vec3 at = heli.game_object().position();
+    EXPECT_LT(std::max(std::abs(at.x), std::abs(at.z)), edge);
+}
+
 }  // namespace
 
 namespace {
