@@ -412,6 +412,22 @@ TEST_F(CityDriving, FullThrottleForFiveSecondsIsBelievableAndABuildingStopsTheCa
     EXPECT_GT(car.position().z, target->position().z - size.z * 0.5f - 3.0f);
 }
 
+// A vehicle put back by the reset stands at its start, whatever it was doing:
+// one still falling fast (from the edge of the world, before the city had
+// walls) went straight on through the ground and took its driver with it.
+TEST_F(CityDriving, TheVehicleResetPutsAFallingCarBackAtRestWithItsDriver) {
+    GameObject& car = find("Car0");
+    const Vec3 parked = car.position();
+    get_into(car);
+    car.set_position(parked + Vec3(0.0f, -2000.0f, 0.0f));
+    car.get_component<engine::Rigidbody>()->velocity = Vec3(0.0f, -300.0f, 0.0f);
+    GameManager::Instance->GameManger_Rest_Vehicals();
+    w.run_for(2.0);
+    EXPECT_NEAR(car.position().y, parked.y, 0.2f) << "on the ground at its start";
+    EXPECT_EQ(entry().vehicle(), &car);
+    EXPECT_LT(glm::length(player().position() - car.position()), 1.0f);
+}
+
 // The city is closed: flat out toward its edge, a car stops at the wall and
 // a helicopter at the same line; nothing reaches the bare ground beyond.
 TEST_F(CityDriving, NothingLeavesTheCityAtItsEdge) {
