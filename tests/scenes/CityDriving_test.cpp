@@ -618,9 +618,8 @@ TEST_F(KeyboardDriving, FBoardsTheHelicopterWhichKeepsThePlayerUntilTheyGetOut) 
     EXPECT_FALSE(visible("GetInButton")) << "nobody stands beside the helicopter to board it";
     EXPECT_TRUE(heli.get_component<pkg::HelicopterController>()->player_inside);
 
-    click("HelicopterGetOut");
-    w.step();
-    EXPECT_FALSE(visible("HelicopterControls"));
+    press_f(w);
+    EXPECT_FALSE(visible("HelicopterControls")) << "F leaves it too";
     ASSERT_TRUE(player().active_self());
     EXPECT_TRUE(visible("PlayerControls")) << "the on-foot controls are back";
     w.move_to(player(), heli.position() + Vec3(-30.0f, 0.0f, 0.0f));
