@@ -84,6 +84,12 @@ void AdManager::Applovin_Show_AppOpen_Ad() {
     Guard("Applovin_Show_AppOpen_Ad", [&] { BriskoAdManager->ShowAppOpenAd(); });
 }
 
+bool AdManager::Full_Screen_Ad_Showing() {
+    bool showing = false;
+    Guard("Full_Screen_Ad_Showing", [&] { showing = BriskoAdManager->FullScreenAdShowing(); });
+    return showing;
+}
+
 // The reward itself runs here, after the ad has closed with the reward
 // earned; a failing reward action is logged like any other ad error.
 void AdManager::Reward_For_Applovin_Rewarded_AD(const std::function<void()>& action) {

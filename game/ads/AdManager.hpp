@@ -70,6 +70,9 @@ public:
     void Applovin_Show_MREC_Ad();
     void Applovin_Hide_MREC_Ad();
     void Applovin_Show_AppOpen_Ad();
+    // Whether a full-screen ad (interstitial, rewarded, app-open) covers the
+    // game now; false when the question cannot be asked.
+    bool Full_Screen_Ad_Showing();
 
     // Callbacks of the mediation manager, inside the guard.
     void Reward_For_Applovin_Rewarded_AD(const std::function<void()>& action);

@@ -29,6 +29,8 @@ public:
     virtual void HideMRECAd() = 0;
     // Shows an app-open ad if one is loaded, otherwise starts loading one.
     virtual void ShowAppOpenAd() = 0;
+    // Whether a full-screen ad covers the game now.
+    virtual bool FullScreenAdShowing() const { return false; }
 
 protected:
     AdRequests() = default;

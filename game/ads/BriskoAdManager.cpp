@@ -258,6 +258,8 @@ void BriskoAdManager::ShowAppOpenAd() {
         mediation.load_app_open(unit);
 }
 
+bool BriskoAdManager::FullScreenAdShowing() const { return Sdk->mediation.ad_on_screen(); }
+
 void BriskoAdManager::ShowRewardedInterstitialAd() {
     sdk::AdMediation& mediation = Sdk->mediation;
     const std::string& unit = Ids->Applovin_Rewarded_Intertial_adUnitId;

@@ -73,6 +73,7 @@ public:
     void ShowMRECAd() override;
     void HideMRECAd() override;
     void ShowAppOpenAd() override;
+    bool FullScreenAdShowing() const override;
     // No code calls it; a scene control may.
     void ShowRewardedInterstitialAd();
 

@@ -189,9 +189,17 @@ void GameManager::GameManger_Player_Die() {
 }
 
 void GameManager::GameManger_Rest_Vehicals() {
-    for (std::size_t i = 0; i < gameManager_Vehicals_Original_Position.size(); ++i)
-        gameManager_Vehicals_Original_Position[i]->set_position(
-            engine::at(gameManager_Vehicals_Pos, static_cast<long long>(i), "gameManager_Vehicals_Pos"));
+    for (std::size_t i = 0; i < gameManager_Vehicals_Original_Position.size(); ++i) {
+        engine::GameObject& vehicle = gameManager_Vehicals_Original_Position[i].get();
+        vehicle.set_position(engine::at(gameManager_Vehicals_Pos, static_cast<long long>(i), "gameManager_Vehicals_Pos"));
+        // Put back at rest: a vehicle that was still moving (one falling
+        // from the edge at hundreds of metres a second) would otherwise go
+        // straight on through the ground from its start.
+        if (auto* body = vehicle.get_component<engine::Rigidbody>()) {
+            body->velocity = engine::Vec3(0.0f);
+            body->angular_velocity = engine::Vec3(0.0f);
+        }
+    }
 }
 
 void GameManager::EmojiPlay() { start_coroutine(EnableRandomSmileEmoji()); }

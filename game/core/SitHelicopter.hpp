@@ -7,13 +7,23 @@
 namespace game {
 
 // The volume at the helicopter: while the player stands in it, the get-in
-// button means the helicopter.
+// button means the helicopter. It follows the player's last real entry and
+// exit: being switched off inside it (boarding) is neither.
 class SitHelicopter : public engine::Behaviour {
 public:
     engine::Ref<pkg::HelicopterController> Helicopter{"Helicopter"};
 
     void on_trigger_enter(engine::Collider& other) override;
     void on_trigger_exit(engine::Collider& other) override;
+    void fixed_update() override;
+
+private:
+    void leave();
+
+    // The player, switched off while inside (boarding), until it is known
+    // whether it came back inside or outside.
+    engine::Ref<engine::Collider> away_;
+    bool back_ = false;
 };
 
 }  // namespace game

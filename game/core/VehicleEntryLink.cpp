@@ -26,10 +26,15 @@ void LinkVehicleEntry(pkg::VehicleEntry& entry, engine::GameObject* tank_offer) 
     };
     entry.on_lock_left = [offer] {
         if (auto* o = offer.try_get()) o->set_active(false);
-        GameManager& gm = engine::require(GameManager::Instance, "GameManager.Instance");
-        engine::require(GameControl::manager, "GameControl.manager").RewardedgetInVehicle->set_active(false);
-        gm.isOn = false;
+        // Also heard while the scene unloads, when the manager and the bridge
+        // may be gone already: then there is no prompt left to close.
+        if (GameControl* control = GameControl::manager)
+            if (auto* button = control->RewardedgetInVehicle.try_get()) button->set_active(false);
+        if (GameManager* gm = GameManager::Instance) gm->isOn = false;
     };
+    // F at a keyboard asks what the on-screen get-in and get-out buttons ask.
+    entry.request_in = [] { engine::require(GameControl::manager, "GameControl.manager").GetInVehicle(); };
+    entry.request_out = [] { engine::require(GameControl::manager, "GameControl.manager").GetOutVehicle(); };
 }
 
 }  // namespace game

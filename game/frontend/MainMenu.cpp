@@ -6,6 +6,8 @@
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
 #include "game/ads/AdManager.hpp"
+#include "game/ads/BriskoAdManager.hpp"
+#include "game/core/GameManager.hpp"
 #include "game/core/Keys.hpp"
 
 namespace game {
@@ -152,15 +154,39 @@ void MainMenu::BuyGun() {
 }
 
 // The reward arrives after the ad has closed, possibly once this menu is
-// gone: the callback holds the menu weakly, and a menu that has gone reads
-// as a missing reference in the facade's guard instead of a dangling call.
+// gone (a character confirmed just before, the gameplay scene loaded during
+// the ad). What the player earned goes to the store whatever screen is up;
+// the menu, if it is still there, then shows it.
 void MainMenu::rewardCharactor() {
     AdManager::Require().Applovin_Show_Rewarded_Ad(
-        [menu = engine::Ref<MainMenu>(this)] { menu->rewardforUnlockCharacter(); });
+        [e = &engine(), menu = engine::Ref<MainMenu>(this), shown = Selectedcharactor] {
+            // The menu unlocks the character it shows when the reward arrives;
+            // without it, the one shown when the ad was asked for.
+            if (MainMenu* m = menu.try_get()) {
+                m->rewardforUnlockCharacter();
+                return;
+            }
+            e->store().set_int(Keys::Currentcharactor(shown), 1);
+            ShowRewardElsewhere();
+        });
 }
 
 void MainMenu::rewardMoney() {
-    AdManager::Require().Applovin_Show_Rewarded_Ad([menu = engine::Ref<MainMenu>(this)] { menu->AddMoney(1000); });
+    AdManager::Require().Applovin_Show_Rewarded_Ad([e = &engine(), menu = engine::Ref<MainMenu>(this)] {
+        if (MainMenu* m = menu.try_get()) {
+            m->AddMoney(1000);
+            return;
+        }
+        auto& store = e->store();
+        store.set_int(Keys::TotalMoney, clamp_sum(std::int64_t{store.get_int(Keys::TotalMoney)} + 1000));
+        ShowRewardElsewhere();
+    });
+}
+
+void MainMenu::ShowRewardElsewhere() {
+    // The gameplay scene has a reward popup of its own.
+    if (GameManager* gm = GameManager::Instance)
+        if (auto* popup = gm->RewardHasBennGranted.try_get()) popup->set_active(true);
 }
 
 void MainMenu::rewardforUnlockCharacter() {
@@ -186,6 +212,20 @@ engine::Routine MainMenu::Load() {
 void MainMenu::MainMenu_Play_Btn() {
     mainmenupanal->set_active(false);
     charactorselection->set_active(true);
+}
+
+void MainMenu::MainMenu_Privacy_Btn() {
+    // The stored flag is what the next launch asks; the service's own state is
+    // reset too, so its form is shown again rather than answered from memory.
+    // Without an ad stack there is only the flag to forget.
+    try {
+        if (auto* manager = dynamic_cast<BriskoAdManager*>(AdManager::Require().BriskoAdManager.try_get()))
+            manager->ResetConsentInformation();
+    } catch (const std::exception& e) {
+        engine().log().error(std::string("MainMenu_Privacy_Btn: ") + e.what());
+    }
+    engine().store().set_int(Keys::concent, 0);
+    if (auto* note = mainMenu_Privacy_Note.try_get()) note->set_active(true);
 }
 
 void MainMenu::MainMenu_Volume_Btn(engine::Slider& Sli) {

@@ -50,6 +50,8 @@ public:
     engine::Ref<engine::GameObject> mainmenupanal{"mainmenupanal"};
     engine::Ref<engine::GameObject> charactorselection{"charactorselection"};
     engine::Ref<engine::Slider> mainMenu_Settings_Volume{"mainMenu_Settings_Volume"};
+    // Shown once the consent choice has been reset; optional.
+    engine::Ref<engine::GameObject> mainMenu_Privacy_Note{"mainMenu_Privacy_Note"};
     std::vector<engine::Ref<engine::Button>> mainMenu_Quality_Btns;
     engine::Color mainMenu_Selected_Color{0.2f, 0.8f, 0.2f, 1.0f};
     engine::Color mainMenu_UnSelected_Color{1.0f, 1.0f, 1.0f, 1.0f};
@@ -61,6 +63,8 @@ public:
     void BuyGun();
     void rewardCharactor();
     void rewardMoney();
+    // Where a reward paid after this menu has gone shows: the screen that is up.
+    static void ShowRewardElsewhere();
     void SelectGun();
     void StartGame();
     void initalizeGuns();
@@ -81,6 +85,10 @@ public:
     void MainMenu_Volume_Btn(engine::Slider& Sli);
     void MainMenu_Quality_Btn(int index);
     void MainMenu_Exit_Yes_Btn();
+    // Settings' Privacy control: forgets the player's consent choice, in the
+    // consent service and in "concent", so the consent questions come again on
+    // the next launch; shows `mainMenu_Privacy_Note` to say so.
+    void MainMenu_Privacy_Btn();
 
 private:
     void ShowCoins();

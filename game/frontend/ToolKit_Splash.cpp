@@ -10,6 +10,25 @@
 namespace game {
 
 void ToolKit_Splash::start() {
+    // Nothing past the privacy policy goes on before it is accepted: neither
+    // the consent questions (whose bar would submit them unanswered) nor the
+    // splash's route (which would replace the unanswered dialog).
+    if (engine().store().get_int(Keys::PrivacyPolicyAccepted) == 1) {
+        Route();
+        return;
+    }
+    privacyPolicy->set_active(false);
+    splashScreen->set_active(false);
+    start_coroutine(AfterPrivacyPolicy());
+}
+
+engine::Routine ToolKit_Splash::AfterPrivacyPolicy() {
+    // Decline quits, so only Accept ends this wait.
+    while (engine().store().get_int(Keys::PrivacyPolicyAccepted) != 1) co_await engine::end_of_frame();
+    Route();
+}
+
+void ToolKit_Splash::Route() {
     if (engine().store().get_int(Keys::concent) != 0) {
         privacyPolicy->set_active(false);
         splashScreen->set_active(true);

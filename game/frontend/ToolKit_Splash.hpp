@@ -9,7 +9,8 @@ namespace game {
 
 // The boot scene's router, gated by consent: with consent stored it shows the
 // splash and fills its bar, then takes the post-boot route; without it, it
-// shows the consent screens, which take the route themselves.
+// shows the consent screens, which take the route themselves. Either waits
+// until the privacy policy has been accepted ("Privacy Policy Accepted").
 class ToolKit_Splash : public engine::Behaviour {
 public:
     float splash_Wait_Timer = 3.0f;  // seconds the bar takes to fill
@@ -20,6 +21,10 @@ public:
 
     void start() override;
     engine::Routine loadingBar(float waitTime);
+
+private:
+    void Route();
+    engine::Routine AfterPrivacyPolicy();
 };
 
 }  // namespace game

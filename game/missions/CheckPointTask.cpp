@@ -65,6 +65,7 @@ void CheckPointTask::StartGame() {
     GetoutBtn->set_active(false);
     start_coroutine(Out());
     isOnce = true;
+    attempted_ = true;
     StartIntertialWait();
 }
 
@@ -146,7 +147,13 @@ void CheckPointTask::GameOver() {
 }
 
 void CheckPointTask::GameComplete() {
-    if (!isOnce) return;  // already failed, or never started
+    // A finish reached after the clock has failed this attempt (the car
+    // rolling on through the wrap-up) shows no success but runs the wrap-up,
+    // the interstitial and the medium rectangle again. A finish with no
+    // attempt (the course left on after No), or after a limit failed it,
+    // changes nothing.
+    const bool clock_failed = attempted_ && currentTime <= 0.0f;
+    if (!isOnce && !clock_failed) return;
     GameManager& gm = Manager();
     if (currentTime > 0.0f) {
         gm.isRunning = false;
@@ -175,6 +182,7 @@ engine::Routine CheckPointTask::Missioncomfail() {
     vehicle.set_position(ReturnCarPos->position());
     vehicle.set_rotation(ReturnCarPos->rotation());
     Tasks->set_active(false);
+    attempted_ = false;
     // Every vehicle, this one included, back to its start position; the
     // rotation given above stays.
     gm.GameManger_Rest_Vehicals();

@@ -20,9 +20,11 @@ namespace game {
 //   Idle -> Offered (start volume) -> Placing (Yes: `Out`, then `wait`)
 //        -> Running (clock) -> Succeeded / Failed (`Missioncomfail`) -> Idle
 //
-// Only a mission under way (`isOnce`) can end: a finish or limit crossed
-// after the mission has already ended, or before it was started, changes
-// nothing, so the wrap-up and its ads never run twice for one attempt.
+// Only a mission under way (`isOnce`) can end, with one exception: the finish
+// reached after the clock ran out (the car rolling on) runs the wrap-up, the
+// interstitial and the medium rectangle a second time, with no success shown.
+// A finish or limit crossed before the mission was started, or a limit after
+// it ended, changes nothing.
 class CheckPointTask : public engine::Behaviour {
 public:
     CheckPointTask() = default;
@@ -79,6 +81,9 @@ public:
 private:
     void Offer();
     void StartIntertialWait();
+
+    // From Yes until this attempt's wrap-up is over.
+    bool attempted_ = false;
 };
 
 }  // namespace game

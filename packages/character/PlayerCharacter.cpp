@@ -81,12 +81,12 @@ void PlayerCharacter::walk() {
 }
 
 void PlayerCharacter::jump() {
-    if (VehicleInput::mode == InputMode::Simple) {
-        jump_requested_ = VehicleInput::jump;
-        VehicleInput::jump = false;
-    } else {
-        jump_requested_ = engine().input().get_button_down("Jump");
-    }
+    // Both sources in both modes: the game's jump button (VehicleInput::jump)
+    // and the "Jump" button of the input system (Space at a keyboard, the
+    // HUD's button on a phone). Reading only one per mode left the other's
+    // jump control dead.
+    jump_requested_ = VehicleInput::jump || engine().input().get_button_down("Jump");
+    VehicleInput::jump = false;
     if (!jump_requested_ || !grounded_) return;
     if (auto* body = game_object().get_component<engine::Rigidbody>(); body && !body->is_kinematic)
         body->velocity.y = jump_speed;

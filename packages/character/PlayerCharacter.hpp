@@ -14,9 +14,9 @@ namespace pkg {
 // while "Fire" is held on the ground, and reports a landing after too long a
 // fall while it is alive.
 //
-// Jumping: in simple mode a set VehicleInput::jump (the game's jump button)
-// becomes one jump request and is cleared at once; in touch mode the "Jump"
-// button is read instead. A jump only leaves the ground.
+// Jumping: a set VehicleInput::jump (the game's jump button) becomes one jump
+// request and is cleared at once; a press of the "Jump" button is one too, in
+// either mode. A jump only leaves the ground.
 //
 // The package knows nothing of the game; the game hands it what firing and a
 // fatal fall mean through the two actions below.

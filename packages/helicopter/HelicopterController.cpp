@@ -89,6 +89,13 @@ void HelicopterController::update() {
         flat.y = 0.0f;
         if (glm::length(flat) > 1e-6f) flat = glm::normalize(flat);
         self.translate_world(flat * (ahead * forward_speed * power * dt));
+        if (bounded) {
+            // Flight is scripted, so walls do not stop it: it keeps to the area itself.
+            engine::Vec3 at = self.position();
+            at.x = std::clamp(at.x, area_min.x, area_max.x);
+            at.z = std::clamp(at.z, area_min.z, area_max.z);
+            if (at != self.position()) self.set_position(at);
+        }
         rise = climb * climb_speed * power;
     } else {
         // No lift: it falls as anything does.

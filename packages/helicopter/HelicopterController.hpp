@@ -34,6 +34,10 @@ public:
     float forward_speed = 20.0f;  // world units per second at full force and full stick
     float climb_speed = 6.0f;     // up or down, world units per second at full force
     float turn_rate = 60.0f;      // degrees per second at full force and full stick
+    // When set, flight keeps the helicopter's origin within these x and z.
+    bool bounded = false;
+    engine::Vec3 area_min{0.0f};
+    engine::Vec3 area_max{0.0f};
 
     void start_engine();
     void stop_engine();

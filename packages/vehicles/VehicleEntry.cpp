@@ -42,6 +42,15 @@ void VehicleEntry::on_trigger_exit(engine::Collider& other) {
     if (o.compare_tag("HandleTrigger")) show(get_in_button, false);
 }
 
+void VehicleEntry::on_disable() {
+    // A player switched off (the helicopter's boarding, a scripted scene)
+    // stands in no volume: its prompts close, and the volumes it is in are
+    // reported again when it is switched back on.
+    inside_.clear();
+    show(get_in_button, false);
+    if (open_lock_.raw()) close_lock();
+}
+
 void VehicleEntry::close_lock() {
     open_lock_ = nullptr;
     show(rewarded_button, false);
@@ -57,19 +66,23 @@ engine::GameObject* VehicleEntry::current_volume() {
     return inside_.empty() ? nullptr : inside_.back().try_get();
 }
 
-bool VehicleEntry::wants_in() const {
-    if (VehicleInput::mode == InputMode::Touch) return VehicleInput::driving;
-    return engine().input().get_key_down(engine::Key::F);
-}
-
-bool VehicleEntry::wants_out() const {
-    if (VehicleInput::mode == InputMode::Touch) return !VehicleInput::driving;
-    return engine().input().get_key_down(engine::Key::F);
+void VehicleEntry::key_request() {
+    // F is the keyboard's get-in and get-out button: it asks what the
+    // on-screen buttons ask, so the game's lock-out and bookkeeping hold for
+    // it too, and the seat itself then follows `driving` as in touch mode.
+    if (VehicleInput::mode != InputMode::Simple || !engine().input().get_key_down(engine::Key::F)) return;
+    const bool seated = vehicle() != nullptr;
+    const auto& ask = seated ? request_out : request_in;
+    if (ask)
+        ask();
+    else
+        VehicleInput::driving = !seated;
 }
 
 void VehicleEntry::update() {
     if (vehicle()) {
-        if (!drive_ || wants_out()) {
+        key_request();
+        if (!drive_ || !VehicleInput::driving) {
             leave();
             return;
         }
@@ -87,11 +100,14 @@ void VehicleEntry::update() {
     if (!volume) return;
     if (volume->compare_tag("HandleTrigger")) {
         show(get_in_button, true);
-        if (wants_in()) board(*volume);
+        key_request();
+        // The request may have switched this player off (the helicopter's
+        // boarding does): nothing more to do here then.
+        if (VehicleInput::driving && game_object().active_in_hierarchy()) board(*volume);
     } else if (volume->compare_tag("RewardedLock")) {
         open_lock_ = *volume;
         if (on_lock) on_lock(*volume);
-        if (VehicleInput::mode == InputMode::Touch && VehicleInput::driving) board(*volume);
+        if (VehicleInput::driving) board(*volume);
     }
 }
 

@@ -19,11 +19,13 @@ class VehicleCamera;
 // tagged "RewardedLock" belongs to a locked vehicle.
 //
 // In a "HandleTrigger" volume the get-in button shows; boarding starts when
-// the driving input's `driving` is set (touch mode) or on F (simple mode).
-// While seated the player is hidden, carried along and bumps into nothing, the
-// vehicle's controller is driven and the chase camera follows the vehicle;
-// the player gets out when `driving` is cleared (touch) or on F (simple), and
-// stands beside the vehicle, facing its way.
+// the driving input's `driving` is set, in either mode. While seated the
+// player is hidden, carried along and bumps into nothing, the vehicle's
+// controller is driven and the chase camera follows the vehicle; the player
+// gets out when `driving` is cleared, and stands beside the vehicle, facing
+// its way. In simple mode F asks for boarding or getting out through
+// `request_in` and `request_out` (the game's own get-in and get-out, which
+// set and clear `driving`); without them F sets or clears `driving` itself.
 //
 // A "HandleTrigger" volume with no car or bike above it (the helicopter's)
 // only shows the get-in button: its own package seats the player.
@@ -44,6 +46,8 @@ public:
 
     std::function<void(engine::GameObject& lock)> on_lock;
     std::function<void()> on_lock_left;
+    std::function<void()> request_in;
+    std::function<void()> request_out;
 
     float seat_height = 0.4f;  // the player's feet above the vehicle's origin
     float exit_gap = 1.0f;     // between the vehicle's side and the player
@@ -54,12 +58,12 @@ public:
     void update() override;
     void on_trigger_enter(engine::Collider& other) override;
     void on_trigger_exit(engine::Collider& other) override;
+    void on_disable() override;
 
 private:
     static bool handle_tag(const engine::GameObject& o);
     engine::GameObject* current_volume();
-    bool wants_in() const;
-    bool wants_out() const;
+    void key_request();
     void board(engine::GameObject& volume);
     void leave();
     void carry();

@@ -143,6 +143,36 @@ void add_water(Engine& e, City& city) {
     city.water = &water;
 }
 
+// The edge of the play area: the water along the south, and a wall round the
+// whole, clear of the outer streets' sidewalks, so no car, bike or walker
+// leaves the city for the bare ground (and, past that, nothing) beyond.
+void add_edge(Engine& e, City& city) {
+    const CityPlan& p = city.plan;
+    const float height = 6.0f, thick = 2.0f;
+    const float edge = p.extent() + p.street_width * 0.5f + p.sidewalk_width + 2.0f + thick * 0.5f;
+    // The south wall stands behind the water, so the water stays the edge a
+    // driver meets first there.
+    float south = -edge;
+    if (city.water)
+        if (auto* box = city.water->get_component<engine::BoxCollider>())
+            south = std::min(south, city.water->position().z - box->size.get().z * 0.5f - thick * 0.5f);
+    const float mid_z = (edge + south) * 0.5f, span_z = edge - south + thick;
+    GameObject& walls = e.create("CityEdge", city.root);
+    struct Side {
+        const char* name;
+        Vec3 at, size;
+    };
+    const Side sides[] = {
+        {"NorthWall", {0.0f, height * 0.5f, edge}, {2.0f * edge + thick, height, thick}},
+        {"SouthWall", {0.0f, height * 0.5f, south}, {2.0f * edge + thick, height, thick}},
+        {"EastWall", {edge, height * 0.5f, mid_z}, {thick, height, span_z}},
+        {"WestWall", {-edge, height * 0.5f, mid_z}, {thick, height, span_z}},
+    };
+    for (const Side& side : sides) slab(e, walls, side.name, side.at, side.size, true).set_tag("Wall");
+    city.play_area_min = Vec3(-edge + thick * 0.5f, 0.0f, south + thick * 0.5f);
+    city.play_area_max = Vec3(edge - thick * 0.5f, 0.0f, edge - thick * 0.5f);
+}
+
 }  // namespace
 
 City build_city(Engine& e, const CityPlan& plan) {
@@ -165,6 +195,7 @@ City build_city(Engine& e, const CityPlan& plan) {
     for (int i = 0; i + 1 < p.streets; ++i)
         for (int j = 0; j + 1 < p.streets; ++j) add_block(e, city, i, j, rng);
     add_water(e, city);
+    add_edge(e, city);
     // Sidewalk loops nearest the middle first, as with the lanes.
     std::stable_sort(city.sidewalks.begin(), city.sidewalks.end(), [](const auto& l, const auto& r) {
         return glm::length(l[0] + l[2]) < glm::length(r[0] + r[2]);

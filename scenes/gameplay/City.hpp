@@ -57,6 +57,9 @@ struct City {
     std::vector<StreetRun> runs;              // long straight lanes for courses
     std::vector<engine::GameObject*> buildings;
     engine::GameObject* water = nullptr;
+    // Inside the walls round the city, on the ground (x and z).
+    engine::Vec3 play_area_min{0.0f};
+    engine::Vec3 play_area_max{0.0f};
     engine::Vec3 helicopter_pad{0.0f};
     engine::Vec3 tank_yard{0.0f};
     engine::Vec3 park{0.0f};                  // an open block for the tutorial

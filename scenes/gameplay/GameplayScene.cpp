@@ -103,6 +103,11 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
         &helicopter(e, "TutorialHelicopter", city.park + Vec3(6.0f, 1.5f, 10.0f), player, tutorial_target);
     helicopter_seat(e, *out.game_helicopter);
     helicopter_seat(e, *out.tutorial_helicopter);
+    for (pkg::HelicopterController* h : {out.game_helicopter, out.tutorial_helicopter}) {
+        h->bounded = true;
+        h->area_min = out.city->play_area_min;
+        h->area_max = out.city->play_area_max;
+    }
     gm.gameHelicopter = out.game_helicopter;
     gm.tutorial_Helicopter = out.tutorial_helicopter;
     gm.gameHelitarget = game_target;
@@ -154,12 +159,6 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     out.player_controls = &controls;
     GameObject& heli_controls = panel(e, canvas, "HelicopterControls");
     gm.gameManager_Helicopter_Controller = &heli_controls;
-    // Bound to the manager's own exit: the helicopter's seat volume may have
-    // reported the player gone when the rig was switched off, so the bridge's
-    // vehicle code no longer says helicopter.
-    out.heli_getout_button =
-        &button(e, heli_controls, "HelicopterGetOut", gm, [](game::GameManager& m) { m.GameManager_Get_Out_Helicopter(); })
-             .game_object();
 
     GameObject& pause = panel(e, canvas, "PauseScreen");
     button(e, pause, "Resume", gm, [](game::GameManager& m) { m.GameManager_Resume_Btn(); });
@@ -257,6 +256,15 @@ void build_gameplay_scene(Engine& e, const CityPlan& plan) {
     // the weapon button.
     add_mission_content(e, objects);
     add_tutorial_content(e, objects);
+
+    // The small popups (a reward paid, too few coins) answer what the player
+    // just did on whatever screen is up, so they are drawn over every other
+    // screen: the last of the canvas's children.
+    for (const char* name : {"NotEnoughMoneyPanel", "RewardGrantedPopup"})
+        if (GameObject* popup = objects.canvas->find_child(name)) {
+            popup->set_parent(nullptr, false);
+            popup->set_parent(objects.canvas, false);
+        }
 
     // Last: whatever stands in the city keeps its ground free of buildings.
     clear_building_sites(e, *objects.city);

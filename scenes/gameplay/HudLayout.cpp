@@ -165,7 +165,9 @@ public:
         }
         if (GameObject* heli_out = find("HelicopterControls") ? find("HelicopterControls")->find_child("HelicopterGetOut")
                                                               : nullptr) {
-            rect(heli_out, Anchor::Right, -24, -90, 240, 72);
+            // Clear of the get-in button's place, which the helicopter's own
+            // volume keeps asking for while the player stands beside it.
+            rect(heli_out, Anchor::Right, -24, 0, 240, 72);
             tint(heli_out, kWarm);
             caption(heli_out, "Get out");
         }

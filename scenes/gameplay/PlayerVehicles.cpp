@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Render.hpp"
 #include "engine/Ui.hpp"
@@ -18,6 +19,7 @@
 #include "packages/touch/TouchButton.hpp"
 #include "packages/traffic/CarController.hpp"
 #include "packages/vehicles/VehicleCamera.hpp"
+#include "packages/vehicles/VehicleInput.hpp"
 #include "scenes/gameplay/SceneWidgets.hpp"
 
 namespace scenes {
@@ -40,6 +42,28 @@ GameObject& control_button(Engine& e, GameObject& parent, const char* name, game
         [c = engine::Ref<game::GameControl>(&gc), op] { op(c.get()); });
     return o;
 }
+
+// F at a keyboard leaves the helicopter, as it leaves a car: it presses what
+// the flying controls' get-out button presses. It sits on those controls, so
+// it listens only in flight; the frame they come on (the F that boarded) is
+// not a second press.
+class KeyboardGetOut : public engine::Behaviour {
+public:
+    engine::Ref<game::GameControl> control{"control"};
+
+    void on_enable() override { armed_ = false; }
+    void update() override {
+        if (!armed_) {
+            armed_ = true;
+            return;
+        }
+        if (pkg::VehicleInput::mode != pkg::InputMode::Simple) return;
+        if (engine().input().get_key_down(engine::Key::F)) control->GetOutVehicle();
+    }
+
+private:
+    bool armed_ = false;
+};
 
 }  // namespace
 
@@ -161,6 +185,13 @@ void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, game::Gam
     control_button(e, pad, "CameraButton", gc, [](GameControl& c) { c.CameraSwitch(); });
     out.car_getout_button = &control_button(e, pad, "GetOutButton", gc, [](GameControl& c) { c.GetOutVehicle(); });
     out.get_out_button = out.car_getout_button;
+    // The helicopter's get-out is the same exit as every other vehicle's, so
+    // leaving it also schedules the vehicles' reset.
+    if (GameObject* heli_controls = canvas.find_child("HelicopterControls")) {
+        out.heli_getout_button =
+            &control_button(e, *heli_controls, "HelicopterGetOut", gc, [](GameControl& c) { c.GetOutVehicle(); });
+        heli_controls->add_component<KeyboardGetOut>().control = &gc;
+    }
 
     GameObject& get_in = control_button(e, canvas, "GetInButton", gc, [](GameControl& c) { c.GetInVehicle(); });
     get_in.set_active(false);

@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/SequencePlayer.hpp"
 #include "engine/Ui.hpp"
+#include "game/ads/AdManager.hpp"
 #include "game/frontend/ClosePopup.hpp"
 #include "game/subtitles/Velmora_SubtitleClip.hpp"
 #include "game/subtitles/Velmora_SubtitleTrack.hpp"
@@ -41,6 +42,25 @@ std::shared_ptr<engine::Sequence> intro_sequence(std::shared_ptr<game::Velmora_S
     return sequence;
 }
 
+// The intro is heard over the menu, not behind the app-open ad the arrival
+// asks for: it starts once no full-screen ad covers the screen. The first
+// frame's ad request is made by the menu's ad controller, so the check waits
+// for that frame to end.
+class IntroStart : public engine::Behaviour {
+public:
+    engine::Ref<engine::SequencePlayer> player{"player"};
+
+    void start() override { start_coroutine(play_when_clear()); }
+
+private:
+    engine::Routine play_when_clear() {
+        co_await engine::end_of_frame();
+        while (game::AdManager::Instance && game::AdManager::Instance->Full_Screen_Ad_Showing())
+            co_await engine::end_of_frame();
+        player->play();
+    }
+};
+
 }  // namespace
 
 engine::GameObject& build_intro(engine::Engine& e, engine::GameObject& canvas) {
@@ -53,6 +73,8 @@ engine::GameObject& build_intro(engine::Engine& e, engine::GameObject& canvas) {
     closer.Popup = &intro;
     auto& player = intro.add_component<engine::SequencePlayer>();
     player.sequence = intro_sequence(track);
+    player.play_on_awake = false;
+    intro.add_component<IntroStart>().player = &player;
     player.set_binding(*track, &subtitle);
     player.on_stopped.add_persistent_listener(ui::bind(closer, [](game::ClosePopup& c) { c.Close_Popup(); }));
     ui::button(e, intro, "Skip", "Skip", ui::bind(closer, [](game::ClosePopup& c) { c.Close_Popup(); }));

@@ -170,6 +170,8 @@ void place_settings(engine::Engine& e, GameObject& settings) {
     option_row(at(settings, "Quality"), 196, "Level", 4, 108);
     ui::caption_at(e, settings, "ControlsLabel", "Controls", Anchor::TopLeft, 720, 272, 480, 52);
     option_row(at(settings, "Controls"), 328, "Option", 3, 149);
+    button(at(settings, "Privacy"), Anchor::TopLeft, 720, 420, 480, 56, look::kButton);
+    place(at(settings, "PrivacyNote"), Anchor::TopLeft, 720, 486, 480, 44);
     back_button(settings);
 }
 

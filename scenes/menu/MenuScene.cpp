@@ -8,6 +8,7 @@
 #include "engine/Ui.hpp"
 #include "game/core/Keys.hpp"
 #include "game/frontend/MainMenu.hpp"
+#include "game/ads/MainMenu_Ads.hpp"
 #include "game/frontend/Ondisable.hpp"
 #include "game/frontend/SongsOnOff.hpp"
 #include "game/frontend/ToolKit_Firebase_Events.hpp"
@@ -71,7 +72,14 @@ void build_menu(engine::Engine& e) {
     screen_event(main, game::Events::MenuScreen);
     menu.mainmenupanal = &main;
     ui::button(e, main, "Play", "Play", ui::bind(menu, [](game::MainMenu& m) { m.MainMenu_Play_Btn(); }));
-    build_menu_ads(e, canvas, main);
+    game::MainMenu_Ads& menu_ads = build_menu_ads(e, canvas, main);
+    // The medium rectangle belongs to the main panel: it shows while the
+    // panel does and goes with it (to the shop, the settings, another scene).
+    auto& mrec = main.add_component<game::Ondisable>();
+    mrec.OnEnableEvent.add_persistent_listener(
+        ui::bind(menu_ads, [](game::MainMenu_Ads& a) { a.Applovin_Show_MREC_Ad(); }));
+    mrec.OnDisableEvent.add_persistent_listener(
+        ui::bind(menu_ads, [](game::MainMenu_Ads& a) { a.Applovin_Hide_MREC_Ad(); }));
 
     build_character_selection(e, canvas, menu);
     GameObject& settings = build_settings(e, canvas, menu, music);

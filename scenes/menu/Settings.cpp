@@ -80,6 +80,13 @@ GameObject& build_settings(engine::Engine& e, GameObject& canvas, game::MainMenu
     ui::button(e, screen, "MusicOn", "Music on", ui::bind(music, [](game::SongsOnOff& s) { s.PlayRandomSong(); }));
     ui::button(e, screen, "MusicOff", "Music off", ui::bind(music, [](game::SongsOnOff& s) { s.StopSong(); }));
 
+    // The consent dialog promises the choice can be changed here.
+    ui::button(e, screen, "Privacy", "Privacy: ask my consent again",
+               ui::bind(menu, [](game::MainMenu& m) { m.MainMenu_Privacy_Btn(); }));
+    GameObject& note = ui::label(e, screen, "PrivacyNote", "Your consent will be asked on the next launch.").game_object();
+    note.set_active(false);
+    menu.mainMenu_Privacy_Note = &note;
+
     ui::button(e, screen, "Back", "Back", ui::swap(screen, menu.mainmenupanal.get()));
     return screen;
 }

@@ -95,13 +95,10 @@ struct Yard : ::testing::Test {
     }
 };
 
-TEST_F(Yard, SimpleModeBoardsAndLeavesOnFAndIgnoresTheDrivingFlag) {
+TEST_F(Yard, SimpleModeBoardsAndLeavesOnFAndByTheDrivingFlag) {
     build();
     walk_to(*car);
     EXPECT_TRUE(get_in->active_self());
-    VehicleInput::driving = true;  // not read in simple mode
-    w.step();
-    EXPECT_EQ(entry->vehicle(), nullptr);
     key_f();
     ASSERT_EQ(entry->vehicle(), car);
     EXPECT_TRUE(car->get_component<pkg::CarController>()->driven);
@@ -117,9 +114,58 @@ TEST_F(Yard, SimpleModeBoardsAndLeavesOnFAndIgnoresTheDrivingFlag) {
 
     key_f();
     EXPECT_EQ(entry->vehicle(), nullptr);
+    EXPECT_FALSE(VehicleInput::driving) << "F without the game's requests works the flag itself";
     EXPECT_FALSE(car->get_component<pkg::CarController>()->driven);
     EXPECT_TRUE(player->find_child("Model")->get_component<engine::Renderer>()->enabled());
     EXPECT_LT(car->inverse_transform_point(player->position()).x, -1.5f);
+
+    // What the game's own get-in and get-out (the on-screen buttons, a
+    // mission, a drive's end) do works at a keyboard too.
+    VehicleInput::driving = true;
+    w.step();
+    EXPECT_EQ(entry->vehicle(), car);
+    VehicleInput::driving = false;
+    w.step();
+    EXPECT_EQ(entry->vehicle(), nullptr);
+}
+
+TEST_F(Yard, FAsksTheGameAndTheSeatFollowsItsAnswer) {
+    build();
+    int asked_in = 0, asked_out = 0;
+    bool allow = false;  // the game's lock-out turns the first request down
+    entry->request_in = [&] {
+        ++asked_in;
+        if (allow) VehicleInput::driving = true;
+    };
+    entry->request_out = [&] {
+        ++asked_out;
+        VehicleInput::driving = false;
+    };
+    key_f();
+    EXPECT_EQ(asked_in, 0) << "away from every vehicle F asks nothing";
+    walk_to(*car);
+    key_f();
+    EXPECT_EQ(asked_in, 1);
+    EXPECT_EQ(entry->vehicle(), nullptr) << "turned down, the player stays on foot";
+    allow = true;
+    key_f();
+    EXPECT_EQ(entry->vehicle(), car);
+    key_f();
+    EXPECT_EQ(asked_out, 1);
+    EXPECT_EQ(entry->vehicle(), nullptr);
+}
+
+TEST_F(Yard, APlayerSwitchedOffClosesItsPromptAndFindsItAgainWhenBack) {
+    build();
+    walk_to(*car);
+    ASSERT_TRUE(get_in->active_self());
+    player->set_active(false);
+    w.step();
+    EXPECT_FALSE(get_in->active_self()) << "nobody stands at the car to get in";
+    player->set_active(true);
+    w.step();
+    w.step();
+    EXPECT_TRUE(get_in->active_self());
 }
 
 TEST_F(Yard, TouchModeFollowsTheDrivingFlagAndALockAsksTheGameFirst) {
@@ -152,18 +198,34 @@ TEST_F(Yard, TouchModeFollowsTheDrivingFlagAndALockAsksTheGameFirst) {
     EXPECT_FALSE(get_in->active_self()) << "walking away hides the button";
 }
 
-TEST_F(Yard, SimpleModeJumpRequestIsTakenOnceAndLiftsOnlyFromTheGround) {
-    build();
-    auto& character = *player->get_component<pkg::PlayerCharacter>();
-    w.run_for(0.5);
-    VehicleInput::jump = true;
-    w.step();
-    EXPECT_TRUE(character.jump_requested());
-    EXPECT_FALSE(VehicleInput::jump) << "cleared at once";
-    w.run_for(0.2);
-    EXPECT_GT(player->position().y, 0.3f);
-    w.run_for(2.0);
-    EXPECT_NEAR(player->position().y, 0.0f, 0.05f) << "and comes down again";
+TEST_F(Yard, EitherJumpControlLiftsThePlayerInEitherMode) {
+    // The game's jump button (a phone's HUD) and the "Jump" button (Space at a
+    // keyboard) both jump, whichever mode the packages read.
+    struct Case {
+        pkg::InputMode mode;
+        bool by_button;
+    };
+    for (const Case c : {Case{pkg::InputMode::Simple, false}, Case{pkg::InputMode::Simple, true},
+                         Case{pkg::InputMode::Touch, false}, Case{pkg::InputMode::Touch, true}}) {
+        SCOPED_TRACE(std::string(c.mode == pkg::InputMode::Simple ? "simple" : "touch") +
+                     (c.by_button ? ", Jump button" : ", game's jump"));
+        if (!player) build();
+        VehicleInput::mode = c.mode;
+        auto& character = *player->get_component<pkg::PlayerCharacter>();
+        w.run_for(0.5);
+        if (c.by_button)
+            w->input().set_button("Jump", true);
+        else
+            VehicleInput::jump = true;
+        w.step();
+        w->input().set_button("Jump", false);
+        EXPECT_TRUE(character.jump_requested());
+        EXPECT_FALSE(VehicleInput::jump) << "cleared at once";
+        w.run_for(0.2);
+        EXPECT_GT(player->position().y, 0.3f);
+        w.run_for(2.0);
+        EXPECT_NEAR(player->position().y, 0.0f, 0.05f) << "and comes down again";
+    }
 }
 
 TEST(WaterVolume, AVehicleInTheWaterReloadsTheSceneWithTheHeldInputCleared) {

@@ -14,6 +14,7 @@
 #include "game/core/Keys.hpp"
 #include "scenes/boot/AdObjects.hpp"
 #include "sdk/Services.hpp"
+#include "PlayerInputs.hpp"
 #include "support/Screen.hpp"
 #include "support/World.hpp"
 #include "game/ads/AdStack.hpp"
@@ -110,6 +111,7 @@ TEST(AdsAtLaunch, AFirstLaunchGoesThroughTheConsentFormAndTheNextOneSkipsIt) {
         w->load_scene_now(w->scene_table().front().index);
         w.step();
         ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/PrivacyPolicy/Accept"));
+        w.step();
         ASSERT_TRUE(testing_support::shows(w.engine(), "Canvas/ConsentScreens/ConsentForm"));
         ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/ConsentScreens/ConsentForm/AgePanel/Option0"));
         w.run_for(6.5);  // the bar fills, the ad stack is configured, the consent service's form opens
@@ -129,6 +131,63 @@ TEST(AdsAtLaunch, AFirstLaunchGoesThroughTheConsentFormAndTheNextOneSkipsIt) {
     next.run_for(4.0);
     EXPECT_EQ(next->active_scene_name(), "Gameplay");
     EXPECT_EQ(services().consent.update_calls(), 0);
+}
+
+// The consent dialog says the choice can be changed in the settings: the
+// Privacy control there forgets it, and the next launch asks again.
+TEST(AdsAtLaunch, SettingsPrivacyAsksForConsentAgainOnTheNextLaunch) {
+    testing_support::TempDir dir("brisko-privacy");
+    {
+        World w;
+        w->set_store(std::make_unique<engine::Store>(w.log(), dir.store_file()));
+        for (auto key : {game::Keys::concent, game::Keys::MainMenuTot, game::Keys::Tatorial,
+                         game::Keys::PrivacyPolicyAccepted, game::Keys::GameFirstPlay})
+            w.store().set_int(key, 1);
+        w->load_scene_now(w->scene_table().front().index);
+        w.run_for(4.0);
+        ASSERT_EQ(w->active_scene_name(), "Menu");
+        w.run_for(2.0);
+        close_ads(w);
+        ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/MainMenu/Settings"));
+        ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/Settings/Privacy"));
+        EXPECT_TRUE(w.logged("Consent information has been reset."));
+        EXPECT_EQ(w.store().get_int(game::Keys::concent), 0);
+        EXPECT_TRUE(testing_support::shows(w.engine(), "Canvas/Settings/PrivacyNote"));
+    }
+    World next;
+    next->set_store(std::make_unique<engine::Store>(next.log(), dir.store_file()));
+    next->load_scene_now(next->scene_table().front().index);
+    next.step(2);
+    EXPECT_TRUE(testing_support::shows(next.engine(), "Canvas/ConsentScreens/ConsentForm"));
+    EXPECT_FALSE(testing_support::shows(next.engine(), "Canvas/SplashScreen"));
+}
+
+// A first visit to the menu, online: the intro waits for the arrival's
+// app-open ad to close, and the menu's medium rectangle shows with the main
+// panel and goes with it.
+TEST(AdsAtLaunch, TheMenuIntroWaitsForTheAppOpenAdAndTheMediumRectangleFollowsTheMainPanel) {
+    World w;
+    for (auto key : {game::Keys::concent, game::Keys::MainMenuTot, game::Keys::Tatorial,
+                     game::Keys::PrivacyPolicyAccepted})
+        w.store().set_int(key, 1);
+    w->load_scene_now(w->scene_table().front().index);
+    ASSERT_TRUE(testing_support::run_until(w, [&] { return w->active_scene_name() == "Menu"; }, 6.0));
+    w.step(2);
+    sdk::AdMediation& m = services().mediation;
+    ASSERT_TRUE(m.ad_on_screen()) << "the arrival's app-open ad";
+    w.run_for(3.0);
+    EXPECT_EQ(testing_support::text_at(w.engine(), "Canvas/Intro/Subtitle"), "") << "not behind the ad";
+    close_ads(w);
+    w.run_for(1.0);
+    EXPECT_EQ(testing_support::text_at(w.engine(), "Canvas/Intro/Subtitle"), "Welcome to Brisko City.");
+
+    const std::string mrec = "brisko-mrec";
+    EXPECT_TRUE(m.panel_visible(mrec)) << "with the main panel";
+    ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/Intro/Skip"));
+    ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/MainMenu/Play"));
+    EXPECT_FALSE(m.panel_visible(mrec)) << "not over the shop";
+    ASSERT_TRUE(testing_support::press_button(w.engine(), "Canvas/CharacterSelection/Back"));
+    EXPECT_TRUE(m.panel_visible(mrec)) << "back with the main panel";
 }
 
 TEST(AdsAtLaunch, TheShopsCoinsAdPaysOutOnlyAfterItIsWatchedAndClosed) {

@@ -28,18 +28,25 @@ namespace Keys = game::Keys;
 // The launch: the first scene of the build table, as the game starts.
 void launch(engine::Engine& e) { e.load_scene_now(e.scene_table().front().index); }
 
-TEST(BootScene, FirstLaunchShowsThePrivacyPanelOverTheConsentScreensThenTheTutorial) {
+TEST(BootScene, FirstLaunchHoldsEverythingBehindThePrivacyPanelUntilAcceptThenTheTutorial) {
     World w;
     launch(w.engine());
     w.step();
     EXPECT_EQ(w->active_scene_index(), 0);
     EXPECT_TRUE(shows(w.engine(), "Canvas/PrivacyPolicy"));
-    EXPECT_TRUE(shows(w.engine(), "Canvas/ConsentScreens/ConsentForm"));
+    EXPECT_FALSE(shows(w.engine(), "Canvas/ConsentScreens/ConsentForm")) << "no questions before Accept";
     EXPECT_FALSE(shows(w.engine(), "Canvas/SplashScreen"));
+    w.run_for(10.0);
+    EXPECT_EQ(w->active_scene_index(), 0) << "nothing routes behind the unanswered dialog";
+    EXPECT_TRUE(shows(w.engine(), "Canvas/PrivacyPolicy"));
+    EXPECT_FALSE(shows(w.engine(), "Canvas/ConsentScreens"));
+    EXPECT_FALSE(w.logged("Updating consent information.")) << "no answers sent for the player";
 
     ASSERT_TRUE(press_button(w.engine(), "Canvas/PrivacyPolicy/Accept"));
     EXPECT_FALSE(shows(w.engine(), "Canvas/PrivacyPolicy"));
     EXPECT_EQ(w.store().get_int(Keys::PrivacyPolicyAccepted), 1);
+    w.step();
+    EXPECT_TRUE(shows(w.engine(), "Canvas/ConsentScreens/ConsentForm")) << "the consent questions come next";
     w.run_for(10.0);
     EXPECT_EQ(w->active_scene_index(), 0) << "without consent the splash never routes; the consent form does";
 

@@ -14,6 +14,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/core/Keys.hpp"
 #include "game/core/Tank.hpp"
+#include "packages/helicopter/HelicopterController.hpp"
 #include "packages/touch/TouchButton.hpp"
 #include "packages/traffic/CarController.hpp"
 #include "packages/vehicles/VehicleCamera.hpp"
@@ -411,6 +412,56 @@ TEST_F(CityDriving, FullThrottleForFiveSecondsIsBelievableAndABuildingStopsTheCa
     EXPECT_GT(car.position().z, target->position().z - size.z * 0.5f - 3.0f);
 }
 
+// A vehicle put back by the reset stands at its start, whatever it was doing:
+// one still falling fast (from the edge of the world, before the city had
+// walls) went straight on through the ground and took its driver with it.
+TEST_F(CityDriving, TheVehicleResetPutsAFallingCarBackAtRestWithItsDriver) {
+    GameObject& car = find("Car0");
+    const Vec3 parked = car.position();
+    get_into(car);
+    car.set_position(parked + Vec3(0.0f, -2000.0f, 0.0f));
+    car.get_component<engine::Rigidbody>()->velocity = Vec3(0.0f, -300.0f, 0.0f);
+    GameManager::Instance->GameManger_Rest_Vehicals();
+    w.run_for(2.0);
+    EXPECT_NEAR(car.position().y, parked.y, 0.2f) << "on the ground at its start";
+    EXPECT_EQ(entry().vehicle(), &car);
+    EXPECT_LT(glm::length(player().position() - car.position()), 1.0f);
+}
+
+// The city is closed: flat out toward its edge, a car stops at the wall and
+// a helicopter at the same line; nothing reaches the bare ground beyond.
+TEST_F(CityDriving, NothingLeavesTheCityAtItsEdge) {
+    find("CityTraffic").set_active(false);
+    GameObject& car = find("Car0");
+    get_into(car);
+    const float edge = find("NorthWall").position().z;
+    struct Run {
+        const char* wall;
+        Vec3 from;
+        float heading;  // degrees about y; 0 faces +z
+    };
+    for (const Run r : {Run{"NorthWall", {0.0f, 0.75f, 90.0f}, 0.0f}, Run{"EastWall", {90.0f, 0.75f, 0.0f}, 90.0f},
+                        Run{"WestWall", {-90.0f, 0.75f, 0.0f}, -90.0f}}) {
+        SCOPED_TRACE(r.wall);
+        car.set_pose(r.from, glm::angleAxis(glm::radians(r.heading), Vec3(0, 1, 0)));
+        car.get_component<engine::Rigidbody>()->velocity = Vec3(0.0f);
+        hold("Accelerator");
+        w.run_for(8.0);
+        let_go("Accelerator");
+        EXPECT_LT(std::max(std::abs(car.position().x), std::abs(car.position().z)), edge - 1.0f) << "held by the wall";
+        EXPECT_GT(car.position().y, 0.0f) << "on the ground";
+    }
+
+    // The helicopter's scripted flight keeps inside the same line.
+    auto& heli = *find("Helicopter").get_component<pkg::HelicopterController>();
+    heli.start_engine();
+    w->input().set_axis("Vertical", 1.0f);
+    w.run_for(30.0);
+    w->input().set_axis("Vertical", 0.0f);
+    const Vec3 at = heli.game_object().position();
+    EXPECT_LT(std::max(std::abs(at.x), std::abs(at.z)), edge);
+}
+
 }  // namespace
 
 namespace {
@@ -500,4 +551,82 @@ TEST_F(KeyboardDriving, FBoardsAndTheArrowAxesDrive) {
     w->input().set_key(engine::Key::F, false);
     w.step();
     EXPECT_EQ(entry().vehicle(), nullptr) << "F again leaves the car";
+}
+
+namespace {
+
+void press_f(World& w) {
+    w->input().set_key(engine::Key::F, true);
+    w.step();
+    w->input().set_key(engine::Key::F, false);
+    w.step();
+}
+
+}  // namespace
+
+// At a keyboard the seat answers the same calls as on a phone: the on-screen
+// buttons, the game's own get-out (a mission's end, a drive's end) and F, and
+// F waits out the same lock-out.
+TEST_F(KeyboardDriving, TheButtonsTheGamesCallsAndFWorkTheSameSeat) {
+    for (const char* name : {"Car0", "Bike0"}) {
+        SCOPED_TRACE(name);
+        GameObject& vehicle = find(name);
+        get_into(vehicle);
+        ASSERT_EQ(entry().vehicle(), &vehicle) << "the on-screen Get in";
+        EXPECT_FALSE(visible("PlayerControls"));
+        w.run_for(3.1);
+        click("GetOutButton");
+        w.step();
+        EXPECT_EQ(entry().vehicle(), nullptr) << "the on-screen Get out";
+
+        w.run_for(3.1);
+        press_f(w);
+        ASSERT_EQ(entry().vehicle(), &vehicle) << "F";
+        EXPECT_TRUE(GameControl::driving);
+        EXPECT_FALSE(visible("PlayerControls")) << "F boards through the game's get-in";
+        press_f(w);
+        EXPECT_EQ(entry().vehicle(), &vehicle) << "F inside the lock-out is ignored";
+        w.run_for(3.1);
+        control().GetOutVehicle();  // what a mission's finish does
+        w.step();
+        EXPECT_EQ(entry().vehicle(), nullptr) << "the game's own get-out";
+        w.run_for(3.1);
+        EXPECT_TRUE(visible("PlayerControls"));
+    }
+}
+
+// F boards the helicopter; the flight keeps the player seated however long
+// it lasts, and the get-out button leaves by the common exit, which also
+// puts the vehicles back 50 s later.
+TEST_F(KeyboardDriving, FBoardsTheHelicopterWhichKeepsThePlayerUntilTheyGetOut) {
+    find("CityTraffic").set_active(false);
+    GameObject& car = find("Car0");
+    const Vec3 parked = car.position();
+    car.set_position(parked + Vec3(0.0f, 0.0f, 12.0f));
+    GameObject& heli = find("Helicopter");
+    w.move_to(player(), heli.position() + Vec3(-3.0f, -1.5f, 0.0f));
+    ASSERT_EQ(control().vehicleCode, 1);
+    press_f(w);
+    ASSERT_TRUE(visible("HelicopterControls")) << "F boards the helicopter";
+    EXPECT_FALSE(player().active_self());
+
+    w->input().set_button("Jump", true);
+    w.run_for(2.0);
+    w->input().set_button("Jump", false);
+    w.run_for(1.0);
+    EXPECT_EQ(control().vehicleCode, 1) << "switching the player off is not leaving the seat";
+    EXPECT_FALSE(visible("GetInButton")) << "nobody stands beside the helicopter to board it";
+    EXPECT_TRUE(heli.get_component<pkg::HelicopterController>()->player_inside);
+
+    press_f(w);
+    EXPECT_FALSE(visible("HelicopterControls")) << "F leaves it too";
+    ASSERT_TRUE(player().active_self());
+    EXPECT_TRUE(visible("PlayerControls")) << "the on-foot controls are back";
+    w.move_to(player(), heli.position() + Vec3(-30.0f, 0.0f, 0.0f));
+    w.step();
+    EXPECT_EQ(control().vehicleCode, 0) << "walking away from it is leaving";
+
+    w.run_for(51.0);
+    EXPECT_LT(glm::length(Vec3(car.position().x - parked.x, 0, car.position().z - parked.z)), 0.5f)
+        << "the reset the common exit schedules";
 }

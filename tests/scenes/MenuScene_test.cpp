@@ -166,13 +166,29 @@ TEST_F(MenuScene, TheUnlockAdUnlocksTheCharacterShownWhenTheRewardArrives) {
     EXPECT_TRUE(shows("Canvas/RewardGranted"));
 }
 
-TEST_F(MenuScene, ARewardAfterTheMenuHasGoneIsLoggedNotRun) {
-    open();
-    ASSERT_TRUE(press("Canvas/TopBar/GetCoins"));
-    w.build([](engine::Engine& e) { e.create("Elsewhere"); }, "Elsewhere");
-    ads.close_with_reward();
-    EXPECT_EQ(coins(), 0);
-    EXPECT_TRUE(w.logged("Reward_For_Applovin_Rewarded_AD"));
+// A character confirmed, the ad asked for during the five seconds before the
+// city loads, and watched to its end there: the reward is still paid.
+TEST_F(MenuScene, ARewardEarnedAfterTheMenuHasGoneIsStillPaid) {
+    for (const char* ad : {"Canvas/TopBar/GetCoins", "Canvas/CharacterSelection/PricePanel/UnlockByAd"}) {
+        SCOPED_TRACE(ad);
+        w.store().set_int(Keys::Currentcharactor(1), 0);
+        w.store().set_int(Keys::Tatorial, 1);
+        open();
+        ASSERT_TRUE(press("Canvas/MainMenu/Play"));
+        ASSERT_TRUE(press("Canvas/CharacterSelection/Select"));
+        ASSERT_TRUE(press("Canvas/CharacterSelection/Right"));
+        ASSERT_TRUE(press(ad));
+        ASSERT_TRUE(ads.showing_rewarded());
+        w.run_for(5.5);
+        ASSERT_EQ(w->active_scene_name(), "Gameplay");
+        ads.close_with_reward();
+        w.step();
+        if (std::string_view(ad).ends_with("GetCoins"))
+            EXPECT_EQ(coins(), 1000);
+        else
+            EXPECT_TRUE(owned(1)) << "the character shown when the ad was asked for";
+        EXPECT_TRUE(shows("Canvas/RewardGrantedPopup")) << "the popup of the screen that is up";
+    }
 }
 
 TEST_F(MenuScene, ConfirmingCharacterTwoPlaysItFiveSecondsLater) {

@@ -171,7 +171,6 @@ std::vector<Screen> screens() {
                {{Keys::PrivacyPolicyAccepted, 1}},
                {"on Canvas/ConsentScreens/ConsentForm/TryAgain"},
                "Canvas/ConsentScreens/ConsentForm/TryAgain"},
-        Screen{"SplashUnderPrivacy", "", {{Keys::concent, 1}}, {}, "Canvas/SplashScreen"},
         Screen{"MenuFirstVisit", "Menu", {}, {}, "Canvas/Intro/Skip"},
         Screen{"Menu", "Menu", kReturning, {}, "Canvas/MainMenu/Play"},
         Screen{"ShopFirst", "Menu", kReturning, {kShop}, "Canvas/CharacterSelection/Select"},

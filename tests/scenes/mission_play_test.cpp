@@ -144,6 +144,22 @@ TEST_F(MissionPlay, MoneyGunPromptAndScriptedSpotOnFoot) {
     EXPECT_FALSE(prompt.active_self());
     EXPECT_EQ(game::GameManager::Instance->reqGun, -1);
 
+    // Back in it, the gun's rewarded ad watched to the end: the gun is the
+    // player's, its prompt closes and the reward popup is drawn over the rest.
+    ASSERT_TRUE(walk_toward(w, *player, pickup.position(), [&] { return prompt.active_self(); }, 10.0));
+    button_named(w, "WatchAdForGun").click();
+    ASSERT_TRUE(ads->showing_rewarded());
+    ads->close_with_reward();
+    w.step();
+    EXPECT_FALSE(pickup.active_self()) << "unlocked";
+    EXPECT_FALSE(prompt.active_self()) << "the prompt closes with it";
+    EXPECT_EQ(game::GameManager::Instance->reqGun, -1);
+    GameObject& popup = named("RewardGrantedPopup");
+    EXPECT_TRUE(popup.active_self());
+    EXPECT_EQ(popup.parent()->children().back(), &popup) << "drawn last, over every other screen";
+    popup.find_child("Close")->get_component<engine::Button>()->click();
+    ASSERT_TRUE(walk_to(w, *player, {30, 0, 0}, 10.0));
+
     // The scripted spot by the helicopter pad hands the player over until Continue.
     GameObject& scene = named("ScriptedScene");
     GameObject& spot = named("ScriptedSpot");

@@ -76,6 +76,7 @@ protected:
     void boot(float wait, float start_fill = 0.0f) {
         scenes.install(w.engine());
         w.store().set_int(game::Keys::concent, 1);
+        w.store().set_int(game::Keys::PrivacyPolicyAccepted, 1);
         w.build([&](engine::Engine& e) {
             auto& consent = e.create("Consent");
             auto& splash = e.create("Splash");
@@ -113,6 +114,21 @@ TEST_F(SplashBar, GrowsFor180FramesAndLoadsOnceInTheFrameAfterItIsFull) {
     w.run_for(5.0);
     EXPECT_EQ(scenes.gameplay, 1) << "no tutorial yet: the gameplay scene, once";
     EXPECT_EQ(scenes.menu, 0);
+}
+
+TEST_F(SplashBar, WaitsForThePrivacyPolicyToBeAccepted) {
+    w.store().set_int(game::Keys::PrivacyPolicyAccepted, 0);
+    boot(1.0f);
+    w.store().set_int(game::Keys::PrivacyPolicyAccepted, 0);
+    w.run_for(5.0);
+    EXPECT_EQ(w->active_scene_name(), "Test") << "no route behind the unanswered dialog";
+    EXPECT_EQ(bar->fill_amount(), 0.0f);
+    EXPECT_FALSE(bar->game_object().parent()->active_self());
+    w.store().set_int(game::Keys::PrivacyPolicyAccepted, 1);  // what Accept stores
+    w.step();
+    EXPECT_TRUE(bar->game_object().parent()->active_self());
+    w.run_for(1.5);
+    EXPECT_EQ(scenes.gameplay, 1);
 }
 
 TEST_F(SplashBar, ABarThatStartsFullerThanNinetyNinePercentDoesNothing) {

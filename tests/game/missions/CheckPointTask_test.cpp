@@ -156,7 +156,7 @@ TEST(CheckPointTask, LimitFailsWithoutTheClocksGameOverLine) {
     EXPECT_TRUE(near(s.player().position(), ms.return_player->position()));
 }
 
-TEST(CheckPointTask, AMissionThatHasEndedCannotEndAgain) {
+TEST(CheckPointTask, AFinishAfterTheClockRanOutRunsTheWrapUpAndItsAdsAgain) {
     MissionScene s;
     Mission& ms = s.add_mission({0, 0, 100}, 12.0f);
     s.w().step();
@@ -167,11 +167,25 @@ TEST(CheckPointTask, AMissionThatHasEndedCannotEndAgain) {
     // Still rolling, the car crosses the finish and then a limit.
     s.w().move_into(s.car(), *ms.finish);
     s.w().move_into(s.car(), *ms.limit);
-    EXPECT_FALSE(ms.complete->active_self());
-    EXPECT_EQ(s.ads().count("ShowMRECAd"), 1) << "one medium rectangle per attempt";
-    EXPECT_EQ(s.w().count_logged("show"), 1u);
+    EXPECT_FALSE(ms.complete->active_self()) << "no success without time left";
+    EXPECT_FALSE(s.w().logged("GameComplete"));
+    EXPECT_EQ(s.ads().count("ShowMRECAd"), 2) << "the finish shows the medium rectangle a second time";
+    EXPECT_EQ(s.w().count_logged("show"), 2u);
     s.w().run_for(6.0);
-    EXPECT_EQ(s.ads().count("ShowIntertitialAd"), 3) << "the scene's, the mission start's and its end's";
+    EXPECT_EQ(s.ads().count("ShowIntertitialAd"), 4) << "the scene's, the mission start's and both ends'";
+    EXPECT_FALSE(ms.tasks->active_self()) << "the wrap-up ran";
+}
+
+TEST(CheckPointTask, AFinishAfterALimitFailedTheMissionChangesNothing) {
+    MissionScene s;
+    Mission& ms = s.add_mission({0, 0, 100});
+    s.w().step();
+    s.start_running(ms);
+    s.w().move_into(s.car(), *ms.limit);
+    ASSERT_TRUE(ms.fail->active_self());
+    s.w().move_into(s.car(), *ms.finish);
+    EXPECT_FALSE(ms.complete->active_self());
+    EXPECT_EQ(s.ads().count("ShowMRECAd"), 1);
 }
 
 TEST(CheckPointTask, CourseContactsReachOnlyAMissionThatWasStarted) {
