@@ -1,0 +1,101 @@
+// A new player's first minutes in the real window, online with the simulated
+// ads: every press is a real click at the widget's laid-out centre, or a real
+// key; the game's log, its store and a replay of its recording say what came
+// of it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/Engine.hpp"
+#include "engine/Store.hpp"
+#include "support/Process.hpp"
+#include "xvfb/WindowGame.hpp"
+
+namespace {
+
+using testing_support::ScratchDir;
+using window_testing::Shadow;
+using window_testing::WindowGame;
+
+int stored(const ScratchDir& dir, std::string_view key) {
+    engine::Log log;
+    return engine::Store(log, dir / engine::Store::file_name).get_int(key);
+}
+
+std::function<void(const std::filesystem::path&)> returning(int coins = 0) {
+    return [coins](const std::filesystem::path& d) { window_testing::seed_returning_player(d, coins); };
+}
+
+// The launch of a returning player up to the menu with its app-open ad
+// closed, as the shadow and the window both go.
+void into_the_menu(WindowGame& game, Shadow& shadow) {
+    const auto close = shadow.rect_of("FullScreenAd/Close", 20.0);
+    ASSERT_TRUE(close) << "the menu's app-open ad";
+    ASSERT_TRUE(shadow.press("FullScreenAd/Close"));
+    // The ad comes over the menu's Play button: a click on its Close must
+    // close it wherever it lands on the button.
+    ASSERT_TRUE(game.wait_for_log("ad_impression", 20.0)) << game.log();
+    ASSERT_TRUE(game.click_until_clicked(*close, "Close", 20.0)) << "the app-open ad's Close\n" << game.log();
+    // A first visit's intro, skipped.
+    if (const auto skip = shadow.rect_of("Canvas/Intro/Skip", 0.5)) {
+        ASSERT_TRUE(shadow.press("Canvas/Intro/Skip"));
+        ASSERT_TRUE(game.click_until_clicked(*skip, "Skip", 3.0)) << game.log();
+    }
+}
+
+TEST(WindowOnline, AFirstLaunchAcceptsThePolicyConsentsAndShootsTheTutorialsMan) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir dir;
+    Shadow shadow;
+    shadow.launch();
+    const auto accept = shadow.rect_of("Canvas/PrivacyPolicy/Accept");
+    ASSERT_TRUE(accept);
+    ASSERT_TRUE(shadow.press("Canvas/PrivacyPolicy/Accept"));
+    const auto consent = shadow.rect_of("ConsentDialog/Consent", 20.0);
+    ASSERT_TRUE(consent);
+
+    WindowGame game(dir);
+    ASSERT_TRUE(game.has_window());
+    ASSERT_TRUE(game.click_until_clicked(*accept, "Accept", 5.0)) << game.log();
+    ASSERT_TRUE(game.wait_for_log("Consent form is loaded and is ready to show.", 20.0)) << game.log();
+    ASSERT_TRUE(game.click_until_clicked(*consent, "Consent", 10.0)) << game.log();
+    ASSERT_TRUE(game.wait_for_log("Consent Obtained By The User", 5.0)) << game.log();
+    // The tutorial's first task: the man in front of the player, shot with
+    // the mouse held on the map.
+    game.pause(4.0);
+    game.hold_mouse(900, 450, 6.0);
+    game.pause(4.0);
+    ASSERT_EQ(game.stop(), 0) << game.log();
+
+    EXPECT_EQ(stored(dir, "concent"), 1);
+    std::string why;
+    EXPECT_TRUE(game.replay_ends_showing(nullptr, {"Canvas/TaskPanel2"}, why)) << "the drive to the mark\n" << why;
+}
+
+TEST(WindowOnline, TheMenusAppOpenAdClosesAndTheShopSellsACharacter) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir dir;
+    window_testing::seed_returning_player(dir.path(), 600);
+    Shadow shadow;
+    window_testing::seed_returning_player(shadow.world().store(), 600);
+    shadow.launch();
+
+    WindowGame game(dir);
+    ASSERT_TRUE(game.has_window());
+    into_the_menu(game, shadow);
+    for (const char* path : {"Canvas/MainMenu/Play", "Canvas/CharacterSelection/Right", "Canvas/CharacterSelection/Buy"}) {
+        const auto r = shadow.rect_of(path);
+        ASSERT_TRUE(r) << path;
+        ASSERT_TRUE(shadow.press(path)) << path;
+        const std::string name(std::string_view(path).substr(std::string_view(path).rfind('/') + 1));
+        ASSERT_TRUE(game.click_until_clicked(*r, name, 3.0)) << path << "\n" << game.log();
+    }
+    game.pause(0.5);
+    ASSERT_EQ(game.stop(), 0) << game.log();
+    EXPECT_EQ(stored(dir, "Total Money"), 100) << "the second character costs 500";
+
+    std::string why;
+    EXPECT_TRUE(game.replay_ends_showing(returning(600), {"Canvas/CharacterSelection/Select"}, why)) << why;
+}
+
+}  // namespace
