@@ -98,4 +98,53 @@ TEST(WindowOnline, TheMenusAppOpenAdClosesAndTheShopSellsACharacter) {
     EXPECT_TRUE(game.replay_ends_showing(returning(600), {"Canvas/CharacterSelection/Select"}, why)) << why;
 }
 
+// From the menu to the city with a character, the ad on arrival closed; then
+// the pause screen with the interstitial over it closed, and play resumed.
+TEST(WindowOnline, PlayIntoTheCityPauseAndResumeClosingEachInterstitial) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir dir;
+    window_testing::seed_returning_player(dir.path());
+    Shadow shadow;
+    window_testing::seed_returning_player(shadow.world().store());
+    shadow.launch();
+
+    WindowGame game(dir);
+    ASSERT_TRUE(game.has_window());
+    into_the_menu(game, shadow);
+    for (const char* path : {"Canvas/MainMenu/Play", "Canvas/CharacterSelection/Select"}) {
+        const auto r = shadow.rect_of(path);
+        ASSERT_TRUE(r) << path;
+        ASSERT_TRUE(shadow.press(path)) << path;
+        const std::string name(std::string_view(path).substr(std::string_view(path).rfind('/') + 1));
+        ASSERT_TRUE(game.click_until_clicked(*r, name, 3.0)) << path << "\n" << game.log();
+    }
+    const auto arrival_close = shadow.rect_of("FullScreenAd/Close", 20.0);
+    ASSERT_TRUE(arrival_close) << "the interstitial on arriving in the city";
+    ASSERT_TRUE(shadow.press("FullScreenAd/Close"));
+    // The menu's music stops as the menu goes; the city's ad follows.
+    ASSERT_TRUE(game.wait_for_log("stoped", 15.0)) << game.log();
+    ASSERT_TRUE(game.click_until_clicked(*arrival_close, "Close", 20.0)) << "the arrival ad's Close\n" << game.log();
+
+    // A while in the city: the next interstitial loads meanwhile.
+    shadow.world().run_for(5.0);
+    game.pause(5.0);
+    const auto pause = shadow.rect_of("Canvas/PauseButton");
+    ASSERT_TRUE(pause);
+    ASSERT_TRUE(shadow.press("Canvas/PauseButton"));
+    const auto pause_close = shadow.rect_of("FullScreenAd/Close", 20.0);
+    ASSERT_TRUE(pause_close) << "the interstitial over the pause screen";
+    ASSERT_TRUE(shadow.press("FullScreenAd/Close"));
+    const auto resume = shadow.rect_of("Canvas/PauseScreen/Resume");
+    ASSERT_TRUE(resume);
+    ASSERT_TRUE(game.click_until_clicked(*pause, "PauseButton", 5.0)) << game.log();
+    ASSERT_TRUE(game.click_until_clicked(*pause_close, "Close", 20.0)) << "the pause ad's Close\n" << game.log();
+    ASSERT_TRUE(game.click_until_clicked(*resume, "Resume", 5.0)) << game.log();
+    game.pause(0.5);
+    ASSERT_EQ(game.stop(), 0) << game.log();
+
+    std::string why;
+    EXPECT_TRUE(game.replay_ends_showing(returning(), {"Canvas/PauseButton", "Canvas/PlayerControls/FireButton"}, why))
+        << why;
+}
+
 }  // namespace
