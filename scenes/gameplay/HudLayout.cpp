@@ -142,15 +142,18 @@ public:
                 Anchor anchor;
                 float x;
             };
+            // A row above the on-foot buttons and clear of the gun icons, so
+            // that the pad never hides a control of the other set, whichever
+            // shows when.
             constexpr Place kPad[] = {
                 {"SteerLeft", "Left", Anchor::BottomLeft, 176},     {"SteerRight", "Right", Anchor::BottomLeft, 312},
-                {"Handbrake", "Brake", Anchor::BottomLeft, 448},    {"Reverse", "Reverse", Anchor::BottomRight, -432},
-                {"Nitro", "Nitro", Anchor::BottomRight, -296},      {"TankFire", "Fire", Anchor::BottomRight, -296},
-                {"Accelerator", "Gas", Anchor::BottomRight, -160},
+                {"Handbrake", "Brake", Anchor::BottomLeft, 448},    {"Reverse", "Reverse", Anchor::BottomRight, -456},
+                {"Nitro", "Nitro", Anchor::BottomRight, -320},      {"TankFire", "Fire", Anchor::BottomRight, -320},
+                {"Accelerator", "Gas", Anchor::BottomRight, -184},
             };
             for (const Place& p : kPad) {
                 GameObject* b = pad->find_child(p.name);
-                rect(b, p.anchor, p.x, -24, 120, 64);
+                rect(b, p.anchor, p.x, -104, 120, 64);
                 tint(b, kHudButton);
                 caption(b, p.text);
             }
@@ -172,7 +175,9 @@ public:
         GameObject* tank = find("TankOffer");
         rect(tank, Anchor::Right, -24, 90, 240, 150);
         tint(tank, kPopup);
+        tint(tank ? tank->find_child("WatchAdForTank") : nullptr, kWarm);
         caption(tank ? tank->find_child("WatchAdForTank") : nullptr, "Watch ad for the tank");
+        tint(tank ? tank->find_child("BuyTank") : nullptr, kGo);
         caption(tank ? tank->find_child("BuyTank") : nullptr, "Buy the tank");
 
         // Missions and the tutorial: prompts and results in the middle, clocks and tasks at the top.
@@ -187,6 +192,7 @@ public:
         // Screens over the world.
         GameObject* paused = find("PauseScreen");
         screen(paused, kScreen);
+        light_texts(paused);
         shortcut(paused ? paused->find_child("Resume") : nullptr, "Back");
         tint(paused ? paused->find_child("Resume") : nullptr, kGo);
         tint(paused ? paused->find_child("Restart") : nullptr, kWarm);
