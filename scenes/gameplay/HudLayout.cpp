@@ -61,6 +61,16 @@ void caption(GameObject* o, const char* text) {
     t.color = kLight;
 }
 
+// Drawn over every sibling created before it: the window draws a parent's
+// children in their order, so a popup or a screen must come after the HUD
+// it covers (the money, the markers, the gun icons are made after the screens).
+void to_front(GameObject* o) {
+    if (!o || !o->parent()) return;
+    GameObject* parent = o->parent();
+    o->set_parent(nullptr);
+    o->set_parent(parent);
+}
+
 void shortcut(GameObject* o, const char* action) {
     if (!o) return;
     if (auto* b = o->get_component<engine::Button>()) b->shortcut = action;
@@ -221,6 +231,12 @@ public:
             tint(unlock_gun, kWarm);
             caption(unlock_gun, "Watch ad for this gun");
         }
+
+        // Popups over the HUD, screens over popups, and the loading, ad-wait and fade panels over everything.
+        for (const char* name : {"MissionPrompt", "MissionCompletePanel", "MissionFailedPanel", "NotEnoughMoneyPanel",
+                                 "RewardGrantedPopup", "GunSelectPanel", "PauseScreen", "WastedScreen", "LoadingPanel",
+                                 "AdWaitPanel", "Fade"})
+            to_front(find(name));
 
         // The aim point and the minimap sit outside the canvas.
         if (GameObject* aim = crosshair.try_get()) rect(aim, Anchor::Center, 0, 0, 6, 6);
