@@ -113,12 +113,14 @@ void WindowGame::hold_mouse(float x, float y, double seconds) {
     xdo("mouseup 1");
 }
 
-void WindowGame::key(const std::string& name) { xdo("key --window " + window_ + " " + name); }
+// To the focused window (focused when it opened): keys sent to a named
+// window arrive as synthetic events, which the window's library ignores.
+void WindowGame::key(const std::string& name) { xdo("key " + name); }
 
 void WindowGame::hold_key(const std::string& name, double seconds) {
-    xdo("keydown --window " + window_ + " " + name);
+    xdo("keydown " + name);
     sleep_for(seconds);
-    xdo("keyup --window " + window_ + " " + name);
+    xdo("keyup " + name);
 }
 
 void WindowGame::pause(double seconds) { sleep_for(seconds); }
@@ -142,18 +144,38 @@ int WindowGame::stop() {
     return rc;
 }
 
-bool WindowGame::replay_ends_showing(const std::function<void(const std::filesystem::path&)>& seed,
-                                     std::initializer_list<std::string_view> shown, std::string& why) const {
-    // The recording without its last line ("end"), then checks that run the
-    // moment after the window's last frame.
-    std::string text = read_file(recording_);
-    const std::size_t end = text.rfind(" end\n");
-    if (end == std::string::npos) {
-        why = "the recording has no end:\n" + text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+bool WindowGame::replay_shows(const std::function<void(const std::filesystem::path&)>& seed,
+                              const std::vector<Check>& checks, std::string& why) const {
+    // The recording with a wait-until line, which fails unless its path
+    // shows, before each line a check names; the checks at the end run the
+    // moment after the window's last frame, in place of its "end".
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(read_file(recording_));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    if (lines.empty() || lines.back().size() < 4 || lines.back().substr(lines.back().size() - 4) != " end") {
+        why = "the recording has no end";
         return false;
     }
-    text.erase(text.rfind('\n', end) + 1);
-    for (std::string_view path : shown) text += "wait-until " + std::string(path) + " 0.05\n";
+    lines.pop_back();
+    std::string text;
+    std::vector<int> seen(checks.size(), 0);
+    for (const std::string& line : lines) {
+        for (std::size_t c = 0; c < checks.size(); ++c)
+            if (!checks[c].before.empty() && line.find(checks[c].before) != std::string::npos &&
+                ++seen[c] == checks[c].occurrence)
+                text += "wait-until " + checks[c].path + " 0.05\n";
+        text += line + "\n";
+    }
+    for (std::size_t c = 0; c < checks.size(); ++c) {
+        if (checks[c].before.empty())
+            text += "wait-until " + checks[c].path + " 0.05\n";
+        else if (seen[c] < checks[c].occurrence) {
+            why = "the recording has no line " + std::to_string(checks[c].occurrence) + " with '" + checks[c].before + "'";
+            return false;
+        }
+    }
     const std::filesystem::path replay_dir = dir_ / "replay";
     std::filesystem::create_directories(replay_dir);
     if (seed) seed(replay_dir);
@@ -164,7 +186,10 @@ bool WindowGame::replay_ends_showing(const std::function<void(const std::filesys
     return rc == 0;
 }
 
-void Shadow::launch() { world_->load_scene_now(world_->scene_table().front().index); }
+void Shadow::launch() {
+    world_->device().touch_screen = false;
+    world_->load_scene_now(world_->scene_table().front().index);
+}
 
 std::optional<desktop::PixelRect> Shadow::rect_of(std::string_view path, double timeout) {
     for (double t = 0.0; !testing_support::shows(world_.engine(), path); t += world_.dt()) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "desktop/Layout.hpp"
 #include "support/Process.hpp"
@@ -56,7 +57,9 @@ public:
     // click before lands on the ad and does nothing).
     bool click_until_clicked(const desktop::PixelRect& r, std::string_view name, double timeout);
     void hold_mouse(float x, float y, double seconds);
-    // A key by its X name ("f", "Escape", "w"), tapped or held.
+    // A key by its X name ("f", "Escape", "w"), tapped or held. A tap's press
+    // and release may fall in one frame, which the game then never sees held:
+    // hold a key the game must see pressed for a frame or more.
     void key(const std::string& name);
     void hold_key(const std::string& name, double seconds);
     void pause(double seconds);
@@ -67,10 +70,24 @@ public:
 
     const std::filesystem::path& recording() const { return recording_; }
     // Whether a headless replay of the recording, from a store seeded by
-    // `seed`, ends with every path of `shown` showing: the window run's own
-    // end, checked with the game's own script verbs. `why` gets the replay's log.
+    // `seed`, shows every check's path where the check says: the window run's
+    // own states, checked with the game's own script verbs. `why` gets the
+    // replay's log.
+    struct Check {
+        std::string path;
+        // Just before the `occurrence`th recorded line holding `before`
+        // (from 1); with `before` empty, after the window's last frame.
+        std::string before;
+        int occurrence = 1;
+    };
+    bool replay_shows(const std::function<void(const std::filesystem::path&)>& seed, const std::vector<Check>& checks,
+                      std::string& why) const;
     bool replay_ends_showing(const std::function<void(const std::filesystem::path&)>& seed,
-                             std::initializer_list<std::string_view> shown, std::string& why) const;
+                             std::initializer_list<std::string_view> shown, std::string& why) const {
+        std::vector<Check> checks;
+        for (std::string_view p : shown) checks.push_back({std::string(p), "", 1});
+        return replay_shows(seed, checks, why);
+    }
 
 private:
     void xdo(const std::string& args) const;
@@ -87,7 +104,8 @@ private:
 class Shadow {
 public:
     testing_support::World& world() { return world_; }
-    // Starts from the launch scene, with whatever the store holds by then.
+    // Starts from the launch scene, with whatever the store holds by then,
+    // on a desktop (no touch screen) as the window is.
     void launch();
     // Plays until the object at `path` shows (at most `timeout` seconds);
     // then its rect in the window, or nothing.
