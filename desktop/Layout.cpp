@@ -162,10 +162,11 @@ int Layout::hit(float x, float y) const {
     return -1;
 }
 
-bool Layout::within(int inner, int outer) const {
-    for (int i = inner; i >= 0; i = nodes_[static_cast<std::size_t>(i)].parent)
-        if (i == outer) return true;
-    return false;
+int Layout::target(float x, float y) const {
+    const int top = hit(x, y);
+    for (int i = top; i >= 0; i = nodes_[static_cast<std::size_t>(i)].parent)
+        if (interactive(*nodes_[static_cast<std::size_t>(i)].object)) return i;
+    return top;
 }
 
 }  // namespace desktop

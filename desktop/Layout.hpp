@@ -39,8 +39,11 @@ public:
     // The top-most node under the point that takes the pointer: an interactive
     // widget or a visible image. -1 when the pointer is over the world.
     int hit(float x, float y) const;
-    // Whether node `inner` is `outer` or lies inside it.
-    bool within(int inner, int outer) const;
+    // The one node a press at the point belongs to: the top-most control under
+    // it, or the control a picture on it belongs to (an icon on a button), or
+    // else the picture itself, which takes the press and does nothing with it.
+    // Every other widget under the point is covered by it. -1 over the world.
+    int target(float x, float y) const;
 
 private:
     void place(engine::GameObject& object, const PixelRect& rect, int parent);

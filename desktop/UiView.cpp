@@ -1,9 +1,14 @@
 #include "desktop/UiView.hpp"
 
+#include "desktop/Sprites.hpp"
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/Engine.hpp"
@@ -28,12 +33,25 @@ ImU32 ink_on(const engine::Color& c) {
 
 float text_size(const PixelRect& r) { return std::clamp(r.h * 0.5f, 13.0f, 40.0f); }
 
-void centred_text(ImDrawList& list, const PixelRect& r, ImU32 col, const std::string& text, float size) {
+float luminance(const engine::Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+// Text inside its rect, centred: wrapped at the rect's width and shrunk from
+// `size` until it fits, so a long caption reads whole instead of running off
+// its button.
+void fitted_text(ImDrawList& list, const PixelRect& r, ImU32 col, const std::string& text, float size) {
+    if (text.empty() || r.w <= 0.0f || r.h <= 0.0f) return;
     ImFont* font = ImGui::GetFont();
-    const ImVec2 extent = font->CalcTextSizeA(size, r.w, 0.0f, text.c_str());
+    const float inset = std::min(6.0f, r.w / 10.0f);
+    const float wrap = std::max(1.0f, r.w - 2.0f * inset);
+    auto measure = [&](float s) { return font->CalcTextSizeA(s, FLT_MAX, wrap, text.c_str()); };
+    ImVec2 extent = measure(size);
+    while ((extent.y > r.h || extent.x > wrap) && size > 9.0f) {
+        size -= 1.0f;
+        extent = measure(size);
+    }
     const ImVec2 at{r.x + std::max(0.0f, (r.w - extent.x) / 2.0f), r.y + std::max(0.0f, (r.h - extent.y) / 2.0f)};
     const ImVec4 clip{r.x, r.y, r.x + r.w, r.y + r.h};
-    list.AddText(font, size, at, col, text.c_str(), nullptr, 0.0f, &clip);
+    list.AddText(font, size, at, col, text.c_str(), nullptr, wrap, &clip);
 }
 
 // The path a recording names a widget by. A replay takes the first object
@@ -66,25 +84,33 @@ void draw_image(ImDrawList& list, const engine::Image& image, const PixelRect& r
     } else {
         list.AddRectFilled(a, b, colour(image.color));
     }
-    if (!image.sprite.name.empty()) {
-        list.AddRect(a, b, IM_COL32(0, 0, 0, 150));
-        centred_text(list, r, ink_on(image.color), image.sprite.name, std::clamp(r.h * 0.3f, 11.0f, 20.0f));
-    }
+    draw_sprite(list, image.sprite.name, r, ink_on(image.color));
 }
 
 void draw_text(ImDrawList& list, const engine::Text& text, const PixelRect& r) {
     if (!text.enabled() || text.text.empty()) return;
-    ImFont* font = ImGui::GetFont();
-    // Long texts wrap, and shrink until they fit their rect.
-    float size = text_size(r);
-    ImVec2 extent = font->CalcTextSizeA(size, r.w, r.w, text.text.c_str());
-    while (extent.y > r.h && size > 11.0f) {
-        size -= 1.0f;
-        extent = font->CalcTextSizeA(size, r.w, r.w, text.text.c_str());
+    fitted_text(list, r, colour(text.color), text.text, text_size(r));
+}
+
+// A caption for a button the scene gave none: its name in words
+// ("MoreGames" reads "More games"), which at least says what it does.
+std::string words_of(const std::string& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool upper = c >= 'A' && c <= 'Z';
+        if (c == '_') {
+            out += ' ';
+            continue;
+        }
+        if (upper && i > 0 && name[i - 1] >= 'a' && name[i - 1] <= 'z') {
+            out += ' ';
+            out += static_cast<char>(c - 'A' + 'a');
+        } else {
+            out += c;
+        }
     }
-    const ImVec2 at{r.x + std::max(0.0f, (r.w - extent.x) / 2.0f), r.y + std::max(0.0f, (r.h - extent.y) / 2.0f)};
-    const ImVec4 clip{r.x, r.y, r.x + r.w, r.y + r.h};
-    list.AddText(font, size, at, colour(text.color), text.text.c_str(), nullptr, r.w, &clip);
+    return out;
 }
 
 bool has_text_child(const engine::GameObject& o) {
@@ -93,13 +119,22 @@ bool has_text_child(const engine::GameObject& o) {
     return false;
 }
 
+// Whether the widget drawn now is the item the pointer is dragging (its ID
+// is that of the item the next call makes).
+bool dragging(const char* id) { return ImGui::GetActiveID() == ImGui::GetID(id) && ImGui::GetActiveID() != 0; }
+
+// `live` false draws the button without making an item of it: a covered
+// button takes neither the hover nor the press from the one over it.
 void draw_button(engine::Engine& engine, engine::InputRecorder* recorder, ImDrawList& list, engine::Button& button,
-                 const PixelRect& r) {
+                 const PixelRect& r, bool live) {
     engine::GameObject& o = button.game_object();
-    ImGui::SetCursorScreenPos({r.x, r.y});
-    const bool pressed = ImGui::InvisibleButton("##button", {std::max(r.w, 1.0f), std::max(r.h, 1.0f)});
-    const bool hovered = ImGui::IsItemHovered();
-    const bool held = ImGui::IsItemActive();
+    bool pressed = false, hovered = false, held = false;
+    if (live) {
+        ImGui::SetCursorScreenPos({r.x, r.y});
+        pressed = ImGui::InvisibleButton("##button", {std::max(r.w, 1.0f), std::max(r.h, 1.0f)});
+        hovered = ImGui::IsItemHovered();
+        held = ImGui::IsItemActive();
+    }
     const auto* image = o.get_component<engine::Image>();
     const bool usable = button.interactable && button.enabled();
     // A button's picture is its face; without one it gets the usual button colour.
@@ -112,37 +147,51 @@ void draw_button(engine::Engine& engine, engine::InputRecorder* recorder, ImDraw
     const ImVec2 b{r.x + r.w, r.y + r.h};
     list.AddRectFilled(a, b, colour(shown), 6.0f);
     list.AddRect(a, b, hovered && usable ? IM_COL32(255, 255, 255, 220) : IM_COL32(0, 0, 0, 160), 6.0f, 0, 2.0f);
-    if (const auto* own = o.get_component<engine::Text>(); own && own->enabled())
-        centred_text(list, r, colour(own->color), own->text, text_size(r));
-    else if (!has_text_child(o))
-        centred_text(list, r, ink_on(shown), o.name(), text_size(r) * 0.8f);
+    if (image && image->enabled()) draw_sprite(list, image->sprite.name, r, ink_on(shown));
+    if (const auto* own = o.get_component<engine::Text>(); own && own->enabled()) {
+        // A caption in the face's own colour would vanish: it takes the ink that reads on it.
+        const bool reads = std::abs(luminance(own->color) - luminance(shown)) > 0.3f || own->color.a * shown.a == 0.0f;
+        fitted_text(list, r, reads ? colour(own->color) : ink_on(shown), own->text, text_size(r));
+    } else if (!has_text_child(o)) {
+        fitted_text(list, r, ink_on(shown), words_of(o.name()), text_size(r) * 0.8f);
+    }
     if (pressed && usable) click(engine, recorder, button);
 }
 
-void draw_slider(engine::Engine& engine, engine::InputRecorder* recorder, engine::Slider& slider, const PixelRect& r) {
+// Drawn by hand rather than by the GUI library's slider so that a covered one
+// makes no item at all, and so that a held press follows the pointer for as
+// long as it is down, wherever the pointer goes.
+void draw_slider(engine::Engine& engine, engine::InputRecorder* recorder, engine::Slider& slider, const PixelRect& r,
+                 bool live) {
     if (!slider.enabled()) return;
-    if (!slider.interactable) {
-        // A bar that shows its value: filled to it, nothing to drag.
-        ImDrawList& list = *ImGui::GetWindowDrawList();
-        const float range = slider.max_value - slider.min_value;
-        const float f = range > 0.0f ? std::clamp((slider.value() - slider.min_value) / range, 0.0f, 1.0f) : 0.0f;
-        const float inset = std::min(r.h * 0.25f, 6.0f);
-        const ImVec2 a{r.x, r.y + inset};
-        const ImVec2 b{r.x + r.w, r.y + r.h - inset};
-        list.AddRectFilled(a, b, IM_COL32(40, 48, 72, 255), 3.0f);
-        if (f > 0.0f) list.AddRectFilled(a, {r.x + r.w * f, b.y}, IM_COL32(66, 135, 245, 255), 3.0f);
-        return;
+    ImDrawList& list = *ImGui::GetWindowDrawList();
+    const float range = slider.max_value - slider.min_value;
+    if (live && slider.interactable) {
+        ImGui::SetCursorScreenPos({r.x, r.y});
+        ImGui::InvisibleButton("##slider", {std::max(r.w, 1.0f), std::max(r.h, 1.0f)});
+        if (ImGui::IsItemActive() && r.w > 0.0f) {
+            const float f = std::clamp((ImGui::GetIO().MousePos.x - r.x) / r.w, 0.0f, 1.0f);
+            const float v = slider.min_value + f * range;
+            if (v != slider.value()) {
+                if (recorder) recorder->record_slider(recorded_path(engine, slider.game_object()), v);
+                slider.set_value(v);
+            }
+        }
     }
-    float v = slider.value();
-    ImGui::SetCursorScreenPos({r.x, r.y});
-    ImGui::SetNextItemWidth(r.w);
-    const float pad = std::max(2.0f, (r.h - ImGui::GetFontSize()) / 2.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {6.0f, pad});
-    if (ImGui::SliderFloat("##slider", &v, slider.min_value, slider.max_value, "%.2f")) {
-        if (recorder) recorder->record_slider(recorded_path(engine, slider.game_object()), v);
-        slider.set_value(v);
-    }
-    ImGui::PopStyleVar();
+    const float f = range > 0.0f ? std::clamp((slider.value() - slider.min_value) / range, 0.0f, 1.0f) : 0.0f;
+    const float inset = std::min(r.h * 0.25f, 6.0f);
+    const ImVec2 a{r.x, r.y + inset};
+    const ImVec2 b{r.x + r.w, r.y + r.h - inset};
+    list.AddRectFilled(a, b, IM_COL32(40, 48, 72, 255), 3.0f);
+    if (f > 0.0f) list.AddRectFilled(a, {r.x + r.w * f, b.y}, IM_COL32(66, 135, 245, 255), 3.0f);
+    if (!slider.interactable) return;  // a bar that only shows its value has nothing to drag
+    // The handle, and the value it stands at.
+    const float grab = std::max(8.0f, r.h * 0.3f);
+    const float gx = std::clamp(r.x + r.w * f - grab / 2.0f, r.x, r.x + r.w - grab);
+    list.AddRectFilled({gx, r.y}, {gx + grab, r.y + r.h}, IM_COL32(200, 215, 255, 255), 3.0f);
+    char value[32];
+    std::snprintf(value, sizeof value, "%.2f", slider.value());
+    fitted_text(list, {r.x, r.y, r.w, r.h}, IM_COL32(245, 245, 245, 255), value, std::clamp(r.h * 0.4f, 11.0f, 22.0f));
 }
 
 bool option_text(void* data, int index, const char** out) {
@@ -152,9 +201,21 @@ bool option_text(void* data, int index, const char** out) {
 }
 
 void draw_dropdown(engine::Engine& engine, engine::InputRecorder* recorder, engine::Dropdown& dropdown,
-                   const PixelRect& r) {
+                   const PixelRect& r, bool live) {
     if (!dropdown.enabled() || dropdown.options.empty()) return;
     int v = dropdown.value();
+    if (!live) {
+        // The closed box as the GUI library draws it, with no item behind it.
+        ImDrawList& list = *ImGui::GetWindowDrawList();
+        const ImGuiStyle& style = ImGui::GetStyle();
+        list.AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h}, ImGui::GetColorU32(ImGuiCol_FrameBg), style.FrameRounding);
+        const std::size_t shown = static_cast<std::size_t>(std::clamp(v, 0, static_cast<int>(dropdown.options.size()) - 1));
+        const float pad = std::max(2.0f, (r.h - ImGui::GetFontSize()) / 2.0f);
+        const ImVec4 clip{r.x, r.y, r.x + r.w, r.y + r.h};
+        list.AddText(ImGui::GetFont(), ImGui::GetFontSize(), {r.x + 6.0f, r.y + pad}, ImGui::GetColorU32(ImGuiCol_Text),
+                     dropdown.options[shown].c_str(), nullptr, 0.0f, &clip);
+        return;
+    }
     ImGui::SetCursorScreenPos({r.x, r.y});
     ImGui::SetNextItemWidth(r.w);
     const float pad = std::max(2.0f, (r.h - ImGui::GetFontSize()) / 2.0f);
@@ -170,7 +231,11 @@ void draw_dropdown(engine::Engine& engine, engine::InputRecorder* recorder, engi
 
 void UiView::draw(engine::Engine& engine, const Layout& layout, float mouse_x, float mouse_y, bool interactive) {
     ImDrawList& list = *ImGui::GetWindowDrawList();
-    const int top = layout.hit(mouse_x, mouse_y);
+    // Only the widget the pointer's press belongs to is live under the
+    // pointer; whatever it covers is drawn as a picture, so it can take no
+    // hover, press or focus. Widgets away from the pointer stay live: one of
+    // them may be held (a slider being dragged) while the pointer wanders.
+    const int target = layout.target(mouse_x, mouse_y);
     const auto& nodes = layout.nodes();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Layout::Node& n = nodes[i];
@@ -178,15 +243,16 @@ void UiView::draw(engine::Engine& engine, const Layout& layout, float mouse_x, f
         // Game code run by an earlier widget's event may have switched this one off.
         if (!o.active_in_hierarchy()) continue;
         ImGui::PushID(&o);
-        const bool covered = n.rect.contains(mouse_x, mouse_y) && !layout.within(top, static_cast<int>(i));
-        ImGui::PushItemFlag(ImGuiItemFlags_Disabled, covered || !interactive);
         auto* button = o.get_component<engine::Button>();
+        auto* slider = o.get_component<engine::Slider>();
+        const bool covered = n.rect.contains(mouse_x, mouse_y) && static_cast<int>(i) != target &&
+                             !(slider && dragging("##slider"));
+        const bool live = interactive && !covered;
         if (auto* image = o.get_component<engine::Image>(); image && !button) draw_image(list, *image, n.rect);
-        if (button) draw_button(engine, recorder_, list, *button, n.rect);
+        if (button) draw_button(engine, recorder_, list, *button, n.rect, live);
         if (auto* text = o.get_component<engine::Text>(); text && !button) draw_text(list, *text, n.rect);
-        if (auto* slider = o.get_component<engine::Slider>()) draw_slider(engine, recorder_, *slider, n.rect);
-        if (auto* dropdown = o.get_component<engine::Dropdown>()) draw_dropdown(engine, recorder_, *dropdown, n.rect);
-        ImGui::PopItemFlag();
+        if (slider) draw_slider(engine, recorder_, *slider, n.rect, live);
+        if (auto* dropdown = o.get_component<engine::Dropdown>()) draw_dropdown(engine, recorder_, *dropdown, n.rect, live);
         ImGui::PopID();
     }
 }

@@ -85,8 +85,9 @@ struct Session {
     }
 };
 
-void draw_gui_pass(const engine::Engine& engine) {
-    ImDrawList& list = *ImGui::GetForegroundDrawList();
+// Into the world's picture, under every widget: a popup or a full-screen ad
+// covers the crosshair like everything else below it.
+void draw_gui_pass(ImDrawList& list, const engine::Engine& engine) {
     for (const engine::GuiDraw& d : engine.gui_draws()) {
         const ImVec2 a{d.x, d.y};
         const ImVec2 b{d.x + d.width, d.y + d.height};
@@ -147,6 +148,10 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
     WorldView view;
     UiView ui(recorder);
     engine::Vec3 focus{0.0f};
+    // Where the pointer is, from the window's own motion events: the GUI
+    // library's backend asks the display for the global pointer, which under
+    // a held button (a slider's drag) may not move at all.
+    std::optional<ImVec2> pointer;
     int width = options.width;
     int height = options.height;
     SDL_GL_GetDrawableSize(s.window, &width, &height);
@@ -164,6 +169,13 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
             ImGui_ImplSDL2_ProcessEvent(&event);
             if (event.type == SDL_QUIT) running = false;
             if (event.type == SDL_MOUSEWHEEL) view.zoom_by(static_cast<float>(event.wheel.y));
+            if (event.type == SDL_MOUSEMOTION)
+                pointer = ImVec2{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+            if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+                pointer = ImVec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE &&
+                !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
+                pointer.reset();
             const bool press = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
             const bool over_ui = press && layout.hit(static_cast<float>(event.button.x), static_cast<float>(event.button.y)) >= 0;
             const std::string_view action = input_map.handle(event, engine.input(), over_ui);
@@ -191,6 +203,7 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
         io.FontGlobalScale = std::clamp(layout.scale(), 0.6f, 2.0f) * 18.0f / kFontPixels;
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        if (pointer) io.MousePos = *pointer;
         ImGui::NewFrame();
 
         focus = focus_of(engine, options, focus);
@@ -201,6 +214,7 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
         view.draw(world, shapes);
         // Menus have no world to explain.
         if (!shapes.empty()) view.draw_legend(world, fh, std::clamp(16.0f * layout.scale(), 12.0f, 24.0f));
+        draw_gui_pass(world, engine);
 
         ImGui::SetNextWindowPos({0.0f, 0.0f});
         ImGui::SetNextWindowSize({fw, fh});
@@ -215,7 +229,6 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
         ui.draw(engine, layout, io.MousePos.x, io.MousePos.y, running);
         ImGui::End();
         ImGui::PopStyleVar(2);
-        draw_gui_pass(engine);
 
         ImGui::Render();
         glViewport(0, 0, width, height);

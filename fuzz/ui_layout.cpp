@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int probe = 0; probe < 8 && in.remaining_bytes() > 0; ++probe) {
         const int hit = layout.hit(any_float(in), any_float(in));
         if (hit < -1 || hit >= n) std::abort();
-        if (n > 0) (void)layout.within(hit < 0 ? 0 : hit, in.ConsumeIntegralInRange(0, n - 1));
+        const int target = layout.target(any_float(in), any_float(in));
+        if (target < -1 || target >= n) std::abort();
     }
     return 0;
 }

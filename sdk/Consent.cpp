@@ -93,11 +93,17 @@ void Consent::show_form(const std::optional<ConsentForm>& form, ErrorCallback do
     text("Body",
          "We and our partners use your device's identifier to show you personalised ads and to measure them. "
          "You can change your choice at any time in the settings.");
+    // The choice the form asks for stands out; the others are plain grey
+    // buttons, each one visibly a button on the white dialog.
     auto button = [&](const char* name, const char* label, std::optional<bool> answer) {
         engine::GameObject& o = e.create(name, &root);
         o.set_layer(ui);
-        o.add_component<engine::Image>();
-        o.add_component<engine::Text>().text = label;
+        const bool primary = answer == true;
+        o.add_component<engine::Image>().color =
+            primary ? engine::Color{0.16f, 0.42f, 0.86f, 1.0f} : engine::Color{0.86f, 0.88f, 0.92f, 1.0f};
+        auto& caption = o.add_component<engine::Text>();
+        caption.text = label;
+        caption.color = primary ? engine::Color::white() : engine::Color::black();
         o.add_component<engine::Button>().on_click.add_persistent_listener([this, answer] { dismiss(answer); });
     };
     button("Consent", "Consent", true);

@@ -161,6 +161,7 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     gm.gameManager_Helicopter_Controller = &heli_controls;
 
     GameObject& pause = panel(e, canvas, "PauseScreen");
+    label(e, pause, "Title", "PAUSED");
     button(e, pause, "Resume", gm, [](game::GameManager& m) { m.GameManager_Resume_Btn(); });
     button(e, pause, "Restart", gm, [](game::GameManager& m) { m.GameManager_Restart_Btn(); });
     button(e, pause, "Home", gm, [](game::GameManager& m) { m.GameManager_Home_Btn(); });

@@ -61,6 +61,16 @@ void caption(GameObject* o, const char* text) {
     t.color = kLight;
 }
 
+// Drawn over every sibling created before it: the window draws a parent's
+// children in their order, so a popup or a screen must come after the HUD
+// it covers (the money, the markers, the gun icons are made after the screens).
+void to_front(GameObject* o) {
+    if (!o || !o->parent()) return;
+    GameObject* parent = o->parent();
+    o->set_parent(nullptr);
+    o->set_parent(parent);
+}
+
 void shortcut(GameObject* o, const char* action) {
     if (!o) return;
     if (auto* b = o->get_component<engine::Button>()) b->shortcut = action;
@@ -142,15 +152,18 @@ public:
                 Anchor anchor;
                 float x;
             };
+            // A row above the on-foot buttons and clear of the gun icons, so
+            // that the pad never hides a control of the other set, whichever
+            // shows when.
             constexpr Place kPad[] = {
                 {"SteerLeft", "Left", Anchor::BottomLeft, 176},     {"SteerRight", "Right", Anchor::BottomLeft, 312},
-                {"Handbrake", "Brake", Anchor::BottomLeft, 448},    {"Reverse", "Reverse", Anchor::BottomRight, -432},
-                {"Nitro", "Nitro", Anchor::BottomRight, -296},      {"TankFire", "Fire", Anchor::BottomRight, -296},
-                {"Accelerator", "Gas", Anchor::BottomRight, -160},
+                {"Handbrake", "Brake", Anchor::BottomLeft, 448},    {"Reverse", "Reverse", Anchor::BottomRight, -456},
+                {"Nitro", "Nitro", Anchor::BottomRight, -320},      {"TankFire", "Fire", Anchor::BottomRight, -320},
+                {"Accelerator", "Gas", Anchor::BottomRight, -184},
             };
             for (const Place& p : kPad) {
                 GameObject* b = pad->find_child(p.name);
-                rect(b, p.anchor, p.x, -24, 120, 64);
+                rect(b, p.anchor, p.x, -104, 120, 64);
                 tint(b, kHudButton);
                 caption(b, p.text);
             }
@@ -174,7 +187,9 @@ public:
         GameObject* tank = find("TankOffer");
         rect(tank, Anchor::Right, -24, 90, 240, 150);
         tint(tank, kPopup);
+        tint(tank ? tank->find_child("WatchAdForTank") : nullptr, kWarm);
         caption(tank ? tank->find_child("WatchAdForTank") : nullptr, "Watch ad for the tank");
+        tint(tank ? tank->find_child("BuyTank") : nullptr, kGo);
         caption(tank ? tank->find_child("BuyTank") : nullptr, "Buy the tank");
 
         // Missions and the tutorial: prompts and results in the middle, clocks and tasks at the top.
@@ -189,6 +204,7 @@ public:
         // Screens over the world.
         GameObject* paused = find("PauseScreen");
         screen(paused, kScreen);
+        light_texts(paused);
         shortcut(paused ? paused->find_child("Resume") : nullptr, "Back");
         tint(paused ? paused->find_child("Resume") : nullptr, kGo);
         tint(paused ? paused->find_child("Restart") : nullptr, kWarm);
@@ -217,6 +233,12 @@ public:
             tint(unlock_gun, kWarm);
             caption(unlock_gun, "Watch ad for this gun");
         }
+
+        // Popups over the HUD, screens over popups, and the loading, ad-wait and fade panels over everything.
+        for (const char* name : {"MissionPrompt", "MissionCompletePanel", "MissionFailedPanel", "NotEnoughMoneyPanel",
+                                 "RewardGrantedPopup", "GunSelectPanel", "PauseScreen", "WastedScreen", "LoadingPanel",
+                                 "AdWaitPanel", "Fade"})
+            to_front(find(name));
 
         // The aim point and the minimap sit outside the canvas.
         if (GameObject* aim = crosshair.try_get()) rect(aim, Anchor::Center, 0, 0, 6, 6);

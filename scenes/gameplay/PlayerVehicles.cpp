@@ -206,7 +206,11 @@ void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, game::Gam
     // Beside it at the tank: the tank's own rewarded ad and its coin price.
     GameObject& offer = panel(e, canvas, "TankOffer");
     control_button(e, offer, "WatchAdForTank", gc, [](GameControl& c) { c.rewardTank(); });
-    button(e, offer, "BuyTank", gm, [](game::GameManager& m) { m.Deduct_Money(kTankPrice); });
+    auto& buy = button(e, offer, "BuyTank", gm, [](game::GameManager& m) { m.Deduct_Money(kTankPrice); });
+    // The price on the button: a player decides by it.
+    auto& price = buy.game_object().add_component<engine::Text>();
+    price.text = "Buy for " + std::to_string(kTankPrice) + " coins";
+    price.color = engine::Color::white();
     out.tank_offer = &offer;
 }
 

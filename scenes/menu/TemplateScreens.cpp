@@ -23,8 +23,9 @@ GameObject& screen(engine::Engine& e, GameObject& root, const char* name, game::
 }
 
 template <class F>
-void button(engine::Engine& e, GameObject& parent, const char* name, ToolKit_Main_Menu& nav, F op) {
-    ui::button(e, parent, name, name, ui::bind(nav, op));
+void button(engine::Engine& e, GameObject& parent, const char* name, ToolKit_Main_Menu& nav, F op,
+            const char* caption = nullptr) {
+    ui::button(e, parent, name, caption ? caption : name, ui::bind(nav, op));
 }
 
 // A row of choice buttons "<prefix>0".. that pass their index.
@@ -32,7 +33,8 @@ template <class F>
 void choices(engine::Engine& e, GameObject& parent, const char* prefix, int count, ToolKit_Main_Menu& nav, F op) {
     for (int i = 0; i < count; ++i) {
         const std::string name = prefix + std::to_string(i);
-        ui::button(e, parent, name.c_str(), name, ui::bind(nav, [op, i](ToolKit_Main_Menu& n) { (n.*op)(i); }));
+        ui::button(e, parent, name.c_str(), std::string(prefix) + " " + std::to_string(i + 1),
+                   ui::bind(nav, [op, i](ToolKit_Main_Menu& n) { (n.*op)(i); }));
     }
 }
 
@@ -71,9 +73,10 @@ GameObject& build_template_screens(engine::Engine& e, GameObject& canvas) {
     button(e, main, "Play", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Play_Btn(); });
     button(e, main, "Settings", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Settings_Btn(); });
     button(e, main, "Exit", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Exit_Btn(); });
-    button(e, main, "RateUs", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Rate_Us_Btn(); });
-    button(e, main, "MoreGames", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_More_Games_Btn(); });
-    button(e, main, "PrivacyPolicy", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Privacy_Policy_Btn(); });
+    button(e, main, "RateUs", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Rate_Us_Btn(); }, "Rate us");
+    button(e, main, "MoreGames", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_More_Games_Btn(); }, "More games");
+    button(e, main, "PrivacyPolicy", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Privacy_Policy_Btn(); },
+           "Privacy policy");
     ui::button(e, main, "Close", "Close", ui::show(root, false));
 
     button(e, settings, "Back", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Settings_Back_Btn(); });

@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "desktop/Layout.hpp"
 #include "desktop/UiView.hpp"
@@ -95,6 +96,128 @@ TEST(UiView, AClickFiresTheButtonUnlessSomethingCoversIt) {
     button->interactable = false;
     screen.click(200, 130);
     EXPECT_EQ(clicks, 1) << "a button that is not interactable";
+}
+
+// The pointer rule: a press belongs to the top-most widget under the pointer
+// (or to the control a picture on it belongs to); nothing it covers reacts.
+enum class Kind { Button, Slider, Dropdown, Panel, SeeThrough };
+
+struct Widget {
+    const char* name;
+    Kind kind;
+    float x, y, w, h;  // from the parent's top-left corner
+    const char* parent = nullptr;  // a widget of the same case, else the canvas
+};
+
+struct PointerCase {
+    const char* what;
+    std::vector<Widget> widgets;  // in scene order: later ones are drawn over earlier ones
+    float px, py;
+    const char* reacts;  // the one widget that reacts, or "" for none
+};
+
+void PrintTo(const PointerCase& c, std::ostream* os) { *os << c.what; }
+
+class PointerRule : public testing::TestWithParam<PointerCase> {};
+
+TEST_P(PointerRule, OnlyTheTopWidgetUnderThePointerReacts) {
+    const PointerCase& c = GetParam();
+    World w;
+    std::vector<std::string> reacted;
+    w.build([&](engine::Engine& e) {
+        GameObject& canvas = e.create("Canvas");
+        for (const Widget& wd : c.widgets) {
+            GameObject* parent = &canvas;
+            if (wd.parent)
+                for (const auto& o : e.objects())
+                    if (o->name() == wd.parent) parent = o.get();
+            GameObject& o = e.create(wd.name, parent);
+            o.add_component<engine::UiRect>(Anchor::TopLeft, wd.x, wd.y, wd.w, wd.h);
+            const std::string name = wd.name;
+            switch (wd.kind) {
+                case Kind::Button:
+                    o.add_component<engine::Image>();
+                    o.add_component<engine::Button>().on_click.add_persistent_listener([&reacted, name] { reacted.push_back(name); });
+                    break;
+                case Kind::Slider:
+                    o.add_component<engine::Slider>().on_value_changed.add_persistent_listener(
+                        [&reacted, name](float) { reacted.push_back(name); });
+                    break;
+                case Kind::Dropdown: o.add_component<engine::Dropdown>().options = {"One", "Two"}; break;
+                case Kind::Panel: o.add_component<engine::Image>().color = {0.1f, 0.1f, 0.2f, 1.0f}; break;
+                case Kind::SeeThrough: o.add_component<engine::Image>().color = engine::Color::clear(); break;
+            }
+        }
+    });
+    Screen screen(w);
+    screen.click(c.px, c.py);
+    screen.frame(c.px, c.py, false);
+    // A drop-down reacts by opening its list.
+    if (ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00"); list && list->Active) reacted.push_back("List");
+    if (*c.reacts)
+        EXPECT_EQ(reacted, std::vector<std::string>{c.reacts});
+    else
+        EXPECT_TRUE(reacted.empty()) << reacted.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CoveredWidgetsNeverReact, PointerRule,
+    testing::Values(
+        PointerCase{"ButtonOverTheSameRect", {{"Under", Kind::Button, 100, 100, 200, 60}, {"Over", Kind::Button, 100, 100, 200, 60}},
+                    200, 130, "Over"},
+        PointerCase{"ButtonOverPartOfAButton",
+                    {{"Under", Kind::Button, 100, 100, 300, 100}, {"Over", Kind::Button, 250, 150, 200, 100}}, 300, 180, "Over"},
+        PointerCase{"TheUncoveredPartOfTheLowerButton",
+                    {{"Under", Kind::Button, 100, 100, 300, 100}, {"Over", Kind::Button, 250, 150, 200, 100}}, 150, 120, "Under"},
+        // A full-screen ad over a menu: its Close anywhere on its face, nothing through the backdrop.
+        PointerCase{"CloseOnAFullScreenAd",
+                    {{"Menu", Kind::Button, 400, 500, 480, 120}, {"Ad", Kind::Panel, 0, 0, 1280, 720},
+                     {"Close", Kind::Button, 440, 480, 400, 100, "Ad"}},
+                    460, 500, "Close"},
+        PointerCase{"TheAdsBackdrop",
+                    {{"Menu", Kind::Button, 400, 500, 480, 120}, {"Ad", Kind::Panel, 0, 0, 1280, 720},
+                     {"Close", Kind::Button, 440, 300, 400, 100, "Ad"}},
+                    640, 560, ""},
+        PointerCase{"ASeeThroughOverlayPassesThePress",
+                    {{"Jump", Kind::Button, 100, 600, 120, 64}, {"Overlay", Kind::SeeThrough, 0, 0, 1280, 720}}, 150, 630, "Jump"},
+        PointerCase{"AnIconOnAButtonPressesTheButton",
+                    {{"Buy", Kind::Button, 100, 100, 300, 100}, {"Icon", Kind::Panel, 20, 10, 80, 80, "Buy"}}, 150, 150, "Buy"},
+        PointerCase{"AButtonOnAButton",
+                    {{"Card", Kind::Button, 100, 100, 400, 300}, {"Select", Kind::Button, 50, 200, 200, 60, "Card"}}, 250, 330,
+                    "Select"},
+        PointerCase{"ButtonOverASlider",
+                    {{"Volume", Kind::Slider, 100, 300, 400, 40}, {"Mute", Kind::Button, 400, 290, 80, 60}}, 440, 320, "Mute"},
+        PointerCase{"SliderOverAButton",
+                    {{"Mute", Kind::Button, 400, 290, 80, 60}, {"Volume", Kind::Slider, 100, 300, 400, 40}}, 440, 320, "Volume"},
+        PointerCase{"ButtonOverADropDown",
+                    {{"Quality", Kind::Dropdown, 100, 100, 300, 40}, {"Ok", Kind::Button, 200, 90, 100, 60}}, 250, 120, "Ok"},
+        PointerCase{"TheUncoveredDropDown",
+                    {{"Quality", Kind::Dropdown, 100, 100, 300, 40}, {"Ok", Kind::Button, 200, 90, 100, 60}}, 350, 120,
+                    "List"}));
+
+TEST(UiView, ASliderHeldFollowsThePointerOverOtherWidgetsAndNothingElseReacts) {
+    World w;
+    engine::Slider* slider = nullptr;
+    int clicks = 0;
+    w.build([&](engine::Engine& e) {
+        GameObject& s = e.create("Volume");
+        s.add_component<engine::UiRect>(Anchor::TopLeft, 100, 300, 400, 40);
+        slider = &s.add_component<engine::Slider>();
+        slider->max_value = 10.0f;
+        GameObject& b = e.create("Mute");
+        b.add_component<engine::UiRect>(Anchor::TopLeft, 520, 290, 100, 60);
+        b.add_component<engine::Image>();
+        b.add_component<engine::Button>().on_click.add_persistent_listener([&] { ++clicks; });
+    });
+    Screen screen(w);
+    screen.frame(120, 320, false);
+    screen.frame(120, 320, true);
+    screen.frame(300, 320, true);
+    EXPECT_NEAR(slider->value(), 5.0f, 0.1f) << "follows the drag";
+    screen.frame(560, 320, true);  // on past the end, over the button
+    screen.frame(560, 320, false);
+    EXPECT_EQ(slider->value(), 10.0f);
+    EXPECT_EQ(clicks, 0) << "a press that began on the slider is the slider's";
 }
 
 TEST(UiView, DraggingASliderSetsItsValueThroughItsEvent) {

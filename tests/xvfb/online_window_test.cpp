@@ -1,0 +1,250 @@
+// A new player's first minutes in the real window, online with the simulated
+// ads: every press is a real click at the widget's laid-out centre, or a real
+// key; the game's log, its store and a replay of its recording say what came
+// of it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/Engine.hpp"
+#include "engine/Store.hpp"
+#include "support/Process.hpp"
+#include "support/Screen.hpp"
+#include "xvfb/WindowGame.hpp"
+
+namespace {
+
+using testing_support::ScratchDir;
+using window_testing::Shadow;
+using window_testing::WindowGame;
+
+int stored(const ScratchDir& dir, std::string_view key) {
+    engine::Log log;
+    return engine::Store(log, dir / engine::Store::file_name).get_int(key);
+}
+
+std::function<void(const std::filesystem::path&)> returning(int coins = 0) {
+    return [coins](const std::filesystem::path& d) { window_testing::seed_returning_player(d, coins); };
+}
+
+// The launch of a returning player up to the menu with its app-open ad
+// closed, as the shadow and the window both go.
+void into_the_menu(WindowGame& game, Shadow& shadow) {
+    const auto close = shadow.rect_of("FullScreenAd/Close", 20.0);
+    ASSERT_TRUE(close) << "the menu's app-open ad";
+    ASSERT_TRUE(shadow.press("FullScreenAd/Close"));
+    // The ad comes over the menu's Play button: a click on its Close must
+    // close it wherever it lands on the button.
+    ASSERT_TRUE(game.wait_for_log("ad_impression", 20.0)) << game.log();
+    ASSERT_TRUE(game.click_until_clicked(*close, "Close", 20.0)) << "the app-open ad's Close\n" << game.log();
+    // A first visit's intro, skipped.
+    if (const auto skip = shadow.rect_of("Canvas/Intro/Skip", 0.5)) {
+        ASSERT_TRUE(shadow.press("Canvas/Intro/Skip"));
+        ASSERT_TRUE(game.click_until_clicked(*skip, "Skip", 3.0)) << game.log();
+    }
+}
+
+// On from the menu: Play, the first character confirmed, and the
+// interstitial on arriving in the city closed.
+void into_the_city(WindowGame& game, Shadow& shadow) {
+    for (const char* path : {"Canvas/MainMenu/Play", "Canvas/CharacterSelection/Select"}) {
+        const auto r = shadow.rect_of(path);
+        ASSERT_TRUE(r) << path;
+        ASSERT_TRUE(shadow.press(path)) << path;
+        const std::string name(std::string_view(path).substr(std::string_view(path).rfind('/') + 1));
+        ASSERT_TRUE(game.click_until_clicked(*r, name, 3.0)) << path << "\n" << game.log();
+    }
+    const auto arrival_close = shadow.rect_of("FullScreenAd/Close", 20.0);
+    ASSERT_TRUE(arrival_close) << "the interstitial on arriving in the city";
+    ASSERT_TRUE(shadow.press("FullScreenAd/Close"));
+    // The menu's music stops as the menu goes; the city's ad follows.
+    ASSERT_TRUE(game.wait_for_log("stoped", 15.0)) << game.log();
+    ASSERT_TRUE(game.click_until_clicked(*arrival_close, "Close", 20.0)) << "the arrival ad's Close\n" << game.log();
+
+}
+
+TEST(WindowOnline, AFirstLaunchAcceptsThePolicyConsentsAndShootsTheTutorialsMan) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir dir;
+    Shadow shadow;
+    shadow.launch();
+    const auto accept = shadow.rect_of("Canvas/PrivacyPolicy/Accept");
+    ASSERT_TRUE(accept);
+    ASSERT_TRUE(shadow.press("Canvas/PrivacyPolicy/Accept"));
+    const auto consent = shadow.rect_of("ConsentDialog/Consent", 20.0);
+    ASSERT_TRUE(consent);
+
+    WindowGame game(dir);
+    ASSERT_TRUE(game.has_window());
+    ASSERT_TRUE(game.click_until_clicked(*accept, "Accept", 5.0)) << game.log();
+    ASSERT_TRUE(game.wait_for_log("Consent form is loaded and is ready to show.", 20.0)) << game.log();
+    ASSERT_TRUE(game.click_until_clicked(*consent, "Consent", 10.0)) << game.log();
+    ASSERT_TRUE(game.wait_for_log("Consent Obtained By The User", 5.0)) << game.log();
+    // The tutorial's first task: the man in front of the player, shot with
+    // the mouse held on the map.
+    game.pause(4.0);
+    game.hold_mouse(900, 450, 6.0);
+    game.pause(4.0);
+    ASSERT_EQ(game.stop(), 0) << game.log();
+
+    EXPECT_EQ(stored(dir, "concent"), 1);
+    std::string why;
+    EXPECT_TRUE(game.replay_ends_showing(nullptr, {"Canvas/TaskPanel2"}, why)) << "the drive to the mark\n" << why;
+}
+
+TEST(WindowOnline, TheMenusAppOpenAdClosesAndTheShopSellsACharacter) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir dir;
+    window_testing::seed_returning_player(dir.path(), 600);
+    Shadow shadow;
+    window_testing::seed_returning_player(shadow.world().store(), 600);
+    shadow.launch();
+
+    WindowGame game(dir);
+    ASSERT_TRUE(game.has_window());
+    into_the_menu(game, shadow);
+    for (const char* path : {"Canvas/MainMenu/Play", "Canvas/CharacterSelection/Right", "Canvas/CharacterSelection/Buy"}) {
+        const auto r = shadow.rect_of(path);
+        ASSERT_TRUE(r) << path;
+        ASSERT_TRUE(shadow.press(path)) << path;
+        const std::string name(std::string_view(path).substr(std::string_view(path).rfind('/') + 1));
+        ASSERT_TRUE(game.click_until_clicked(*r, name, 3.0)) << path << "\n" << game.log();
+    }
+    game.pause(0.5);
+    ASSERT_EQ(game.stop(), 0) << game.log();
+    EXPECT_EQ(stored(dir, "Total Money"), 100) << "the second character costs 500";
+
+    std::string why;
+    EXPECT_TRUE(game.replay_ends_showing(returning(600), {"Canvas/CharacterSelection/Select"}, why)) << why;
+}
+
+// From the menu to the city with a character, the ad on arrival closed; then
+// the pause screen with the interstitial over it closed, and play resumed.
+TEST(WindowOnline, PlayIntoTheCityPauseAndResumeClosingEachInterstitial) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir dir;
+    window_testing::seed_returning_player(dir.path());
+    Shadow shadow;
+    window_testing::seed_returning_player(shadow.world().store());
+    shadow.launch();
+
+    WindowGame game(dir);
+    ASSERT_TRUE(game.has_window());
+    into_the_menu(game, shadow);
+    into_the_city(game, shadow);
+    // A while in the city: the next interstitial loads meanwhile.
+    shadow.world().run_for(5.0);
+    game.pause(5.0);
+    const auto pause = shadow.rect_of("Canvas/PauseButton");
+    ASSERT_TRUE(pause);
+    ASSERT_TRUE(shadow.press("Canvas/PauseButton"));
+    const auto pause_close = shadow.rect_of("FullScreenAd/Close", 20.0);
+    ASSERT_TRUE(pause_close) << "the interstitial over the pause screen";
+    ASSERT_TRUE(shadow.press("FullScreenAd/Close"));
+    const auto resume = shadow.rect_of("Canvas/PauseScreen/Resume");
+    ASSERT_TRUE(resume);
+    ASSERT_TRUE(game.click_until_clicked(*pause, "PauseButton", 5.0)) << game.log();
+    ASSERT_TRUE(game.click_until_clicked(*pause_close, "Close", 20.0)) << "the pause ad's Close\n" << game.log();
+    ASSERT_TRUE(game.click_until_clicked(*resume, "Resume", 5.0)) << game.log();
+    game.pause(0.5);
+    ASSERT_EQ(game.stop(), 0) << game.log();
+
+    std::string why;
+    EXPECT_TRUE(game.replay_ends_showing(returning(), {"Canvas/PauseButton", "Canvas/PlayerControls/FireButton"}, why))
+        << why;
+}
+
+// Walks the player from the middle crossing to the driver's side of the
+// second car at the kerb, in both: the shadow finds how long each key is held.
+void walk_to_the_car(WindowGame& game, Shadow& shadow) {
+    engine::Engine& e = shadow.world().engine();
+    engine::GameObject* player = testing_support::find_path(e, "Player");
+    engine::GameObject* car = testing_support::find_path(e, "Car1");
+    ASSERT_TRUE(player && car);
+    const float dt = shadow.world().dt();
+    double across = 0.0, along = 0.0;
+    e.input().set_axis("Horizontal", car->position().x > player->position().x ? 1.0f : -1.0f);
+    while (std::abs(player->position().x - car->position().x) > 0.3f && across < 10.0) {
+        shadow.world().step();
+        across += dt;
+    }
+    e.input().set_axis("Horizontal", 0.0f);
+    const float toward = car->position().z > player->position().z ? 1.0f : -1.0f;
+    e.input().set_axis("Vertical", toward);
+    // Into the car's side, which stops the walk.
+    while (!testing_support::shows(e, "Canvas/GetInButton") && along < 10.0) {
+        shadow.world().step();
+        along += dt;
+    }
+    shadow.world().run_for(0.3);
+    e.input().set_axis("Vertical", 0.0f);
+    ASSERT_TRUE(testing_support::shows(e, "Canvas/GetInButton")) << "the shadow reached no car";
+    game.hold_key(car->position().x > 0.0f ? "d" : "a", across);
+    game.hold_key(toward > 0.0f ? "w" : "s", along + 0.3);
+    game.pause(0.5);
+}
+
+TEST(WindowOnline, ACarInAndOutWithF) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir dir;
+    window_testing::seed_returning_player(dir.path());
+    Shadow shadow;
+    window_testing::seed_returning_player(shadow.world().store());
+    shadow.launch();
+    WindowGame game(dir);
+    ASSERT_TRUE(game.has_window());
+    into_the_menu(game, shadow);
+    into_the_city(game, shadow);
+    walk_to_the_car(game, shadow);
+    game.hold_key("f", 0.15);
+    game.pause(2.0);
+    game.hold_key("f", 0.15);
+    game.pause(1.5);
+    ASSERT_EQ(game.stop(), 0) << game.log();
+
+    std::string why;
+    EXPECT_TRUE(game.replay_shows(returning(),
+                                  {{"Canvas/GetInButton", "key-press F", 1},
+                                   {"Canvas/DrivingControls/GetOutButton", "key-press F", 2},
+                                   {"Canvas/PlayerControls/FireButton", "", 1}},
+                                  why))
+        << "beside the car, in it after F, out after F again\n"
+        << why;
+}
+
+// Needs the game side's fix for seating and unseating in the keyboard
+// driving mode (the on-screen Get in and Get out do nothing there yet).
+TEST(WindowOnline, DISABLED_ACarInAndOutWithTheOnScreenButtons) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir dir;
+    window_testing::seed_returning_player(dir.path());
+    Shadow shadow;
+    window_testing::seed_returning_player(shadow.world().store());
+    shadow.launch();
+    WindowGame game(dir);
+    ASSERT_TRUE(game.has_window());
+    into_the_menu(game, shadow);
+    into_the_city(game, shadow);
+    walk_to_the_car(game, shadow);
+    const auto get_in = shadow.rect_of("Canvas/GetInButton");
+    ASSERT_TRUE(get_in);
+    ASSERT_TRUE(shadow.press("Canvas/GetInButton"));
+    const auto get_out = shadow.rect_of("Canvas/DrivingControls/GetOutButton", 3.0);
+    ASSERT_TRUE(get_out) << "the shadow is not seated";
+    ASSERT_TRUE(game.click_until_clicked(*get_in, "GetInButton", 3.0)) << game.log();
+    game.pause(2.0);
+    ASSERT_TRUE(game.click_until_clicked(*get_out, "GetOutButton", 3.0)) << game.log();
+    game.pause(1.5);
+    ASSERT_EQ(game.stop(), 0) << game.log();
+
+    std::string why;
+    EXPECT_TRUE(game.replay_shows(returning(),
+                                  {{"Canvas/DrivingControls/GetOutButton", "/GetOutButton", 1},
+                                   {"Canvas/PlayerControls/FireButton", "", 1}},
+                                  why))
+        << "in the car after Get in, out after Get out\n"
+        << why;
+}
+
+}  // namespace
