@@ -93,30 +93,29 @@ private:
 
 }  // namespace
 
-Vec3 exit_spot(const GameObject& vehicle, const GameObject& player, float gap) {
-    Vec3 half(1.0f, 0.75f, 2.25f);
+std::optional<Vec3> free_exit_spot(const GameObject& vehicle, const GameObject& player, Vec3 door) {
+    Vec3 half(0.0f);
     Vec3 offset(0.0f);
     if (const auto* box = vehicle.get_component<engine::BoxCollider>()) {
         half = box->size.get() * 0.5f;
         offset = box->center;
     }
-    const float ground = vehicle.position().y + offset.y - half.y;
-    const float body = body_of(player).radius;
+    const float beyond = std::max(std::abs(door.x - offset.x) - half.x, body_of(player).radius);
     Spots spots(vehicle, player);
-    for (const float out : {gap, gap * 2.5f + body}) {
+    for (const float out : {beyond, beyond * 2.5f + body_of(player).radius}) {
+        const float side = door.x < offset.x ? -1.0f : 1.0f;
         const Vec3 around[] = {
-            {-(half.x + out), 0.0f, 0.0f},  // the driver's door
-            {half.x + out, 0.0f, 0.0f},     // the other side
-            {0.0f, 0.0f, -(half.z + out)},  // behind
-            {0.0f, 0.0f, half.z + out},     // in front
+            {offset.x + side * (half.x + out), door.y, door.z},   // the door
+            {offset.x - side * (half.x + out), door.y, door.z},   // the other side
+            {offset.x, door.y, offset.z - (half.z + out)},        // behind
+            {offset.x, door.y, offset.z + (half.z + out)},        // in front
         };
         for (const Vec3& local : around) {
-            Vec3 feet = vehicle.transform_point(local + Vec3(offset.x, 0.0f, offset.z));
-            feet.y = ground;
+            const Vec3 feet = vehicle.transform_point(local);
             if (spots.free(feet)) return feet;
         }
     }
-    return vehicle.transform_point(offset + Vec3(0.0f, half.y, 0.0f));
+    return std::nullopt;
 }
 
 }  // namespace pkg

@@ -131,7 +131,16 @@ void VehicleEntry::leave() {
 }
 
 void VehicleEntry::place_beside(engine::GameObject& v) {
-    const engine::Vec3 spot = exit_spot(v, game_object(), exit_gap);
+    // The driver's door is on the left, on the ground the vehicle stands on.
+    engine::Vec3 half(1.0f, 0.75f, 2.25f), offset(0.0f);
+    if (auto* box = v.get_component<engine::BoxCollider>()) {
+        half = box->size.get() * 0.5f;
+        offset = box->center;
+    }
+    const engine::Vec3 door = offset + engine::Vec3(-(half.x + exit_gap), -half.y, 0.0f);
+    // Walled in on every side, the player climbs out onto the roof rather than into a wall.
+    const engine::Vec3 roof = v.transform_point(offset + engine::Vec3(0.0f, half.y, 0.0f));
+    const engine::Vec3 spot = free_exit_spot(v, game_object(), door).value_or(roof);
     engine::Vec3 fwd = v.forward();
     fwd.y = 0.0f;
     engine::GameObject& self = game_object();

@@ -23,7 +23,7 @@ class VehicleCamera;
 // While seated the player is hidden, carried along and bumps into nothing, the
 // vehicle's controller is driven and the chase camera follows the vehicle;
 // the player gets out when `driving` is cleared (touch) or on F (simple), and
-// stands beside the vehicle on free ground, facing its way (see exit_spot).
+// stands beside the vehicle on free ground, facing its way (see free_exit_spot).
 //
 // A "HandleTrigger" volume with no car or bike above it (the helicopter's)
 // only shows the get-in button: its own package seats the player.

@@ -15,6 +15,7 @@
 #include "game/core/Tank.hpp"
 #include "game/frontend/SpriteHandler.hpp"
 #include "packages/helicopter/HelicopterController.hpp"
+#include "packages/touch/HeldByButton.hpp"
 #include "packages/touch/TouchButton.hpp"
 #include "packages/traffic/CarController.hpp"
 #include "packages/vehicles/VehicleCamera.hpp"
@@ -168,6 +169,8 @@ void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, game::Gam
     const engine::Ref<GameControl> control(&gc);
     GameObject& shoot = hold_control(e, pad, "TankFire", [control] { control->OnPointerDown(); },
                                      [control] { control->OnPointerUp(); });
+    // At a keyboard the mouse's "Fire" holds it, as a finger would on a phone.
+    shoot.add_component<pkg::HeldByButton>().button = "Fire";
     shoot.set_active(false);
     gc.ShootBtn = &shoot;
     control_button(e, pad, "CameraButton", gc, [](GameControl& c) { c.CameraSwitch(); });

@@ -134,6 +134,49 @@ TEST(GetInArea, ThePromptShowsBesideEveryVehicleFromEitherSideAndNotFourMetresOu
     }
 }
 
+// ------------------------------------------------------------------ the tank's gun at a keyboard
+
+// At a keyboard the left mouse button holds "Fire": in the tank that is the
+// tank's fire button, and the nitro control, which does nothing for a tank,
+// is hidden. On foot the same button is the player's gun, never the tank's.
+TEST(TankAtAKeyboard, TheMouseButtonFiresTheTanksGunOnlyFromInsideTheTank) {
+    City city(true, {std::string(game::Keys::rewardtank)});
+    GameObject& tank = city.find("Tank");
+    auto& gun = *tank.find_child("TankGun")->get_component<game::Weapon>();
+    const int full = gun.CurrentAmmo();
+
+    city.stand_beside(tank, -1.5f);
+    city.w.press("Fire");
+    city.w.run_for(1.5);
+    city.w.release("Fire");
+    EXPECT_EQ(gun.CurrentAmmo(), full) << "fired from outside the tank";
+
+    city.key_tap(engine::Key::F);
+    ASSERT_EQ(city.entry().vehicle(), &tank);
+    EXPECT_TRUE(city.visible("TankFire"));
+    EXPECT_FALSE(city.visible("Nitro"));
+    city.w.press("Fire");
+    city.w.run_for(2.5);
+    city.w.release("Fire");
+    const int after = gun.CurrentAmmo();
+    EXPECT_LT(after, full);
+    city.w.run_for(2.0);
+    EXPECT_EQ(gun.CurrentAmmo(), after) << "released: no more shots";
+
+    // Out with the button held: the gun stops with its control gone.
+    city.w.press("Fire");
+    city.w.run_for(1.0);
+    city.key_tap(engine::Key::F);
+    ASSERT_EQ(city.entry().vehicle(), nullptr);
+    const int outside = gun.CurrentAmmo();
+    EXPECT_LT(outside, after);
+    city.w.run_for(2.0);
+    EXPECT_EQ(gun.CurrentAmmo(), outside);
+    EXPECT_FALSE(city.visible("TankFire"));
+    EXPECT_TRUE(city.find("Nitro").active_self());
+    city.w.release("Fire");
+}
+
 // ------------------------------------------------------------------ getting out
 
 // With a wall along the driver's door (and more walls on other rows), the
