@@ -23,7 +23,7 @@ class VehicleCamera;
 // While seated the player is hidden, carried along and bumps into nothing, the
 // vehicle's controller is driven and the chase camera follows the vehicle;
 // the player gets out when `driving` is cleared (touch) or on F (simple), and
-// stands beside the vehicle on free ground, facing its way (see free_exit_spot).
+// stands beside the vehicle, facing its way.
 //
 // A "HandleTrigger" volume with no car or bike above it (the helicopter's)
 // only shows the get-in button: its own package seats the player.
@@ -62,7 +62,7 @@ private:
     bool wants_out() const;
     void board(engine::GameObject& volume);
     void leave();
-    // Puts the player down on free ground beside `vehicle`, facing its way.
+    // Puts the player down beside `vehicle` on free ground (see free_exit_spot), facing its way.
     void place_beside(engine::GameObject& vehicle);
     void carry();
     void hide(bool hidden);
