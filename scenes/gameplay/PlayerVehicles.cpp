@@ -118,6 +118,10 @@ GameObject& tank(Engine& e, Vec3 at, game::GameManager& gm, GameObject*& handle)
     drive.wheelbase = 3.5f;
     drive.max_steer_angle = 30.0f;
     drive.boost = 1.0f;
+    // Tracks turn it on the spot's edge at a crawl, and slowly once it rolls.
+    drive.turn_rate = 60.0f;
+    drive.turn_rate_at_speed = 35.0f;
+    drive.fade_speed = drive.max_speed;
 
     handle = &handle_volume(e, t, "TankHandleTrigger", "RewardedLock", get_in_area(size));
     auto& lock = handle->add_component<game::SpriteHandler>();
