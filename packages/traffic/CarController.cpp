@@ -14,6 +14,20 @@ float toward(float value, float target, float step) {
     if (std::abs(target - value) <= step) return target;
     return value + (target > value ? step : -step);
 }
+
+engine::Vec3 flat(engine::Vec3 v) {
+    v.y = 0.0f;
+    return v;
+}
+
+// The heading of a direction on the ground, in degrees about +y.
+float heading_of(const engine::Vec3& d) { return glm::degrees(std::atan2(d.x, d.z)); }
+
+// Below this a change of horizontal velocity is rounding, not a contact (m/s).
+constexpr float kPushedBack = 0.01f;
+// Closer to head-on than this (the cosine of about 10 degrees) a wall says
+// nothing about which way to turn.
+constexpr float kHeadOn = 0.985f;
 }  // namespace
 
 float CarController::speed() const {
@@ -23,6 +37,14 @@ float CarController::speed() const {
 
 float CarController::turning_radius() const {
     return wheelbase / std::tan(glm::radians(max_steer_angle));
+}
+
+float CarController::full_lock_turn_rate(float speed) const {
+    const float s = std::abs(speed);
+    const float circle = glm::degrees(s / turning_radius());
+    const float fade = fade_speed > 0.0f ? std::min(1.0f, s / fade_speed) : 1.0f;
+    const float cap = turn_rate + (turn_rate_at_speed - turn_rate) * fade;
+    return std::min(circle, cap);
 }
 
 CarController::Command CarController::read_input() const {
@@ -47,19 +69,8 @@ CarController::Command CarController::read_input() const {
     return c;
 }
 
-void CarController::fixed_update() {
-    if (!driven && !hold_when_idle) return;
-    engine::Rigidbody* b = body.try_get();
-    if (!b || b->freeze_all) return;
-    const float dt = engine().time().delta_time();
-    const Command c = read_input();
-
-    steer_ = c.ramp_steer ? toward(steer_, c.steer_target, VehicleInput::kSteerStep) : c.steer_target;
-    steer_ = std::clamp(steer_, -1.0f, 1.0f);
+float CarController::next_speed(float v, const Command& c, float dt) const {
     const float throttle = std::clamp(c.throttle, -1.0f, 1.0f);
-
-    engine::GameObject& self = game_object();
-    float v = glm::dot(b->velocity, self.forward());
     const float top = max_speed * (c.boost ? boost : 1.0f);
     if (throttle > 0.0f) {
         if (v < 0.0f) {
@@ -78,14 +89,56 @@ void CarController::fixed_update() {
     }
     if (c.brake) v = toward(v, 0.0f, brake_deceleration * dt);
     if (v > top) v = toward(v, top, brake_deceleration * dt);  // boost let go
+    return v;
+}
 
-    // Heading change of a car on its wheelbase: yaw rate = v · tan(angle) / L.
-    if (v != 0.0f && steer_ != 0.0f) {
-        const float yaw = v * std::tan(glm::radians(steer_ * max_steer_angle)) / wheelbase;
-        self.rotate(engine::Vec3(0.0f, glm::degrees(yaw * dt), 0.0f));
+float CarController::turn_off_walls(const engine::Vec3& velocity, float throttle, float dt) const {
+    if (!gave_ || throttle == 0.0f) return 0.0f;
+    const engine::Vec3 given = flat(given_);
+    const engine::Vec3 lost = given - flat(velocity);
+    const float moving = glm::length(given);
+    if (glm::length(lost) < kPushedBack || moving < 1e-4f) return 0.0f;
+    const engine::Vec3 out = -glm::normalize(lost);       // away from what pushed back
+    const engine::Vec3 motion = given / moving;           // where the vehicle was going
+    const float into = -glm::dot(motion, out);
+    if (into <= 0.0f) return 0.0f;                        // pushed from behind or the side: carried along
+    const float most = wall_turn_rate * dt;
+    if (into > kHeadOn) {
+        // Square on: only the player's steering says which way to go.
+        if (steer_ == 0.0f) return 0.0f;
+        const float way = (steer_ > 0.0f ? 1.0f : -1.0f) * (throttle > 0.0f ? 1.0f : -1.0f);
+        return way * most;
     }
+    // Turn the way of travel toward the wall's face, on the side it already leans to.
+    const engine::Vec3 along = motion - glm::dot(motion, out) * out;
+    const float turn = std::remainder(heading_of(along) - heading_of(motion), 360.0f);
+    return std::clamp(turn, -most, most);
+}
+
+void CarController::fixed_update() {
+    engine::Rigidbody* b = body.try_get();
+    if ((!driven && !hold_when_idle) || !b || b->freeze_all) {
+        gave_ = false;
+        return;
+    }
+    const float dt = engine().time().delta_time();
+    const Command c = read_input();
+
+    steer_ = c.ramp_steer ? toward(steer_, c.steer_target, VehicleInput::kSteerStep) : c.steer_target;
+    steer_ = std::clamp(steer_, -1.0f, 1.0f);
+
+    engine::GameObject& self = game_object();
+    const float v = next_speed(glm::dot(b->velocity, self.forward()), c, dt);
+
+    float yaw = 0.0f;
+    if (v != 0.0f && steer_ != 0.0f) yaw = (v > 0.0f ? 1.0f : -1.0f) * steer_ * full_lock_turn_rate(v) * dt;
+    if (driven) yaw += turn_off_walls(b->velocity, c.throttle, dt);
+    if (yaw != 0.0f) self.rotate(engine::Vec3(0.0f, yaw, 0.0f));
+
     const float vertical = b->velocity.y;
     b->velocity = self.forward() * v;
+    given_ = b->velocity;
+    gave_ = true;
     b->velocity.y = vertical;
 }
 

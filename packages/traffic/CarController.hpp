@@ -14,9 +14,20 @@ namespace pkg {
 //   simple mode: the "Vertical" and "Horizontal" axes, the "Jump" button as
 //     the brake and the left shift key as the boost.
 // The car rolls on perfect grip: its speed along its own forward axis grows
-// with the throttle (less as it nears top speed), its heading turns like a
-// car's on a wheelbase, and whatever a collision takes from its velocity is
-// gone from its speed, so a car against a wall stands still.
+// with the throttle (less as it nears top speed) and whatever a collision
+// takes from its velocity is gone from its speed.
+//
+// Turning: at a crawl the tightest circle bounds the turn (a wheelbase and a
+// steering lock, as on a real car); above that a turn rate that falls with
+// speed does, from `turn_rate` at a standstill to `turn_rate_at_speed` at
+// `fade_speed` and beyond. A keyboard steers at full lock at once, so a rate
+// that kept growing with speed would spin a fast car on a tap.
+//
+// Walls: a vehicle pushed back by something solid while it drives into it at
+// an angle turns along it at `wall_turn_rate` and slides on, rather than
+// staying pinned with its nose on a corner, where no speed is left to steer
+// with. Head-on it stands still, unless the player steers: then it turns the
+// way it is steered, so it can always be worked off a wall.
 //
 // A car nobody drives is left to others (traffic steering writes its body
 // itself), unless `hold_when_idle` is set: then it brakes to a stop, as a
@@ -38,12 +49,18 @@ public:
     float boost = 1.35f;               // shift: acceleration and top speed times this
     float wheelbase = 2.6f;            // m
     float max_steer_angle = 20.0f;     // degrees: a turning circle of about 7 m radius
+    float turn_rate = 90.0f;           // degrees per second at full lock, slow
+    float turn_rate_at_speed = 25.0f;  // degrees per second at full lock, at fade_speed and above
+    float fade_speed = 42.0f;          // m/s
+    float wall_turn_rate = 90.0f;      // degrees per second, along a wall it drives into
 
     // The steering value in use, -1..1, and the speed along the forward axis.
     float steer() const { return steer_; }
     float speed() const;
     // Radius of the tightest turn, in metres.
     float turning_radius() const;
+    // How fast full lock turns the vehicle at `speed` (m/s, either way), in degrees per second.
+    float full_lock_turn_rate(float speed) const;
 
     void fixed_update() override;
 
@@ -56,10 +73,19 @@ private:
         bool boost = false;
     };
     Command read_input() const;
+    float next_speed(float v, const Command& c, float dt) const;
+    // Degrees to turn this step off whatever pushed the body back since the last one.
+    float turn_off_walls(const engine::Vec3& velocity, float throttle, float dt) const;
+
     float steer_ = 0.0f;
+    // The horizontal velocity this behaviour gave the body on its last step;
+    // what the physics step took from it since is what something solid pushed back.
+    engine::Vec3 given_{0.0f};
+    bool gave_ = false;
 };
 
-// A bike rides like a car with its own tuning.
+// A bike rides like a car with its own tuning: it steers tighter at a crawl
+// and leans into a turn quicker, and its turn rate falls faster with speed.
 class BikeController : public CarController {
 public:
     BikeController() {
@@ -67,7 +93,11 @@ public:
         max_speed = 38.0f;
         acceleration = 9.0f;
         wheelbase = 1.4f;
-        max_steer_angle = 15.0f;
+        max_steer_angle = 35.0f;
+        turn_rate = 85.0f;
+        turn_rate_at_speed = 30.0f;
+        fade_speed = 20.0f;
+        wall_turn_rate = 120.0f;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "engine/Render.hpp"
 #include "packages/character/PlayerCharacter.hpp"
 #include "packages/traffic/CarController.hpp"
+#include "packages/vehicles/ExitSpot.hpp"
 #include "packages/vehicles/VehicleCamera.hpp"
 #include "packages/vehicles/VehicleInput.hpp"
 
@@ -135,21 +136,7 @@ void VehicleEntry::leave() {
     if (auto* drive = drive_.try_get()) drive->driven = false;
     drive_ = nullptr;
     seated_ = nullptr;
-    if (v) {
-        // Beside the driver's door, on the ground the vehicle stands on.
-        float half_width = 1.0f, half_height = 0.75f;
-        if (auto* box = v->get_component<engine::BoxCollider>()) {
-            half_width = box->size.get().x * 0.5f;
-            half_height = box->size.get().y * 0.5f - box->center.get().y;
-        }
-        engine::Vec3 spot = v->transform_point(engine::Vec3(-(half_width + exit_gap), 0.0f, 0.0f));
-        spot.y = v->position().y - half_height;
-        engine::Vec3 fwd = v->forward();
-        fwd.y = 0.0f;
-        engine::GameObject& self = game_object();
-        self.set_position(spot);
-        if (glm::length(fwd) > 1e-4f) self.look_at(spot + glm::normalize(fwd));
-    }
+    if (v) place_beside(*v);
     hide(false);
     if (auto* cam = vehicle_camera.try_get()) {
         cam->target = nullptr;
@@ -157,6 +144,24 @@ void VehicleEntry::leave() {
     }
     show(on_foot_camera, true);
     show(driving_controls, false);
+}
+
+void VehicleEntry::place_beside(engine::GameObject& v) {
+    // The driver's door is on the left, on the ground the vehicle stands on.
+    engine::Vec3 half(1.0f, 0.75f, 2.25f), offset(0.0f);
+    if (auto* box = v.get_component<engine::BoxCollider>()) {
+        half = box->size.get() * 0.5f;
+        offset = box->center;
+    }
+    const engine::Vec3 door = offset + engine::Vec3(-(half.x + exit_gap), -half.y, 0.0f);
+    // Walled in on every side, the player climbs out onto the roof rather than into a wall.
+    const engine::Vec3 roof = v.transform_point(offset + engine::Vec3(0.0f, half.y, 0.0f));
+    const engine::Vec3 spot = free_exit_spot(v, game_object(), door).value_or(roof);
+    engine::Vec3 fwd = v.forward();
+    fwd.y = 0.0f;
+    engine::GameObject& self = game_object();
+    self.set_position(spot);
+    if (glm::length(fwd) > 1e-4f) self.look_at(spot + glm::normalize(fwd));
 }
 
 void VehicleEntry::carry() {

@@ -66,6 +66,8 @@ private:
     void key_request();
     void board(engine::GameObject& volume);
     void leave();
+    // Puts the player down beside `vehicle` on free ground (see free_exit_spot), facing its way.
+    void place_beside(engine::GameObject& vehicle);
     void carry();
     void hide(bool hidden);
     void close_lock();

@@ -16,6 +16,7 @@
 #include "game/core/Tank.hpp"
 #include "game/frontend/SpriteHandler.hpp"
 #include "packages/helicopter/HelicopterController.hpp"
+#include "packages/touch/HeldByButton.hpp"
 #include "packages/touch/TouchButton.hpp"
 #include "packages/traffic/CarController.hpp"
 #include "packages/vehicles/VehicleCamera.hpp"
@@ -67,6 +68,16 @@ private:
 
 }  // namespace
 
+Vec3 get_in_area(Vec3 body) {
+    // Wide at the sides, where the doors are and where a player walks past;
+    // shorter at the ends, so cars parked nose to tail keep areas of their own.
+    constexpr float kBesideSides = 2.0f;
+    constexpr float kBeyondEnds = 1.0f;
+    // Tall enough for a standing player's whole height from the ground up.
+    constexpr float kAboveAndBelow = 1.0f;
+    return body + Vec3(2.0f * kBesideSides, 2.0f * kAboveAndBelow, 2.0f * kBeyondEnds);
+}
+
 GameObject& handle_volume(Engine& e, GameObject& vehicle, const char* name, const char* tag, Vec3 size) {
     GameObject& handle = e.create(name, &vehicle);
     handle.set_tag(tag);
@@ -87,12 +98,13 @@ GameObject& player_vehicle(Engine& e, const char* name, Vec3 at, float heading, 
     v.set_euler_angles(Vec3(0.0f, heading, 0.0f));
     auto& body = v.add_component<engine::Rigidbody>();
     body.mass = bike ? 200.0f : 1200.0f;
-    v.add_component<engine::BoxCollider>().size = bike ? Vec3(0.8f, 1.2f, 2.0f) : Vec3(2.0f, 1.5f, 4.5f);
+    const Vec3 size = bike ? Vec3(0.8f, 1.2f, 2.0f) : Vec3(2.0f, 1.5f, 4.5f);
+    v.add_component<engine::BoxCollider>().size = size;
     v.add_component<engine::Renderer>();
     pkg::CarController& drive = bike ? v.add_component<pkg::BikeController>() : v.add_component<pkg::CarController>();
     drive.body = &body;
     drive.hold_when_idle = true;
-    handle_volume(e, v, "HandleTrigger", "HandleTrigger", Vec3(4.0f, 2.0f, 6.0f));
+    handle_volume(e, v, "HandleTrigger", "HandleTrigger", get_in_area(size));
     return v;
 }
 
@@ -118,7 +130,8 @@ GameObject& tank(Engine& e, Vec3 at, game::GameManager& gm, GameObject*& handle)
     t.set_position(at);
     auto& body = t.add_component<engine::Rigidbody>();
     body.mass = 30000.0f;
-    t.add_component<engine::BoxCollider>().size = Vec3(4.0f, 2.5f, 7.0f);
+    const Vec3 size(4.0f, 2.5f, 7.0f);
+    t.add_component<engine::BoxCollider>().size = size;
     t.add_component<engine::Renderer>();
     auto& drive = t.add_component<pkg::CarController>();
     drive.kind = pkg::CarController::Kind::Tank;
@@ -129,8 +142,12 @@ GameObject& tank(Engine& e, Vec3 at, game::GameManager& gm, GameObject*& handle)
     drive.wheelbase = 3.5f;
     drive.max_steer_angle = 30.0f;
     drive.boost = 1.0f;
+    // Tracks turn it on the spot's edge at a crawl, and slowly once it rolls.
+    drive.turn_rate = 60.0f;
+    drive.turn_rate_at_speed = 35.0f;
+    drive.fade_speed = drive.max_speed;
 
-    handle = &handle_volume(e, t, "TankHandleTrigger", "RewardedLock", Vec3(6.0f, 3.0f, 9.0f));
+    handle = &handle_volume(e, t, "TankHandleTrigger", "RewardedLock", get_in_area(size));
     auto& lock = handle->add_component<game::SpriteHandler>();
     lock.name = std::string(game::Keys::rewardtank);
     lock.sprite = {"unlock_tank"};
@@ -180,6 +197,8 @@ void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, game::Gam
     const engine::Ref<GameControl> control(&gc);
     GameObject& shoot = hold_control(e, pad, "TankFire", [control] { control->OnPointerDown(); },
                                      [control] { control->OnPointerUp(); });
+    // At a keyboard the mouse's "Fire" holds it, as a finger would on a phone.
+    shoot.add_component<pkg::HeldByButton>().button = "Fire";
     shoot.set_active(false);
     gc.ShootBtn = &shoot;
     control_button(e, pad, "CameraButton", gc, [](GameControl& c) { c.CameraSwitch(); });
@@ -226,7 +245,8 @@ pkg::VehicleCamera& chase_camera(Engine& e) {
 
 // The helicopter's own volume: standing in it makes the get-in button mean the helicopter.
 void helicopter_seat(Engine& e, pkg::HelicopterController& heli) {
-    GameObject& seat = handle_volume(e, heli.game_object(), "SitHelicopter", "HandleTrigger", Vec3(8.0f, 4.0f, 12.0f));
+    const auto& body = engine::require(heli.game_object().get_component<engine::BoxCollider>(), "helicopter's BoxCollider");
+    GameObject& seat = handle_volume(e, heli.game_object(), "SitHelicopter", "HandleTrigger", get_in_area(body.size));
     seat.add_component<game::SitHelicopter>().Helicopter = &heli;
 }
 

@@ -20,6 +20,10 @@ class VehicleCamera;
 
 namespace scenes {
 
+// The size of a vehicle's get-in area for a body of size `body`: about 2 m
+// beyond either side, so the prompt shows as soon as a player stands beside it.
+engine::Vec3 get_in_area(engine::Vec3 body);
+
 // The volume around a vehicle where the player can get in; its tag says
 // whether it is open ("HandleTrigger") or needs an unlock ("RewardedLock").
 engine::GameObject& handle_volume(engine::Engine& e, engine::GameObject& vehicle, const char* name, const char* tag,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Engine.hpp"
 #include "engine/Input.hpp"
@@ -115,22 +117,30 @@ TEST_F(CarPhysics, FullThrottleForFiveSecondsCoversABelievableDistance) {
     }
 }
 
-TEST_F(CarPhysics, FullLockDrivesACircleOfFiveToTenMetres) {
-    Track t;
-    t.w->input().set_axis("Vertical", 0.4f);
-    t.w.run_for(3.0);
-    t.w->input().set_axis("Horizontal", 1.0f);
-    t.w.run_for(2.0);
-    float min_x = 1e9f, max_x = -1e9f;
-    for (int i = 0; i < 600; ++i) {
-        t.w.step();
-        min_x = std::min(min_x, t.car->position().x);
-        max_x = std::max(max_x, t.car->position().x);
-    }
-    const float radius = (max_x - min_x) * 0.5f;
-    EXPECT_GT(radius, 5.0f);
-    EXPECT_LT(radius, 10.0f);
-    EXPECT_NEAR(radius, t.drive->turning_radius(), 0.5f);
+// At town speed a car turns on its tightest circle; faster, the turn rate
+// falls, so the circle widens but the car still turns.
+TEST_F(CarPhysics, FullLockDrivesASevenMetreCircleAtTownSpeedAndAWiderOneFast) {
+    auto circle_at = [](float kmh) {
+        Track t;
+        t.w->input().set_axis("Horizontal", 1.0f);
+        float min_x = 1e9f, max_x = -1e9f;
+        for (int i = 0; i < 60 * 40; ++i) {
+            // A foot on the pedal holding the speed, as a driver would.
+            t.w->input().set_axis("Vertical", t.drive->speed() < kmh / 3.6f ? 1.0f : 0.0f);
+            t.w.step();
+            if (i < 60 * 20) continue;  // up to speed first
+            min_x = std::min(min_x, t.car->position().x);
+            max_x = std::max(max_x, t.car->position().x);
+        }
+        return std::make_pair((max_x - min_x) * 0.5f, t.drive->turning_radius());
+    };
+    const auto [town, tightest] = circle_at(20.0f);
+    EXPECT_NEAR(town, tightest, 0.5f);
+    EXPECT_GT(town, 6.0f);
+    EXPECT_LT(town, 8.0f);
+    const float fast = circle_at(100.0f).first;
+    EXPECT_GT(fast, 2.0f * town) << "a fast car does not spin on full lock";
+    EXPECT_LT(fast, 60.0f) << "but still turns";
 }
 
 TEST_F(CarPhysics, ACarDrivenIntoAWallStopsThere) {
@@ -141,6 +151,43 @@ TEST_F(CarPhysics, ACarDrivenIntoAWallStopsThere) {
     EXPECT_NEAR(t.drive->speed(), 0.0f, 0.5f);
     EXPECT_LT(t.car->position().z, 59.0f - 2.25f + 0.2f) << "in front of the wall, not through it";
     EXPECT_GT(t.car->position().z, 50.0f);
+}
+
+// Against a wall with the pedal down: at an angle the vehicle turns along the
+// wall and drives on; square on it stands, until the player steers off.
+TEST_F(CarPhysics, AWallAtAnAngleTurnsTheVehicleAlongItAndSteeringWorksItOffSquareOn) {
+    struct Case {
+        bool bike;
+        float heading;  // degrees off square on
+        float steer;    // held once against the wall
+        bool gets_away;
+    };
+    const Case cases[] = {
+        {false, 25.0f, 0.0f, true}, {true, 25.0f, 0.0f, true}, {false, 0.0f, 1.0f, true},
+        {true, 0.0f, -1.0f, true},  {false, 0.0f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.bike ? "bike" : "car") << " at " << c.heading << " steering " << c.steer);
+        Track t(c.bike);
+        t.wall->set_position({0, 5, 30});
+        t.wall->get_component<engine::BoxCollider>()->size = engine::Vec3(400, 10, 2);
+        t.car->set_euler_angles({0, c.heading, 0});
+        t.w->input().set_axis("Vertical", 1.0f);
+        t.w.run_for(3.0);  // into the wall at about 60 km/h
+        ASSERT_LT(t.car->position().z, 29.0f) << "stopped by the wall, not through it";
+        t.w->input().set_axis("Horizontal", c.steer);
+        const Vec3 at = t.car->position();
+        t.w.run_for(3.0);
+        const float along = std::abs(t.car->position().x - at.x);
+        EXPECT_LT(t.car->position().z, 29.0f);
+        if (c.gets_away) {
+            EXPECT_GT(along, 8.0f) << "drives on along the wall";
+            EXPECT_GT(std::abs(t.drive->speed()), 3.0f);
+        } else {
+            EXPECT_LT(along, 0.5f) << "square on with no steering it stands";
+            EXPECT_NEAR(t.drive->speed(), 0.0f, 0.5f);
+        }
+    }
 }
 
 TEST_F(CarPhysics, ALeftCarBrakesToAStandWhenHeldIdleAndIsLeftAloneOtherwise) {
