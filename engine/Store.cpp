@@ -37,6 +37,9 @@ constexpr const char* upsert_sql = "INSERT OR REPLACE INTO entries (key, kind, v
 // enough that a stuck lock costs a hitch rather than a frozen game, with room
 // for a machine under heavy load.
 constexpr int busy_timeout_ms = 1000;
+// A retry while play goes on must not hold a frame up: a lock still held is
+// simply tried again later.
+constexpr int retry_busy_timeout_ms = 20;
 
 // Owns a one-shot statement used while opening; the write statement is kept
 // separately for the store's life.
@@ -232,7 +235,8 @@ void Store::defer_writing(const std::string& why) {
     }
     if (loaded != OpenResult::Ok) values_.clear();
     writing_deferred_ = true;
-    next_write_attempt_ = std::chrono::steady_clock::now() + write_retry_interval;
+    retry_interval_ = first_retry_interval;
+    next_write_attempt_ = std::chrono::steady_clock::now() + retry_interval_;
     const std::string name = file_.string();
     if (!path_taken(file_))
         error("store: cannot create " + name + " now (" + why + "); playing on from memory, and saving once it can");
@@ -247,12 +251,18 @@ void Store::defer_writing(const std::string& why) {
 bool Store::retry_writing(bool now) {
     const auto clock_now = std::chrono::steady_clock::now();
     if (!now && clock_now < next_write_attempt_) return false;
-    next_write_attempt_ = clock_now + write_retry_interval;
+    // Each failed try waits twice as long for the next, so a disk that stays
+    // full costs a few checks an hour, not one a second.
+    next_write_attempt_ = clock_now + retry_interval_;
+    retry_interval_ = std::min<std::chrono::steady_clock::duration>(retry_interval_ * 2, longest_retry_interval);
     // Opening reloads the values from the file; what changed in memory meanwhile goes back on top.
     ValueTable kept = values_;
     std::string reason;
     // The lock is shared by now, so nothing is judged alone: the file is never moved from here.
+    busy_ms_ = retry_busy_timeout_ms;
     const OpenResult result = open_existing(false, reason);
+    busy_ms_ = busy_timeout_ms;
+    if (db_) sqlite3_busy_timeout(db_, busy_ms_);
     if (result != OpenResult::Ok) {
         close_database(true);
         values_ = std::move(kept);
@@ -365,7 +375,7 @@ Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::str
     }
     if (rc != SQLITE_OK) return fail(rc, "open failed");
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, busy_timeout_ms);
+    sqlite3_busy_timeout(db_, busy_ms_);
     // SQLite quietly falls back to read-only when it cannot write the file.
     if (!read_only && sqlite3_db_readonly(db_, "main") == 1) {
         reason = "the file is read-only";

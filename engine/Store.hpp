@@ -200,7 +200,7 @@ private:
                         bool file_alone = false);
     // Loads what the file holds, read-only, and plays on from memory until it can be written.
     void defer_writing(const std::string& why);
-    // Tries writing the file again (at most once a write_retry_interval unless `now`); true once it works.
+    // Tries writing the file again (unless `now`, not before next_write_attempt_); true once it works.
     bool retry_writing(bool now);
     // `refused`: the file is being turned down, so closing must not fold its log into it.
     void close_database(bool refused = false);
@@ -226,7 +226,10 @@ private:
     // once it can be, tried again as the game sets values.
     bool writing_deferred_ = false;
     std::chrono::steady_clock::time_point next_write_attempt_{};
-    static constexpr std::chrono::seconds write_retry_interval{1};
+    static constexpr std::chrono::seconds first_retry_interval{1};
+    static constexpr std::chrono::seconds longest_retry_interval{60};
+    std::chrono::steady_clock::duration retry_interval_ = first_retry_interval;
+    int busy_ms_ = 1000;  // how long SQLite waits out another connection's lock
     std::size_t failures_since_logged_ = 0;
 
     sqlite3* db_ = nullptr;

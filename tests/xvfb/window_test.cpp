@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "desktop/Layout.hpp"
 #include "desktop/Palette.hpp"
@@ -217,6 +218,37 @@ TEST(Window, ARecordedWindowRunReplaysHeadlessToTheSameDigest) {
     const std::string idle_digest = digest_in(read_file(idle / "out.txt"));
     EXPECT_EQ(idle_digest.size(), 16u);
     EXPECT_NE(idle_digest, digest);
+}
+
+// SIGHUP (the terminal closed) and SIGQUIT close the window as closing it
+// does: the frame under way ends, the recording is whole and replays, the
+// log says where play stopped, and the exit code tells which signal it was.
+TEST(Window, HangUpAndQuitSignalsCloseTheWindowCleanly) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    for (const auto& [name, number] : {std::pair<const char*, int>{"HUP", 1}, {"QUIT", 3}}) {
+        SCOPED_TRACE(name);
+        ScratchDir live;
+        ScratchDir replay;
+        const auto recording = live / "run.rec";
+        const int rc = run_command(
+            "(" + game_command(live, "--window 1280x720 --seconds 60 --seed 4 --digest --record " + recording.string() +
+                                         " >" + (live / "out.txt").string()) +
+            ") & game=$!; timeout 20 xdotool search --sync --onlyvisible --name 'Brisko City' >/dev/null; sleep 1; "
+            // The game itself, whether the shell ran it as a child or in its own place.
+            "kill -" + name + " $(pgrep -P $game -f brisko-city || echo $game); wait $game");
+        const std::string log = read_file(live / "log.txt");
+        EXPECT_EQ(rc, 128 + number) << log;
+        const auto last = log.rfind("Brisko City: stopped after ");
+        ASSERT_NE(last, std::string::npos) << log;
+        EXPECT_EQ(log.find('\n', last), log.size() - 1) << log.substr(last);
+        const std::string digest = digest_in(read_file(live / "out.txt"));
+        ASSERT_EQ(digest.size(), 16u) << read_file(live / "out.txt");
+        ASSERT_EQ(run_command(game_command(replay, "--headless --seed 4 --digest --script " + recording.string() +
+                                                       " >" + (replay / "out.txt").string())),
+                  0)
+            << read_file(replay / "log.txt");
+        EXPECT_EQ(digest_in(read_file(replay / "out.txt")), digest);
+    }
 }
 
 }  // namespace
