@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -51,8 +52,16 @@ public:
     // How loud a world source is at `distance` from the ear.
     static float attenuation(const AudioSource& source, float distance);
 
+    // At most this many sources are mixed in a frame, the loudest.
+    static constexpr std::size_t kMostHeard = 32;
+    static constexpr float kInaudible = 1.0f / 32768.0f;
+
 private:
-    void mix_source(AudioSource& s, const Frame& frame, std::size_t n);
+    struct Heard {
+        float gain;
+        std::uint32_t index;
+    };
+    void mix_source(AudioSource& s, float gain, std::size_t n);
 
     std::vector<AudioSource*> sources_;
     std::vector<std::pair<int, Output>> outputs_;
@@ -61,6 +70,7 @@ private:
     double time_ = 0.0;
     long long produced_ = 0;
     std::vector<float> block_;
+    std::vector<Heard> heard_;  // this frame's playing sources, kept to allocate nothing per frame
 };
 
 }  // namespace engine
