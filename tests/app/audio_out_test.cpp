@@ -177,6 +177,53 @@ TEST_F(Heard, TheMenuMusicPlaysOnArrivalAndStopsOnStoped) {
     for (std::size_t i = static_cast<std::size_t>(stopped) + 1; i < rms.size(); ++i) ASSERT_EQ(rms[i], 0.0) << i;
 }
 
+TEST_F(Heard, TheMusicSliderScalesTheMusicAsItMoves) {
+    // The same visit twice: once left alone, once with the slider moved to a
+    // quarter and then to nothing.
+    auto visit = [](World& world, bool move) {
+        world.store().set_int(game::Keys::GameFirstPlay, 1);
+        world.store().set_float(GameVolume, 1.0f);
+        world.load("Menu");
+        ASSERT_TRUE(testing_support::press_button(world.engine(), "Canvas/MainMenu/Settings"));
+        world.run_for(1.0);
+        if (move) {
+            ASSERT_TRUE(testing_support::drag_slider(world.engine(), "Canvas/Settings/Music", 0.25f));
+        }
+        world.run_for(1.0);
+        if (move) {
+            ASSERT_TRUE(testing_support::drag_slider(world.engine(), "Canvas/Settings/Music", 0.0f));
+        }
+        world.run_for(0.5);
+    };
+    World alone;
+    std::string error;
+    auto alone_file = app::AudioFile::create(dir / "alone.wav", error);
+    ASSERT_TRUE(alone_file) << error;
+    alone_file->record(alone->mixer());
+    visit(alone, false);
+    ASSERT_TRUE(alone_file->finish(error)) << error;
+    std::vector<float> full;
+    int rate = 0;
+    ASSERT_TRUE(app::read_audio_file(dir / "alone.wav", full, rate));
+
+    visit(w, true);
+    EXPECT_EQ(w.store().get_float(game::Keys::Music), 0.0f);
+    std::string closing;
+    ASSERT_TRUE(file->finish(closing)) << closing;
+    std::vector<float> moved;
+    ASSERT_TRUE(app::read_audio_file(dir / "run.wav", moved, rate));
+    ASSERT_EQ(moved.size(), full.size());
+    const std::size_t second = engine::Mixer::kSampleRate;
+    for (std::size_t i = 0; i < second; ++i) ASSERT_EQ(moved[i], full[i]) << i;
+    double heard = 0.0;
+    for (std::size_t i = second + kFrame; i < 2 * second; ++i) {
+        ASSERT_NEAR(moved[i], full[i] * 0.25f, 1e-4f) << i;
+        heard += std::fabs(full[i]);
+    }
+    EXPECT_GT(heard, 0.0);
+    for (std::size_t i = 2 * second + kFrame; i < moved.size(); ++i) ASSERT_EQ(moved[i], 0.0f) << i;
+}
+
 // The game binary: the same seed and script give the same file, byte for byte.
 TEST(AudioOut, TheSameSeedAndScriptGiveTheSameFile) {
     testing_support::ScratchDir dir;
