@@ -8,6 +8,8 @@ namespace engine {
 namespace {
 
 float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN reads as 0
+// A source's own volume may be above 1 (a loud sound made quiet), never negative or endless.
+float level(float v) { return v > 0.0f && std::isfinite(v) ? v : 0.0f; }
 
 std::size_t length_in_samples(const AudioClip& clip) {
     if (clip.samples) return clip.samples->size();
@@ -101,11 +103,12 @@ void Mixer::mix(const Frame& frame) {
         if (!s.enabled() || !s.game_object().active_in_hierarchy()) continue;
         if (s.group == AudioGroup::Sound && frame.paused) continue;
         if (!s.playing_ && s.voices_.empty()) continue;
-        float gain = clamp01(frame.volume) * group_volume(s.group) * std::max(s.volume, 0.0f);
+        float gain = clamp01(frame.volume) * group_volume(s.group) * level(s.volume);
         if (s.spatial && s.group == AudioGroup::Sound && frame.ear)
             gain *= attenuation(s, glm::length(s.game_object().position() - *frame.ear));
         // Below the last bit of a 16-bit sample it is not heard: it only moves on.
-        heard_.push_back({gain < kInaudible ? 0.0f : gain, static_cast<std::uint32_t>(i)});
+        // (A distance that is not a number is not heard either.)
+        heard_.push_back({gain >= kInaudible ? gain : 0.0f, static_cast<std::uint32_t>(i)});
     }
     // A busy street has more voices than an ear picks out: the loudest are
     // mixed and the rest move on unheard, so a crowd costs no more than a few.
@@ -127,7 +130,7 @@ void Mixer::mix_source(AudioSource& s, float gain, std::size_t n) {
     // A source given no clip has nothing to end: it stays playing until stopped.
     if (s.playing_ && s.clip && !play(*s.clip, s.head_, step, gain, s.loop, out, n)) s.playing_ = false;
     std::erase_if(s.voices_, [&](AudioSource::Voice& v) {
-        return !play(*v.clip, v.head, step, gain * std::max(v.volume, 0.0f), false, out, n);
+        return !play(*v.clip, v.head, step, gain * level(v.volume), false, out, n);
     });
 }
 

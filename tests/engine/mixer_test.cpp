@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -147,6 +148,27 @@ TEST(Mixer, VolumesScaleLinearly) {
         EXPECT_NEAR(h.peak(), 0.8f * c.source * c.listener * c.group, 1e-6f)
             << c.source << " " << c.listener << " " << c.group;
     }
+}
+
+TEST(Mixer, SettingsThatAreNotNumbersGiveSilenceOrTheUsualNotNoise) {
+    const float nan = std::nanf("");
+    Heard h;
+    h.w.build([](Engine& e) { e.create("Camera").add_component<engine::Camera>(); });
+    AudioSource& quiet = h.source("NoVolume", Vec3(1.0f, 0.0f, 0.0f));
+    quiet.volume = nan;
+    AudioSource& lost = h.source("NoDistance", Vec3(1.0f, 0.0f, 0.0f));
+    lost.min_distance = nan;
+    AudioSource& endless = h.source("Endless", Vec3(1.0f, 0.0f, 0.0f));
+    endless.volume = std::numeric_limits<float>::infinity();
+    AudioSource& odd = h.source("NoPitch", Vec3(1.0f, 0.0f, 0.0f));
+    odd.pitch = nan;
+    for (AudioSource* s : {&quiet, &lost, &endless, &odd}) {
+        s->clip = steady(1.0f, 0.5f);
+        s->play();
+    }
+    h.w.step(3);
+    for (float v : h.samples) ASSERT_TRUE(v == 0.0f || v == 0.5f) << v;
+    EXPECT_GT(h.sounding(), 0u) << "the source with no pitch plays at its usual one";
 }
 
 TEST(Mixer, AWorldSourceFadesWithDistanceFromTheListenerAndMusicDoesNot) {
