@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "packages/traffic/CarController.hpp"
+
 namespace pkg {
 
+bool CarComponents::engine_running() const {
+    if (!driven_by.raw()) return true;
+    const CarController* c = driven_by.try_get();
+    return c && c->driven;
+}
+
 void CarComponents::on_enable() {
-    if (auto* s = engine_sound.try_get()) {
+    if (auto* s = engine_sound.try_get(); s && engine_running()) {
         s->loop = true;
         s->play();
     }
@@ -27,8 +35,17 @@ float CarComponents::engine_pitch(float speed) {
 
 void CarComponents::update() {
     auto* s = engine_sound.try_get();
-    const auto* b = body.try_get();
-    if (s && b) s->pitch = engine_pitch(glm::length(b->velocity));
+    if (!s) return;
+    if (driven_by.raw()) {
+        const bool running = engine_running();
+        if (running && !s->is_playing()) {
+            s->loop = true;
+            s->play();
+        } else if (!running && s->is_playing()) {
+            s->stop();
+        }
+    }
+    if (const auto* b = body.try_get()) s->pitch = engine_pitch(glm::length(b->velocity));
 }
 
 }  // namespace pkg

@@ -159,4 +159,27 @@ TEST(CarComponents, TheEngineNoteRisesWithSpeed) {
     EXPECT_EQ(pkg::CarComponents::engine_pitch(100.0f), 2.0f) << "no higher than an octave up";
 }
 
+TEST(CarComponents, APlayersCarRunsItsEngineOnlyWhileDriven) {
+    World w;
+    engine::AudioSource* sound = nullptr;
+    pkg::CarController* drive = nullptr;
+    w.build([&](Engine& e) {
+        auto& car = e.create("Car");
+        sound = &car.add_component<engine::AudioSource>();
+        drive = &car.add_component<pkg::CarController>();
+        auto& parts = car.add_component<pkg::CarComponents>();
+        parts.engine_sound = *sound;
+        parts.driven_by = *drive;
+    });
+    w.step();
+    EXPECT_FALSE(sound->is_playing()) << "parked";
+    drive->driven = true;
+    w.step();
+    EXPECT_TRUE(sound->is_playing());
+    EXPECT_TRUE(sound->loop);
+    drive->driven = false;
+    w.step();
+    EXPECT_FALSE(sound->is_playing()) << "left";
+}
+
 }  // namespace
