@@ -81,8 +81,9 @@ std::vector<float> rumble(float seconds, float level, std::uint32_t seed) {
         low1 += 0.02f * (noise.next() - low1);
         low2 += 0.02f * (low1 - low2);
         const double onset = std::min(1.0, t / 0.01);
+        const double release = std::min(1.0, (static_cast<double>(seconds) - t) / 0.15);  // no click at the end
         const double tone = 0.05 * std::sin(kTau * 45.0 * t);
-        s[i] = static_cast<float>((low2 + tone) * onset * std::exp(-1.6 * t));
+        s[i] = static_cast<float>((low2 + tone) * onset * release * std::exp(-1.6 * t));
     }
     normalise(s, level);
     return s;

@@ -37,6 +37,7 @@ const std::vector<Recipe>& recipes() {
         {"RocketLauncher_reload", [] { return synth::clicks(2, 2.7f, 3.0f, 0.45f); }},
         {"LaserGun_reload", [] { return synth::clicks(2, 1.7f, 2.0f, 0.45f); }},
         {"explosion", [] { return synth::rumble(2.5f, 1.0f, 21); }},
+        {"rocket_blast", [] { return synth::rumble(0.9f, 1.0f, 22); }},
         {"car_engine", [] { return synth::hum(60.0f, 1.0f, 0.3f); }},
         {"bike_engine", [] { return synth::hum(96.0f, 1.0f, 0.25f); }},
         {"tank_engine", [] { return synth::hum(40.0f, 1.0f, 0.35f); }},

@@ -70,6 +70,8 @@ Effects effect_templates(Engine& e) {
     auto& blast = e.create_template("RocketExplosion");
     blast.add_component<engine::ParticleSystem>();
     blast.add_component<pkg::Explosion>();
+    // Shorter than the blast lingers, so the bang is not cut off.
+    blast.add_component<engine::AudioSource>().clip = sound("rocket_blast");
     fx.rocket = &e.create_template("Rocket");
     fx.rocket->set_layer(no_rays);
     auto& rocket = fx.rocket->add_component<pkg::Projectile>();
