@@ -122,6 +122,10 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
         ->excludes(script)
         ->excludes(record)
         ->type_name("FILE");
+    auto* audio_out = app.add_option("--audio-out", o.audio_out,
+                                     "write what the run sounds like to FILE as a WAV file (mono, 16-bit, 48 kHz)")
+                          ->check(file)
+                          ->type_name("FILE");
     std::string bot_list = "Bots (--bot NAME):";
     for (const auto& bot : bots::all_bots()) bot_list += "\n  " + bot.name + ": " + bot.about;
     // A bot and a soak choose their own scene, length and input, headless.
@@ -151,7 +155,7 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
                         "play every bot over and over in one process for MINUTES of game time, each from a fresh "
                         "store (under --data-dir, else the temporary directory), and check memory stays flat")
                      ->excludes(bot_option);
-    plays_alone(soak)->excludes("--digest")->type_name("MINUTES");
+    plays_alone(soak)->excludes("--digest")->excludes(audio_out)->type_name("MINUTES");
     app.footer(bot_list);
 
     // CLI11 takes a vector of arguments last first.

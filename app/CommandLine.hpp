@@ -30,6 +30,8 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::filesystem::path screenshot;
+    // Where to write the run's sound as a WAV file; empty: nowhere.
+    std::filesystem::path audio_out;
     std::string bot;
     // Minutes of game time to soak the bots for (app/Soak.hpp); nothing: no soak.
     std::optional<double> soak_minutes;

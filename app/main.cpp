@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/AudioFile.hpp"
 #include "app/CommandLine.hpp"
 #include "app/ScriptRun.hpp"
 #include "app/Signals.hpp"
@@ -96,11 +97,30 @@ int main(int argc, char** argv) {
     const auto dir = options.data_dir.empty() ? engine::Store::default_directory() : options.data_dir;
     if (bot && !fresh_for_a_bot(dir)) return app::kBadCommandLine;
 
+    // Opened before the store too: a sound file that cannot be made stops the run first.
+    std::unique_ptr<app::AudioFile> audio_file;
+    if (!options.audio_out.empty()) {
+        std::string error;
+        audio_file = app::AudioFile::create(options.audio_out, error);
+        if (!audio_file) {
+            std::fprintf(stderr, "brisko-city: %s\n", error.c_str());
+            return app::kBadCommandLine;
+        }
+    }
+    // Closes the sound file: a write that failed fails the run.
+    const auto finish_audio = [&](int rc) {
+        std::string error;
+        if (!audio_file || audio_file->finish(error)) return rc;
+        std::fprintf(stderr, "brisko-city: %s\n", error.c_str());
+        return rc != 0 ? rc : 1;
+    };
+
     engine::Engine engine;
     engine.set_stop_flag(app::catch_stop_signals());
     engine.random().seed(options.seed);
     engine.set_store(std::make_unique<engine::Store>(engine.log(), dir / engine::Store::file_name));
     if (!alone_on_the_store(engine.store())) return app::kBadCommandLine;
+    if (audio_file) audio_file->record(engine.mixer());
     if (bot && bot->earlier_progress) bot->earlier_progress(engine.store());
     if (options.offline) engine.device().reachability = engine::Reachability::NotReachable;
     scenes::configure(engine);
@@ -151,9 +171,9 @@ int main(int argc, char** argv) {
                               " in scene '" + engine.active_scene_name() + "'");
             const bool recorded = !scripted || scripted->finish_recording(stderr);
             if (options.run.digest && *rc == 0) app::print_digest(engine, stdout);
-            if (*rc != 0) return *rc;
-            if (!recorded) return app::kRecordingFailed;
-            return app::stop_signal() ? app::exit_code_for_signal(app::stop_signal()) : 0;
+            if (*rc != 0) return finish_audio(*rc);
+            if (!recorded) return finish_audio(app::kRecordingFailed);
+            return finish_audio(app::stop_signal() ? app::exit_code_for_signal(app::stop_signal()) : 0);
         }
         // The window layer said why in the log.
         if (!options.screenshot.empty()) return 1;
@@ -182,5 +202,5 @@ int main(int argc, char** argv) {
     if (const int signal = app::stop_signal(); signal != 0 && (rc == 0 || !scripted))
         rc = app::exit_code_for_signal(signal);
     if (options.run.digest && (rc == 0 || app::stop_signal() != 0)) app::print_digest(engine, stdout);
-    return rc;
+    return finish_audio(rc);
 }

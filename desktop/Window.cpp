@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/AudioOut.hpp"
 #include "desktop/InputMap.hpp"
 #include "desktop/Layout.hpp"
 #include "desktop/UiView.hpp"
@@ -141,6 +142,9 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
     ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
     ImGui_ImplOpenGL3_Init("#version 130");
     log.info("desktop: window of " + std::to_string(options.width) + "x" + std::to_string(options.height) + " open");
+
+    // After the session, so the device closes before SDL does.
+    AudioOut sound(engine);
 
     engine::InputRecorder* const recorder = options.recorder;
     Layout layout;

@@ -142,7 +142,7 @@ void Engine::draw_texture(float x, float y, float w, float h, std::string textur
 
 // One frame, in this order: input, first-frame hooks, physics steps, per-frame
 // hooks, timed routines and delayed calls, cutscene sequences, what the cameras
-// see, the GUI pass, end of frame (end-of-frame waits, destruction, a requested
+// see, the GUI pass, the frame's sound, end of frame (end-of-frame waits, destruction, a requested
 // scene load).
 void Engine::frame(float dt) {
     if (!(dt >= 0.0f)) dt = 0.0f;  // a clock that steps back (or NaN) stands still
@@ -187,8 +187,33 @@ void Engine::frame(float dt) {
         if (b->live_) guarded("on_gui", b, [b] { b->on_gui(); });
     }
 
+    mix_audio();
+
     end_of_frame();
     if (stop_flag_ && *stop_flag_ != 0) device_.quit_requested = true;
+}
+
+void Engine::mix_audio() {
+    // After every hook, so a sound started in this frame is heard in it.
+    Vec3 ear{0.0f};
+    bool placed = false;
+    if (const GameObject* o = audio_listener_.object.try_get(); o && o->active_in_hierarchy()) {
+        ear = o->position();
+        placed = true;
+    } else {
+        for (const Camera* c : cameras_)
+            if (c->enabled() && c->game_object().active_in_hierarchy()) {
+                ear = c->game_object().position();
+                placed = true;
+                break;
+            }
+    }
+    Mixer::Frame f;
+    f.seconds = time_.unscaled_delta_time();
+    f.volume = audio_listener_.volume;
+    f.ear = placed ? &ear : nullptr;
+    f.paused = time_.time_scale() == 0.0f;
+    mixer_.mix(f);
 }
 
 void Engine::work_out_visibility() {

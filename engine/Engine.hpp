@@ -14,6 +14,7 @@
 #include "engine/Device.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
+#include "engine/Mixer.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Random.hpp"
 #include "engine/Render.hpp"
@@ -62,10 +63,6 @@ struct GuiDraw {
     float x, y, width, height;
 };
 
-struct AudioListener {
-    float volume = 1.0f;  // master volume, 0..1
-};
-
 // The runtime: owns every scene object and the services behaviours use.
 class Engine {
 public:
@@ -86,6 +83,8 @@ public:
     Physics& physics() { return *physics_; }
     Layers& layers() { return layers_; }
     AudioListener& audio_listener() { return audio_listener_; }
+    // Every audio source's sound, mixed once a frame (engine/Mixer.hpp).
+    Mixer& mixer() { return mixer_; }
     // The cutscene sequencer (engine/Sequencer.hpp).
     Sequencer& sequencer();
     // The progress store; an in-memory one until a file store is attached.
@@ -133,7 +132,7 @@ public:
     //   physics steps at the fixed step (physics-step hooks, integrate, contact reports);
     //   per-frame hooks; due routines and delayed calls;
     //   visibility: which renderers a switched-on camera sees, for the next frame's hooks;
-    //   GUI pass; end of frame (end-of-frame waits, destruction, a requested scene load).
+    //   GUI pass; the frame's sound; end of frame (end-of-frame waits, destruction, a requested scene load).
     void frame(float dt);
     // Frames of `dt` until `seconds` of unscaled time have passed: the
     // deterministic mode of tests and headless runs.
@@ -214,6 +213,7 @@ private:
     void end_routine(std::uint32_t slot);
     void run_starts();
     void work_out_visibility();
+    void mix_audio();
     void run_routines_and_invokes();
     void end_of_frame();
     void destroy_now(const std::vector<GameObject*>& doomed);
@@ -231,6 +231,7 @@ private:
     Device device_;
     Layers layers_;
     AudioListener audio_listener_;
+    Mixer mixer_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Sequencer> sequencer_;

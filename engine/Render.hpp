@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.hpp"
 #include "engine/Object.hpp"
 #include "engine/Ui.hpp"
 
@@ -117,44 +118,6 @@ public:
     Vec3 destination{0.0f};
     void stop() { is_stopped = true; }
     void resume() { is_stopped = false; }
-};
-
-struct AudioClip {
-    std::string name;
-    float length = 1.0f;
-    bool operator==(const AudioClip&) const = default;
-};
-
-class AudioSource : public Component {
-public:
-    std::shared_ptr<AudioClip> clip;
-    float volume = 1.0f;
-    bool loop = false;
-    void play() {
-        playing_ = true;
-        ++plays;
-    }
-    // The most recent one-shots are kept for whoever checks what was heard;
-    // older ones drop off so sustained fire does not grow the record.
-    static constexpr std::size_t kOneShotsKept = 64;
-    void play_one_shot(std::shared_ptr<AudioClip> c, float volume_scale = 1.0f) {
-        if (one_shots.size() == kOneShotsKept) one_shots.erase(one_shots.begin());
-        one_shots.push_back({std::move(c), volume_scale});
-        ++one_shot_count;
-    }
-    void stop() { playing_ = false; }
-    bool is_playing() const { return playing_; }
-
-    struct OneShot {
-        std::shared_ptr<AudioClip> clip;
-        float volume;
-    };
-    std::vector<OneShot> one_shots;
-    long long one_shot_count = 0;
-    int plays = 0;
-
-private:
-    bool playing_ = false;
 };
 
 // A view into the scene: the cone of its frame from its object's position

@@ -538,6 +538,11 @@ float Store::get_float(std::string_view key) const {
     return v && v->kind == Kind::Float ? std::bit_cast<float>(v->bits) : 0.0f;
 }
 
+bool Store::has_float(std::string_view key) const {
+    const Value* v = find(key);
+    return v && v->kind == Kind::Float;
+}
+
 std::vector<Store::Entry> Store::entries() const {
     std::vector<Entry> out;
     out.reserve(values_.size());

@@ -55,6 +55,8 @@ public:
     void set_int(std::string_view key, std::int32_t value);
     float get_float(std::string_view key) const;  // absent (or stored as an int) reads 0.0f
     void set_float(std::string_view key, float value);
+    // Whether a float is stored under the key (a setting never made reads as its default, not as 0).
+    bool has_float(std::string_view key) const;
 
     const std::filesystem::path& file() const { return file_; }
     // Whether another copy of the game had the file open when this store opened it.

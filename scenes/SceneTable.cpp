@@ -1,6 +1,7 @@
 #include "scenes/SceneTable.hpp"
 
 #include "engine/Ui.hpp"
+#include "game/frontend/SoundSettings.hpp"
 #include "scenes/gameplay/CombatContent.hpp"
 #include "scenes/boot/BootScene.hpp"
 #include "scenes/gameplay/GameplayScene.hpp"
@@ -23,14 +24,23 @@ void build_no_video(engine::Engine& e, engine::GameObject& root) {
         [popup = engine::Ref<engine::GameObject>(&root)] { popup->engine().destroy(popup.get()); });
 }
 
+// Every scene starts with the stored sound settings in force, before its
+// first frame makes a sound.
+std::function<void(engine::Engine&)> with_sound_settings(std::function<void(engine::Engine&)> build) {
+    return [build = std::move(build)](engine::Engine& e) {
+        game::ApplyStoredSoundSettings(e);
+        build(e);
+    };
+}
+
 }  // namespace
 
 std::vector<engine::SceneEntry> scene_table() {
     // In build order: the first entry is where a launch starts.
     return {
-        {0, "Boot", build_boot},
-        {1, "Menu", build_menu},
-        {2, "Gameplay", [](engine::Engine& e) { build_gameplay_scene(e); }},
+        {0, "Boot", with_sound_settings(build_boot)},
+        {1, "Menu", with_sound_settings(build_menu)},
+        {2, "Gameplay", with_sound_settings([](engine::Engine& e) { build_gameplay_scene(e); })},
     };
 }
 

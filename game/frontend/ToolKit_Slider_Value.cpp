@@ -32,6 +32,9 @@ void ToolKit_Slider_Value::ToolKit_Slider_Value_Change_Value() {
     const float v = toolKit_Slider_Value_Slider->value();
     if (isMusic) engine().store().set_float(Keys::Music, v);
     if (isSound) engine().store().set_float(Keys::Sound, v);
+    // Heard at once, as the master volume is.
+    if (isMusic) engine().mixer().set_group_volume(engine::AudioGroup::Music, v);
+    if (isSound) engine().mixer().set_group_volume(engine::AudioGroup::Sound, v);
     toolKit_Slider_Value_Text->text = general(v);
 }
 

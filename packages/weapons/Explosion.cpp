@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "packages/weapons/DamageReceiver.hpp"
 #include "packages/weapons/Health.hpp"
@@ -13,6 +14,7 @@ namespace pkg {
 
 void Explosion::start() {
     auto& self = game_object();
+    if (auto* bang = self.get_component<engine::AudioSource>()) bang->play();
     const engine::Vec3 centre = self.position();
 
     struct Target {

@@ -12,6 +12,7 @@ namespace pkg {
 // colliders is hit once, by its nearest, and so is a receiver that several
 // hit objects share (a person's limbs).
 // The blast then removes itself after `linger` seconds (its flash and smoke).
+// An audio source on the blast's object is its bang, started with it.
 class Explosion : public engine::Behaviour {
 public:
     float radius = 5.0f;

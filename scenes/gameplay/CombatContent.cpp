@@ -24,6 +24,7 @@
 #include "packages/traffic/TrafficAiVehicle.hpp"
 #include "packages/weapons/Explosion.hpp"
 #include "packages/weapons/Projectile.hpp"
+#include "scenes/Sounds.hpp"
 
 namespace scenes {
 
@@ -32,10 +33,6 @@ namespace {
 using engine::Engine;
 using engine::GameObject;
 using engine::Vec3;
-
-std::shared_ptr<engine::AudioClip> clip(const char* name, float length = 1.0f) {
-    return std::make_shared<engine::AudioClip>(engine::AudioClip{name, length});
-}
 
 // ---------------------------------------------------------------- effects
 
@@ -73,6 +70,8 @@ Effects effect_templates(Engine& e) {
     auto& blast = e.create_template("RocketExplosion");
     blast.add_component<engine::ParticleSystem>();
     blast.add_component<pkg::Explosion>();
+    // Shorter than the blast lingers, so the bang is not cut off.
+    blast.add_component<engine::AudioSource>().clip = sound("rocket_blast");
     fx.rocket = &e.create_template("Rocket");
     fx.rocket->set_layer(no_rays);
     auto& rocket = fx.rocket->add_component<pkg::Projectile>();
@@ -141,9 +140,9 @@ game::Weapon& make_gun(Engine& e, GameObject& player, const GunKind& kind, const
     w.makeBulletHoles = false;  // the city has no bullet-hole pools
     w.showCrosshair = true;
     w.crosshairTexture = std::make_shared<game::Weapon::Texture>(game::Weapon::Texture{"crosshair", 16, 16});
-    w.fireSound = clip((std::string(kind.name) + "_fire").c_str(), 0.3f);
-    w.reloadSound = clip((std::string(kind.name) + "_reload").c_str(), kind.reload);
-    w.dryFireSound = clip("dry_fire", 0.2f);
+    w.fireSound = sound(std::string(kind.name) + "_fire");
+    w.reloadSound = sound(std::string(kind.name) + "_reload");
+    w.dryFireSound = sound("dry_fire");
     if (kind.type == game::WeaponType::Projectile) {
         w.projectile = *fx.rocket;
         w.spitShells = false;
@@ -181,7 +180,7 @@ game::Die& make_person(Engine& e, GameObject& npc, Vec3 at, GameObject* waypoint
     control.character = tps;
     if (waypoint) control.target = *waypoint;
     auto& sound = npc.add_component<engine::AudioSource>();
-    sound.clip = clip("death_scream", 1.2f);
+    sound.clip = scenes::sound("death_scream");
 
     GameObject& mesh = e.create("Body", &npc);
     auto& renderer = mesh.add_component<engine::Renderer>();
@@ -238,9 +237,9 @@ game::Destroy& make_traffic_vehicle(Engine& e, GameObject& v, Vec3 at, float hea
     box.size = bike ? Vec3(0.8f, 1.2f, 2.0f) : Vec3(2.0f, 1.5f, 4.5f);
     auto& renderer = v.add_component<engine::Renderer>();
     auto& engine_sound = v.add_component<engine::AudioSource>();
-    engine_sound.clip = clip(bike ? "bike_engine" : "car_engine", 2.0f);
+    engine_sound.clip = sound(bike ? "bike_engine" : "car_engine");
     auto& blast = v.add_component<engine::AudioSource>();
-    blast.clip = clip("explosion", 2.5f);
+    blast.clip = sound("explosion");
 
     auto& drive = v.add_component<pkg::TrafficAiVehicle>();
     drive.body = body;
@@ -275,6 +274,7 @@ game::Destroy& make_traffic_vehicle(Engine& e, GameObject& v, Vec3 at, float hea
         parts = &car_parts;
     }
     parts->engine_sound = engine_sound;
+    parts->body = body;
     GameObject& light = e.create("Headlights", &v);
     light.set_local_position(Vec3(0.0f, 0.4f, box.size.get().z * 0.5f));
     parts->lights = {engine::Ref<GameObject>(light)};

@@ -18,9 +18,11 @@
 #include "packages/helicopter/HelicopterController.hpp"
 #include "packages/touch/HeldByButton.hpp"
 #include "packages/touch/TouchButton.hpp"
+#include "packages/traffic/CarComponents.hpp"
 #include "packages/traffic/CarController.hpp"
 #include "packages/vehicles/VehicleCamera.hpp"
 #include "packages/vehicles/VehicleInput.hpp"
+#include "scenes/Sounds.hpp"
 #include "scenes/gameplay/SceneWidgets.hpp"
 
 namespace scenes {
@@ -89,6 +91,16 @@ GameObject& handle_volume(Engine& e, GameObject& vehicle, const char* name, cons
     return handle;
 }
 
+// The engine of a vehicle the player drives: it runs while someone is at the wheel.
+void engine_sound(GameObject& v, const char* clip, engine::Rigidbody& body, pkg::CarController& drive) {
+    auto& sound = v.add_component<engine::AudioSource>();
+    sound.clip = scenes::sound(clip);
+    auto& parts = v.add_component<pkg::CarComponents>();
+    parts.engine_sound = sound;
+    parts.body = body;
+    parts.driven_by = drive;
+}
+
 // A vehicle of the player's: a body that stops when the player leaves it,
 // car or bike physics, and the volume where the player gets in.
 GameObject& player_vehicle(Engine& e, const char* name, Vec3 at, float heading, bool bike) {
@@ -104,6 +116,7 @@ GameObject& player_vehicle(Engine& e, const char* name, Vec3 at, float heading, 
     pkg::CarController& drive = bike ? v.add_component<pkg::BikeController>() : v.add_component<pkg::CarController>();
     drive.body = &body;
     drive.hold_when_idle = true;
+    engine_sound(v, bike ? "bike_engine" : "car_engine", body, drive);
     handle_volume(e, v, "HandleTrigger", "HandleTrigger", get_in_area(size));
     return v;
 }
@@ -146,6 +159,7 @@ GameObject& tank(Engine& e, Vec3 at, game::GameManager& gm, GameObject*& handle)
     drive.turn_rate = 60.0f;
     drive.turn_rate_at_speed = 35.0f;
     drive.fade_speed = drive.max_speed;
+    engine_sound(t, "tank_engine", body, drive);
 
     handle = &handle_volume(e, t, "TankHandleTrigger", "RewardedLock", get_in_area(size));
     auto& lock = handle->add_component<game::SpriteHandler>();

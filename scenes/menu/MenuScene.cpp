@@ -12,6 +12,7 @@
 #include "game/frontend/Ondisable.hpp"
 #include "game/frontend/SongsOnOff.hpp"
 #include "game/frontend/ToolKit_Firebase_Events.hpp"
+#include "scenes/Sounds.hpp"
 #include "scenes/UiBuilders.hpp"
 #include "scenes/menu/MenuAds.hpp"
 #include "scenes/menu/MenuLayout.hpp"
@@ -31,9 +32,11 @@ game::SongsOnOff& build_music(engine::Engine& e) {
     GameObject& o = e.create("Music");
     auto& source = o.add_component<engine::AudioSource>();
     source.loop = true;
+    source.group = engine::AudioGroup::Music;
+    source.spatial = false;
     auto& songs = o.add_component<game::SongsOnOff>();
     for (const char* name : {"menu_theme_a", "menu_theme_b", "menu_theme_c"})
-        songs.audioClips.push_back(std::make_shared<engine::AudioClip>(engine::AudioClip{name, 120.0f}));
+        songs.audioClips.push_back(sound(name));
     // Set here as well, so the relay below can start a song before the first frame.
     songs.audioSource = &source;
     auto& relay = o.add_component<game::Ondisable>();

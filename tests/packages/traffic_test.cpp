@@ -135,4 +135,51 @@ TEST(CarComponents, EngineSoundAndLightsRunOnlyWhileSwitchedOn) {
     }
 }
 
+TEST(CarComponents, TheEngineNoteRisesWithSpeed) {
+    World w;
+    engine::AudioSource* sound = nullptr;
+    engine::Rigidbody* body = nullptr;
+    w.build([&](Engine& e) {
+        auto& car = e.create("Car");
+        sound = &car.add_component<engine::AudioSource>();
+        body = &car.add_component<engine::Rigidbody>();
+        body->use_gravity = false;
+        auto& parts = car.add_component<pkg::CarComponents>();
+        parts.engine_sound = *sound;
+        parts.body = *body;
+    });
+    float last = 0.0f;
+    for (float speed : {0.0f, 5.0f, 12.0f, 24.0f}) {
+        body->velocity = {0.0f, 0.0f, speed};
+        w.step();
+        EXPECT_GT(sound->pitch, last) << speed;
+        last = sound->pitch;
+    }
+    EXPECT_EQ(pkg::CarComponents::engine_pitch(0.0f), 1.0f);
+    EXPECT_EQ(pkg::CarComponents::engine_pitch(100.0f), 2.0f) << "no higher than an octave up";
+}
+
+TEST(CarComponents, APlayersCarRunsItsEngineOnlyWhileDriven) {
+    World w;
+    engine::AudioSource* sound = nullptr;
+    pkg::CarController* drive = nullptr;
+    w.build([&](Engine& e) {
+        auto& car = e.create("Car");
+        sound = &car.add_component<engine::AudioSource>();
+        drive = &car.add_component<pkg::CarController>();
+        auto& parts = car.add_component<pkg::CarComponents>();
+        parts.engine_sound = *sound;
+        parts.driven_by = *drive;
+    });
+    w.step();
+    EXPECT_FALSE(sound->is_playing()) << "parked";
+    drive->driven = true;
+    w.step();
+    EXPECT_TRUE(sound->is_playing());
+    EXPECT_TRUE(sound->loop);
+    drive->driven = false;
+    w.step();
+    EXPECT_FALSE(sound->is_playing()) << "left";
+}
+
 }  // namespace

@@ -161,6 +161,7 @@ TEST(Explosion, DamagesAndPushesWhatIsInRangeByDistanceThenRemovesItself) {
     Target near, edge, far;
     engine::Rigidbody* body = nullptr;
     pkg::Explosion* blast = nullptr;
+    engine::AudioSource* bang = nullptr;
     w.build([&](Engine& e) {
         near = make_target(e, {1, 0, 0}, {0.5f, 0.5f, 0.5f}, "Near");
         body = &near.object->add_component<engine::Rigidbody>();
@@ -172,8 +173,12 @@ TEST(Explosion, DamagesAndPushesWhatIsInRangeByDistanceThenRemovesItself) {
         blast->damage = 50.0f;
         blast->impulse = 10.0f;
         blast->linger = 0.5f;
+        bang = &o.add_component<engine::AudioSource>();
+        bang->clip = std::make_shared<engine::AudioClip>("bang", 0.4f);
     });
     w.step();
+    EXPECT_TRUE(bang->is_playing()) << "the blast's bang starts with it";
+    EXPECT_EQ(bang->plays, 1);
     EXPECT_FLOAT_EQ(near.health->current_health, 100.0f - 50.0f * 0.8f);
     EXPECT_FLOAT_EQ(edge.health->current_health, 100.0f - 50.0f * 0.2f);
     EXPECT_FLOAT_EQ(far.health->current_health, 100.0f);
