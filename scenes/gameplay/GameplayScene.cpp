@@ -258,15 +258,6 @@ void build_gameplay_scene(Engine& e, const CityPlan& plan) {
     add_mission_content(e, objects);
     add_tutorial_content(e, objects);
 
-    // The small popups (a reward paid, too few coins) answer what the player
-    // just did on whatever screen is up, so they are drawn over every other
-    // screen: the last of the canvas's children.
-    for (const char* name : {"NotEnoughMoneyPanel", "RewardGrantedPopup"})
-        if (GameObject* popup = objects.canvas->find_child(name)) {
-            popup->set_parent(nullptr, false);
-            popup->set_parent(objects.canvas, false);
-        }
-
     // Last: whatever stands in the city keeps its ground free of buildings.
     clear_building_sites(e, *objects.city);
 }

@@ -235,9 +235,11 @@ public:
         }
 
         // Popups over the HUD, screens over popups, and the loading, ad-wait and fade panels over everything.
-        for (const char* name : {"MissionPrompt", "MissionCompletePanel", "MissionFailedPanel", "NotEnoughMoneyPanel",
-                                 "RewardGrantedPopup", "GunSelectPanel", "PauseScreen", "WastedScreen", "LoadingPanel",
-                                 "AdWaitPanel", "Fade"})
+        // The small popups answer what the player just did, the gun prompt's
+        // ad included, so they come after the prompts.
+        for (const char* name : {"MissionPrompt", "MissionCompletePanel", "MissionFailedPanel", "GunSelectPanel",
+                                 "NotEnoughMoneyPanel", "RewardGrantedPopup", "PauseScreen", "WastedScreen",
+                                 "LoadingPanel", "AdWaitPanel", "Fade"})
             to_front(find(name));
 
         // The aim point and the minimap sit outside the canvas.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,7 +157,10 @@ TEST_F(MissionPlay, MoneyGunPromptAndScriptedSpotOnFoot) {
     EXPECT_EQ(game::GameManager::Instance->reqGun, -1);
     GameObject& popup = named("RewardGrantedPopup");
     EXPECT_TRUE(popup.active_self());
-    EXPECT_EQ(popup.parent()->children().back(), &popup) << "drawn last, over every other screen";
+    const auto& order = popup.parent()->children();
+    EXPECT_GT(std::find(order.begin(), order.end(), &popup) - order.begin(),
+              std::find(order.begin(), order.end(), &prompt) - order.begin())
+        << "drawn after the gun prompt, over it";
     popup.find_child("Close")->get_component<engine::Button>()->click();
     ASSERT_TRUE(walk_to(w, *player, {30, 0, 0}, 10.0));
 

@@ -15,6 +15,7 @@
 #include "game/core/Keys.hpp"
 #include "game/tutorial/LearningMode.hpp"
 #include "game/tutorial/TotTrigger.hpp"
+#include "packages/vehicles/VehicleEntry.hpp"
 #include "support/World.hpp"
 
 namespace {
@@ -35,7 +36,11 @@ std::string error_lines(World& w) {
 // held, the joystick, the get-in button and the accelerator.
 class TutorialRun {
 public:
-    explicit TutorialRun(World& w) : w_(w) {}
+    // `keyboard`: a desktop's run, where the car answers the axes (W) rather
+    // than the on-screen pedals; the game's own seat calls must work the same.
+    explicit TutorialRun(World& w, bool keyboard = false) : w_(w), keyboard_(keyboard) {
+        if (keyboard_) w_->device().touch_screen = false;
+    }
 
     void open_scene() {
         w_.load("Gameplay");
@@ -93,9 +98,13 @@ public:
         engine::GameObject* panel2 = find_any(w_, "TaskPanel2");
         pkg::TouchButton& accelerator = touch_control(w_, "Accelerator");
         pkg::TouchButton& nitro = touch_control(w_, "Nitro");
-        accelerator.press();
+        if (keyboard_)
+            w_->input().set_axis("Vertical", 1.0f);
+        else
+            accelerator.press();
         if (hurry) nitro.press();
         const bool arrived = run_until(w_, [&] { return !panel2->active_self(); }, 15.0);
+        w_->input().set_axis("Vertical", 0.0f);
         accelerator.release();
         nitro.release();
         ASSERT_TRUE(arrived) << "the car reaches the mark; it stopped at " << car->position().x << ", "
@@ -127,6 +136,7 @@ public:
 
 private:
     World& w_;
+    bool keyboard_ = false;
     engine::GameObject* player_ = nullptr;
     game::Die* person_ = nullptr;
 };
@@ -150,6 +160,22 @@ TEST(TutorialPlay, AFreshInstallPlaysTheWholeTutorialAndEndsInTheMenu) {
     EXPECT_EQ(w.store().get_int(Tatorial), 1);
     EXPECT_EQ(w.store().get_int(MainMenuTot), 1);
     EXPECT_EQ(error_lines(w), "");
+}
+
+// At a keyboard the tutorial's drive end takes the player out of the car
+// (the game's own get-out), so the walk to the helicopter can follow.
+TEST(TutorialPlay, AtAKeyboardTheDriveEndTakesThePlayerOutAndTheHelicopterEndsIt) {
+    World w;
+    TutorialRun run(w, true);
+    run.open_scene();
+    ASSERT_EQ(game::GameControl::manager->controlMode, game::ControlMode::simple);
+    const double died = run.kill_the_person();
+    run.task2_four_seconds_after(died);
+    run.drive_the_car_into_the_mark();
+    EXPECT_EQ(find_any(w, "Player")->get_component<pkg::VehicleEntry>()->vehicle(), nullptr) << "standing, not seated";
+    run.board_the_helicopter();
+    EXPECT_TRUE(run_until(w, [&] { return w->active_scene_name() == "Menu"; }, 16.0));
+    EXPECT_EQ(w.store().get_int(Tatorial), 1);
 }
 
 TEST(TutorialPlay, QuittingBeforeTheStoreWriteLeavesTheTutorialToDoAgain) {

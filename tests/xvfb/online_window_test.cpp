@@ -198,9 +198,9 @@ TEST(WindowOnline, ACarInAndOutWithF) {
     into_the_city(game, shadow);
     walk_to_the_car(game, shadow);
     game.hold_key("f", 0.15);
-    game.pause(2.0);
+    game.pause(3.5);  // F waits out the 3 s lock-out after getting in, as the buttons do
     game.hold_key("f", 0.15);
-    game.pause(1.5);
+    game.pause(3.5);  // the on-foot controls come back 3 s after getting out
     ASSERT_EQ(game.stop(), 0) << game.log();
 
     std::string why;
@@ -213,9 +213,9 @@ TEST(WindowOnline, ACarInAndOutWithF) {
         << why;
 }
 
-// Needs the game side's fix for seating and unseating in the keyboard
-// driving mode (the on-screen Get in and Get out do nothing there yet).
-TEST(WindowOnline, DISABLED_ACarInAndOutWithTheOnScreenButtons) {
+// The on-screen Get in and Get out seat and unseat the player in the
+// keyboard driving mode too.
+TEST(WindowOnline, ACarInAndOutWithTheOnScreenButtons) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
     ScratchDir dir;
     window_testing::seed_returning_player(dir.path());
@@ -233,9 +233,9 @@ TEST(WindowOnline, DISABLED_ACarInAndOutWithTheOnScreenButtons) {
     const auto get_out = shadow.rect_of("Canvas/DrivingControls/GetOutButton", 3.0);
     ASSERT_TRUE(get_out) << "the shadow is not seated";
     ASSERT_TRUE(game.click_until_clicked(*get_in, "GetInButton", 3.0)) << game.log();
-    game.pause(2.0);
+    game.pause(3.5);  // past the 3 s lock-out after getting in
     ASSERT_TRUE(game.click_until_clicked(*get_out, "GetOutButton", 3.0)) << game.log();
-    game.pause(1.5);
+    game.pause(3.5);  // the on-foot controls come back 3 s after getting out
     ASSERT_EQ(game.stop(), 0) << game.log();
 
     std::string why;
