@@ -10,6 +10,7 @@
 #include "game/ads/AdManager.hpp"
 #include "game/core/GameControl.hpp"
 #include "game/core/Keys.hpp"
+#include "packages/vehicles/ExitSpot.hpp"
 #include "packages/vehicles/FollowCamera.hpp"
 
 namespace game {
@@ -142,7 +143,11 @@ void GameManager::GameManager_Get_Out_Helicopter() {
     pkg::HelicopterController& heli = gameManager_Helicopter.get();
     heli.player_inside = false;
     GameManager_Enable_Disable_Player_With_Controller(true);
-    rig_element(gameManager_Player_With_Controller, kPlayer).set_position(heli.exit_point->position());
+    // At the exit point when that ground is free; beside a wall, the other side or behind.
+    engine::GameObject& player = rig_element(gameManager_Player_With_Controller, kPlayer);
+    const engine::Vec3 exit = heli.exit_point->position();
+    const engine::Vec3 door = heli.game_object().inverse_transform_point(exit);
+    player.set_position(pkg::free_exit_spot(heli.game_object(), player, door).value_or(exit));
     gameManager_Helicopter_Controller->set_active(false);
     gameManager_Helicopter_Cam->set_active(false);
     heli.stop_engine();

@@ -76,11 +76,11 @@ bool is_part_of(const GameObject& o, const GameObject& root) {
     return false;
 }
 
-// Something solid (not a trigger, not `self` or its parts, not the ground)
+// Something solid (not a trigger, not `self`, `besides` or their parts, not the ground)
 // within `margin` of `self`, by the physics overlap query: its capsule (the
 // player) or the ring round its box at half its height (a vehicle: what it
 // drives into stands at that height), in spheres of `margin` on the surface.
-bool touching_anything(World& w, const GameObject& self, float margin) {
+bool touching_anything(World& w, const GameObject& self, float margin, const GameObject* besides = nullptr) {
     std::vector<engine::Collider*> found;
     std::vector<Vec3> points;
     float radius = margin;
@@ -103,6 +103,7 @@ bool touching_anything(World& w, const GameObject& self, float margin) {
         w->physics().overlap_sphere(p, radius, found, ~engine::LayerMask{0});
         for (const engine::Collider* c : found) {
             if (c->is_trigger || is_part_of(c->game_object(), self)) continue;
+            if (besides && is_part_of(c->game_object(), *besides)) continue;
             if (c->game_object().compare_tag("Ground")) continue;
             return true;
         }
@@ -451,47 +452,60 @@ TEST(TankAtAKeyboard, TheMouseButtonFiresTheTanksGunOnlyFromInsideTheTank) {
 
 // ------------------------------------------------------------------ getting out
 
-// With a wall along the driver's door (and more walls on other rows), the
-// player is put down on free ground beside the vehicle, never in a wall.
+// With a wall along the exit side (and more walls on other rows), the player
+// is put down on free ground beside the vehicle, never in a wall: the cars,
+// the bike and the tank by their driver's door, the helicopter by its exit.
 TEST(GettingOut, EveryVehicleNextToAWallLeavesThePlayerOnFreeGround) {
     struct Case {
         const char* vehicle;
-        std::vector<Vec3> walls;  // local directions walled in: -x the driver's side
+        std::vector<Vec3> walls;  // local directions walled in: -x the driver's side, +x the helicopter's exit
     };
     const Vec3 left(-1, 0, 0), right(1, 0, 0), back(0, 0, -1), front(0, 0, 1);
     const Case cases[] = {
         {"Car0", {left}},        {"Bike0", {left}},           {"SportsCar", {left}}, {"Tank", {left}},
-        {"Car0", {left, right}}, {"Bike0", {left, right, back}}, {"Tank", {left, right, back}},
-        {"Car1", {left, right, back, front}},
+        {"Helicopter", {right}}, {"Car0", {left, right}},     {"Bike0", {left, right, back}},
+        {"Tank", {left, right, back}}, {"Helicopter", {right, left}}, {"Car1", {left, right, back, front}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.vehicle) + " walled on " + std::to_string(c.walls.size()) + " sides");
         City city(false, {"sportscar", std::string(game::Keys::rewardtank)});
         GameObject& vehicle = city.find(c.vehicle);
+        const bool helicopter = std::string(c.vehicle) == "Helicopter";
         const Vec3 half = vehicle.get_component<engine::BoxCollider>()->size.get() * 0.5f;
         city.stand_beside(vehicle, -1.5f);
         ASSERT_TRUE(city.visible("GetInButton"));
         city.click("GetInButton");
         city.w.step();
-        ASSERT_EQ(city.entry().vehicle(), &vehicle);
+        if (helicopter)
+            ASSERT_TRUE(city.visible("HelicopterControls"));
+        else
+            ASSERT_EQ(city.entry().vehicle(), &vehicle);
 
-        // Walls 0.2 m off the body, long enough to cover the spots a step farther out too.
+        // Walls from 0.2 m off the body to 3 m beyond the exit spots, longer than the vehicle.
         for (const Vec3& d : c.walls) {
             GameObject& wall = city.w->create("TestWall");
             const bool side = d.x != 0.0f;
-            const float off = (side ? half.x : half.z) + 0.2f + 0.5f;
-            wall.set_pose(vehicle.transform_point(d * off) * Vec3(1, 0, 1) + Vec3(0, 2, 0), vehicle.rotation());
-            wall.add_component<engine::BoxCollider>().size = side ? Vec3(1, 4, 2 * half.z + 12) : Vec3(2 * half.x + 12, 4, 1);
+            constexpr float kDepth = 5.0f;
+            const float off = (side ? half.x : half.z) + 0.2f + kDepth * 0.5f;
+            Vec3 at = vehicle.transform_point(d * off);
+            at.y = 2.0f;
+            wall.set_pose(at, vehicle.rotation());
+            wall.add_component<engine::BoxCollider>().size =
+                side ? Vec3(kDepth, 4, 2 * half.z + 12) : Vec3(2 * half.x + 12, 4, kDepth);
         }
         city.w.run_for(3.0);
-        city.click("GetOutButton");
+        city.click(helicopter ? "HelicopterGetOut" : "GetOutButton");
         city.w.step();
-        ASSERT_EQ(city.entry().vehicle(), nullptr);
         GameObject& player = city.player();
+        if (helicopter)
+            ASSERT_TRUE(player.active_self());
+        else
+            ASSERT_EQ(city.entry().vehicle(), nullptr);
         EXPECT_FALSE(touching_anything(city.w, player, 0.0f)) << "inside something solid";
-        EXPECT_LT(glm::length((player.position() - vehicle.position()) * Vec3(1, 0, 1)), 8.0f) << "beside the vehicle";
+        EXPECT_LT(glm::length((player.position() - vehicle.position()) * Vec3(1, 0, 1)), 9.0f) << "beside the vehicle";
         city.w.run_for(1.0);
-        EXPECT_FALSE(touching_anything(city.w, player, 0.0f)) << "and still free a second later";
+        // By then standing on the roof, where a vehicle walled in on every side lets the player out.
+        EXPECT_FALSE(touching_anything(city.w, player, 0.0f, &vehicle)) << "and still free a second later";
     }
 }
 
