@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
             std::printf("\n");
         }
         const double made = reporter.most(frame, "allocations");
-        std::printf("  heap allocations over %.0f frames after warm-up, most of any repetition: %.0f (goal 0: %s)\n",
+        std::printf("  heap allocations after warm-up, the most of any repetition of about %.0f frames: %.0f (goal 0: %s)\n",
                     reporter.counter(frame, "frames"), made, verdict(made == 0));
     }
     benchmark::Shutdown();

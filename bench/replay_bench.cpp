@@ -76,13 +76,15 @@ int main(int argc, char** argv) {
         const double speed = kStep * 1e9 / frame_ns;
         const double made = reporter.most("gameplay_frame", "allocations");
         std::printf("gameplay scene headless: %.0f game seconds per wall second (goal at least 200: %s); "
-                    "%.0f heap allocations in %.0f frames after warm-up, most of any repetition (goal 0: %s)\n",
+                    "%.0f heap allocations after warm-up, the most of any repetition of about %.0f frames (goal 0: %s)\n",
                     speed, verdict(speed >= 200), made, reporter.counter("gameplay_frame", "frames"), verdict(made == 0));
     }
-    std::printf("digest of the gameplay scene (%.0f objects): %.1f us, %.2f frames' worth\n",
-                reporter.counter("gameplay_frame", "objects"), reporter.time("gameplay_digest") / 1e3,
-                reporter.ratio("gameplay_digest", "gameplay_frame"));
-    std::printf("digest of 10,000 objects and 1,000 keys: %.2f ms\n", reporter.time("large_digest") / 1e6);
+    if (reporter.ratio("gameplay_digest", "gameplay_frame") >= 0)
+        std::printf("digest of the gameplay scene (%.0f objects): %.1f us, %.2f frames' worth\n",
+                    reporter.counter("gameplay_frame", "objects"), reporter.time("gameplay_digest") / 1e3,
+                    reporter.ratio("gameplay_digest", "gameplay_frame"));
+    if (reporter.time("large_digest") >= 0)
+        std::printf("digest of 10,000 objects and 1,000 keys: %.2f ms\n", reporter.time("large_digest") / 1e6);
     benchmark::Shutdown();
     return 0;
 }

@@ -293,7 +293,13 @@ void AdMediation::create_panel(const std::string& unit, AdFormat f, ScreenAnchor
 }
 
 void AdMediation::fetch_creative(const std::string& unit) {
-    host_.after(load_delay, [this, unit] {
+    // Panels are never taken away, so the timer holds the panel's own name,
+    // which a timer's call keeps without a copy (or an allocation).
+    const auto at = panels_.find(unit);
+    if (at == panels_.end()) return;
+    const std::string* name = &at->first;
+    host_.after(load_delay, [this, name] {
+        const std::string& unit = *name;
         auto it = panels_.find(unit);
         if (it == panels_.end()) return;
         Panel& p = it->second;
@@ -301,7 +307,7 @@ void AdMediation::fetch_creative(const std::string& unit) {
         if (auto why = load_failure(unit)) {
             channel(p.format).load_failed.emit(guard, unit, AdError{204, *why});
             // A panel keeps trying on its own.
-            host_.after(banner_refresh_seconds, [this, unit] { fetch_creative(unit); });
+            host_.after(banner_refresh_seconds, [this, name] { fetch_creative(*name); });
             return;
         }
         p.has_creative = true;

@@ -28,6 +28,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/Behaviour.hpp"
 #include "sdk/AdMediation.hpp"
@@ -59,7 +60,19 @@ public:
     double now() const;
 
 private:
-    std::multimap<std::pair<double, std::uint64_t>, std::function<void()>> timers_;
+    // Due time, then the order they were asked for. The timers are a heap
+    // in a list that keeps its room, and the calls that come due are moved
+    // to a second list that keeps its room too: a service waiting on a
+    // timer every few seconds makes no allocation for it once play has
+    // settled.
+    struct Timer {
+        double at;
+        std::uint64_t seq;
+        std::function<void()> call;
+    };
+    static bool later(const Timer& a, const Timer& b);
+    std::vector<Timer> timers_;
+    std::vector<std::function<void()>> due_;
     std::uint64_t seq_ = 0;
 };
 
