@@ -5,7 +5,7 @@ namespace engine {
 void Input::set_button(std::string_view name, bool held) {
     auto it = buttons_.find(name);
     if (it == buttons_.end()) it = buttons_.emplace(std::string(name), State{}).first;
-    it->second.wanted = held;
+    want(it->second, held);
 }
 
 void Input::set_axis(std::string_view name, float value) {
@@ -14,7 +14,12 @@ void Input::set_axis(std::string_view name, float value) {
     it->second = value;
 }
 
-void Input::set_key(Key key, bool held) { keys_[static_cast<int>(key)].wanted = held; }
+void Input::set_key(Key key, bool held) { want(keys_[static_cast<int>(key)], held); }
+
+void Input::want(State& s, bool held) {
+    if (held && !s.wanted) s.pressed = true;
+    s.wanted = held;
+}
 
 const Input::State* Input::find(std::string_view name) const {
     auto it = buttons_.find(name);
@@ -41,10 +46,14 @@ bool Input::get_key(Key key) const { return keys_[static_cast<int>(key)].held; }
 bool Input::get_key_down(Key key) const { return keys_[static_cast<int>(key)].down; }
 bool Input::get_key_up(Key key) const { return keys_[static_cast<int>(key)].up; }
 
+// A key pressed and let go between two frames (a quick tap, or both events
+// arriving in one batch) still counts: held for one frame, released the next.
 void Input::latch(State& s) {
-    s.down = s.wanted && !s.held;
-    s.up = !s.wanted && s.held;
-    s.held = s.wanted;
+    const bool on = s.wanted || (s.pressed && !s.held);
+    s.down = on && !s.held;
+    s.up = !on && s.held;
+    s.held = on;
+    s.pressed = false;
 }
 
 void Input::latch() {

@@ -30,8 +30,9 @@ public:
 
 private:
     struct State {
-        bool wanted = false;  // what the source says now
-        bool held = false;    // latched for this frame
+        bool wanted = false;   // what the source says now
+        bool pressed = false;  // went down since the last latch, even if already let go
+        bool held = false;     // latched for this frame
         bool down = false;
         bool up = false;
     };
@@ -40,6 +41,7 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     const State* find(std::string_view name) const;
+    static void want(State& s, bool held);
     static void latch(State& s);
 
     std::unordered_map<std::string, State, Hash, std::equal_to<>> buttons_;

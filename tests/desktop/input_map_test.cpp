@@ -84,6 +84,24 @@ TEST(InputMap, KeysHoldTheirButtonsAndEngineKeysFromTheNextFrame) {
     EXPECT_TRUE(in.get_button("Reload"));
 }
 
+TEST(InputMap, AKeyPressedAndLetGoBetweenTwoFramesIsHeldForOneFrame) {
+    InputMap map;
+    Input in;
+    map.handle(key(SDL_SCANCODE_F, true), in, false);
+    map.handle(key(SDL_SCANCODE_F, false), in, false);
+    map.handle(key(SDL_SCANCODE_SPACE, true), in, false);
+    map.handle(key(SDL_SCANCODE_SPACE, false), in, false);
+    in.latch();
+    EXPECT_TRUE(in.get_key_down(Key::F));
+    EXPECT_TRUE(in.get_button_down("Jump"));
+    in.latch();
+    EXPECT_TRUE(in.get_key_up(Key::F));
+    EXPECT_TRUE(in.get_button_up("Jump"));
+    in.latch();
+    EXPECT_FALSE(in.get_key(Key::F));
+    EXPECT_FALSE(in.get_button_up("Jump"));
+}
+
 TEST(InputMap, LeftMouseFiresUnlessThePressLandsOnAWidget) {
     InputMap map;
     Input in;
