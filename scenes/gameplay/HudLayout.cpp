@@ -155,10 +155,12 @@ public:
             // A row above the on-foot buttons and clear of the gun icons, so
             // that the pad never hides a control of the other set, whichever
             // shows when.
-            constexpr Place kPad[] = {
+            // At a keyboard the tank's gun fires by the mouse, as the on-foot gun does.
+            const Place kPad[] = {
                 {"SteerLeft", "Left", Anchor::BottomLeft, 176},     {"SteerRight", "Right", Anchor::BottomLeft, 312},
                 {"Handbrake", "Brake", Anchor::BottomLeft, 448},    {"Reverse", "Reverse", Anchor::BottomRight, -456},
-                {"Nitro", "Nitro", Anchor::BottomRight, -320},      {"TankFire", "Fire", Anchor::BottomRight, -320},
+                {"Nitro", "Nitro", Anchor::BottomRight, -320},
+                {"TankFire", touch ? "Fire" : "Fire: left mouse", Anchor::BottomRight, -320},
                 {"Accelerator", "Gas", Anchor::BottomRight, -184},
             };
             for (const Place& p : kPad) {
