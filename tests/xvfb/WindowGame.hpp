@@ -64,8 +64,9 @@ public:
     void hold_key(const std::string& name, double seconds);
     void pause(double seconds);
 
-    // Asks the game to close its window (as the window manager does) and
-    // waits for it to stop; its exit code, -1 when it had to be killed.
+    // Asks the game to stop with a terminate signal and waits for it; its exit
+    // code, with the clean stop a signal asks for (128 + SIGTERM, as shells
+    // expect) read as 0, and -1 when it had to be killed.
     int stop();
 
     const std::filesystem::path& recording() const { return recording_; }
