@@ -155,34 +155,44 @@ TEST(WindowOnline, PlayIntoTheCityPauseAndResumeClosingEachInterstitial) {
         << why;
 }
 
-// Walks the player from the middle crossing to the driver's side of the
-// second car at the kerb, in both: the shadow finds how long each key is held.
-void walk_to_the_car(WindowGame& game, Shadow& shadow) {
+// Walks the player from the middle crossing to beside `vehicle` (along the
+// street, then across to it, until the Get in button shows), in both: the
+// shadow finds how long each key is held.
+void walk_beside(WindowGame& game, Shadow& shadow, std::string_view vehicle) {
     engine::Engine& e = shadow.world().engine();
     engine::GameObject* player = testing_support::find_path(e, "Player");
-    engine::GameObject* car = testing_support::find_path(e, "Car1");
-    ASSERT_TRUE(player && car);
+    engine::GameObject* target = testing_support::find_path(e, vehicle);
+    ASSERT_TRUE(player && target) << vehicle;
     const float dt = shadow.world().dt();
     double across = 0.0, along = 0.0;
-    e.input().set_axis("Horizontal", car->position().x > player->position().x ? 1.0f : -1.0f);
-    while (std::abs(player->position().x - car->position().x) > 0.3f && across < 10.0) {
+    const float east = target->position().x > player->position().x ? 1.0f : -1.0f;
+    e.input().set_axis("Horizontal", east);
+    while (std::abs(player->position().x - target->position().x) > 0.3f && across < 20.0) {
         shadow.world().step();
         across += dt;
     }
     e.input().set_axis("Horizontal", 0.0f);
-    const float toward = car->position().z > player->position().z ? 1.0f : -1.0f;
-    e.input().set_axis("Vertical", toward);
-    // Into the car's side, which stops the walk.
-    while (!testing_support::shows(e, "Canvas/GetInButton") && along < 10.0) {
+    const float north = target->position().z > player->position().z ? 1.0f : -1.0f;
+    e.input().set_axis("Vertical", north);
+    // Into the vehicle's side, which stops the walk if the button is late.
+    while (!testing_support::shows(e, "Canvas/GetInButton") && along < 20.0) {
         shadow.world().step();
         along += dt;
     }
     shadow.world().run_for(0.3);
     e.input().set_axis("Vertical", 0.0f);
-    ASSERT_TRUE(testing_support::shows(e, "Canvas/GetInButton")) << "the shadow reached no car";
-    game.hold_key(car->position().x > 0.0f ? "d" : "a", across);
-    game.hold_key(toward > 0.0f ? "w" : "s", along + 0.3);
+    ASSERT_TRUE(testing_support::shows(e, "Canvas/GetInButton")) << "the shadow never came beside " << vehicle;
+    game.hold_key(east > 0.0f ? "d" : "a", across);
+    game.hold_key(north > 0.0f ? "w" : "s", along + 0.3);
     game.pause(0.5);
+}
+
+// A returning player's launch up to standing in the city beside `vehicle`.
+void beside_in_the_city(WindowGame& game, Shadow& shadow, std::string_view vehicle) {
+    ASSERT_TRUE(game.has_window());
+    into_the_menu(game, shadow);
+    into_the_city(game, shadow);
+    walk_beside(game, shadow, vehicle);
 }
 
 TEST(WindowOnline, ACarInAndOutWithF) {
@@ -193,10 +203,7 @@ TEST(WindowOnline, ACarInAndOutWithF) {
     window_testing::seed_returning_player(shadow.world().store());
     shadow.launch();
     WindowGame game(dir);
-    ASSERT_TRUE(game.has_window());
-    into_the_menu(game, shadow);
-    into_the_city(game, shadow);
-    walk_to_the_car(game, shadow);
+    beside_in_the_city(game, shadow, "Car1");
     game.hold_key("f", 0.15);
     game.pause(3.5);  // F waits out the 3 s lock-out after getting in, as the buttons do
     game.hold_key("f", 0.15);
@@ -223,10 +230,7 @@ TEST(WindowOnline, ACarInAndOutWithTheOnScreenButtons) {
     window_testing::seed_returning_player(shadow.world().store());
     shadow.launch();
     WindowGame game(dir);
-    ASSERT_TRUE(game.has_window());
-    into_the_menu(game, shadow);
-    into_the_city(game, shadow);
-    walk_to_the_car(game, shadow);
+    beside_in_the_city(game, shadow, "Car1");
     const auto get_in = shadow.rect_of("Canvas/GetInButton");
     ASSERT_TRUE(get_in);
     ASSERT_TRUE(shadow.press("Canvas/GetInButton"));
@@ -244,6 +248,62 @@ TEST(WindowOnline, ACarInAndOutWithTheOnScreenButtons) {
                                    {"Canvas/PlayerControls/FireButton", "", 1}},
                                   why))
         << "in the car after Get in, out after Get out\n"
+        << why;
+}
+
+// Needs the game side's fix for the helicopter: F boards it, and flight keeps
+// the player seated until the player gets out.
+TEST(WindowOnline, DISABLED_TheHelicopterInAndOutWithF) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir dir;
+    window_testing::seed_returning_player(dir.path());
+    Shadow shadow;
+    window_testing::seed_returning_player(shadow.world().store());
+    shadow.launch();
+    WindowGame game(dir);
+    beside_in_the_city(game, shadow, "Helicopter");
+    game.hold_key("f", 0.15);
+    game.pause(1.0);
+    game.hold_key("space", 1.5);  // up and away
+    game.pause(1.0);
+    game.hold_key("f", 0.15);
+    game.pause(3.0);
+    ASSERT_EQ(game.stop(), 0) << game.log();
+
+    std::string why;
+    EXPECT_TRUE(game.replay_shows(returning(),
+                                  {{"Canvas/HelicopterControls/HelicopterGetOut", "key-press Space", 1},
+                                   {"Canvas/HelicopterControls/HelicopterGetOut", "key-press F", 2},
+                                   {"Canvas/PlayerControls/FireButton", "", 1}},
+                                  why))
+        << "seated after F and all through the climb, on foot after F again\n"
+        << why;
+}
+
+// Needs the game side's fix for the helicopter's Get in and Get out buttons.
+TEST(WindowOnline, DISABLED_TheHelicopterInAndOutWithTheOnScreenButtons) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir dir;
+    window_testing::seed_returning_player(dir.path());
+    Shadow shadow;
+    window_testing::seed_returning_player(shadow.world().store());
+    shadow.launch();
+    WindowGame game(dir);
+    beside_in_the_city(game, shadow, "Helicopter");
+    const auto get_in = shadow.rect_of("Canvas/GetInButton");
+    ASSERT_TRUE(get_in);
+    ASSERT_TRUE(shadow.press("Canvas/GetInButton"));
+    const auto get_out = shadow.rect_of("Canvas/HelicopterControls/HelicopterGetOut", 3.0);
+    ASSERT_TRUE(get_out) << "the shadow is not seated";
+    ASSERT_TRUE(game.click_until_clicked(*get_in, "GetInButton", 3.0)) << game.log();
+    game.pause(2.0);
+    ASSERT_TRUE(game.click_until_clicked(*get_out, "HelicopterGetOut", 3.0)) << game.log();
+    game.pause(3.0);
+    ASSERT_EQ(game.stop(), 0) << game.log();
+
+    std::string why;
+    EXPECT_TRUE(game.replay_shows(returning(), {{"Canvas/PlayerControls/FireButton", "", 1}}, why))
+        << "on foot after Get out\n"
         << why;
 }
 
