@@ -127,8 +127,6 @@ void WindowGame::pause(double seconds) { sleep_for(seconds); }
 
 int WindowGame::stop() {
     stopped_ = true;
-    // SDL turns a terminate signal into the same quit event a window
-    // manager's close sends: the game ends its run and writes its recording.
     if (running(pid_)) ::kill(static_cast<pid_t>(pid_), SIGTERM);
     for (int i = 0; i < 150 && running(pid_); ++i) sleep_for(0.1);
     if (running(pid_)) {

@@ -29,6 +29,8 @@ namespace window_testing {
 
 inline constexpr int kWidth = 1280;
 inline constexpr int kHeight = 720;
+// The exit code of a run a terminate signal ended: 128 + SIGTERM, as shells report it.
+inline constexpr int kStoppedBySignal = 128 + 15;
 
 // A returning player's store: the policy accepted, consent given, the
 // tutorial done, so a launch goes from the splash to the menu.
@@ -64,8 +66,9 @@ public:
     void hold_key(const std::string& name, double seconds);
     void pause(double seconds);
 
-    // Asks the game to close its window (as the window manager does) and
-    // waits for it to stop; its exit code, -1 when it had to be killed.
+    // Asks the game to stop (a terminate signal, which ends the run at the
+    // end of a frame, its recording whole) and waits for it; its exit code,
+    // kStoppedBySignal for a run that stopped so, -1 when it had to be killed.
     int stop();
 
     const std::filesystem::path& recording() const { return recording_; }

@@ -86,7 +86,7 @@ TEST(WindowOnline, AFirstLaunchAcceptsThePolicyConsentsAndShootsTheTutorialsMan)
     game.pause(4.0);
     game.hold_mouse(900, 450, 6.0);
     game.pause(4.0);
-    ASSERT_EQ(game.stop(), 0) << game.log();
+    ASSERT_EQ(game.stop(), window_testing::kStoppedBySignal) << game.log();
 
     EXPECT_EQ(stored(dir, "concent"), 1);
     std::string why;
@@ -112,7 +112,7 @@ TEST(WindowOnline, TheMenusAppOpenAdClosesAndTheShopSellsACharacter) {
         ASSERT_TRUE(game.click_until_clicked(*r, name, 3.0)) << path << "\n" << game.log();
     }
     game.pause(0.5);
-    ASSERT_EQ(game.stop(), 0) << game.log();
+    ASSERT_EQ(game.stop(), window_testing::kStoppedBySignal) << game.log();
     EXPECT_EQ(stored(dir, "Total Money"), 100) << "the second character costs 500";
 
     std::string why;
@@ -148,7 +148,7 @@ TEST(WindowOnline, PlayIntoTheCityPauseAndResumeClosingEachInterstitial) {
     ASSERT_TRUE(game.click_until_clicked(*pause_close, "Close", 20.0)) << "the pause ad's Close\n" << game.log();
     ASSERT_TRUE(game.click_until_clicked(*resume, "Resume", 5.0)) << game.log();
     game.pause(0.5);
-    ASSERT_EQ(game.stop(), 0) << game.log();
+    ASSERT_EQ(game.stop(), window_testing::kStoppedBySignal) << game.log();
 
     std::string why;
     EXPECT_TRUE(game.replay_ends_showing(returning(), {"Canvas/PauseButton", "Canvas/PlayerControls/FireButton"}, why))
@@ -204,11 +204,13 @@ TEST(WindowOnline, ACarInAndOutWithF) {
     shadow.launch();
     WindowGame game(dir);
     beside_in_the_city(game, shadow, "Car1");
+    // A change of seat is locked out for 3 s after the last, and the on-foot
+    // controls come back 3 s after getting out.
     game.hold_key("f", 0.15);
-    game.pause(3.5);  // F waits out the 3 s lock-out after getting in, as the buttons do
+    game.pause(3.5);
     game.hold_key("f", 0.15);
-    game.pause(3.5);  // the on-foot controls come back 3 s after getting out
-    ASSERT_EQ(game.stop(), 0) << game.log();
+    game.pause(3.5);
+    ASSERT_EQ(game.stop(), window_testing::kStoppedBySignal) << game.log();
 
     std::string why;
     EXPECT_TRUE(game.replay_shows(returning(),
@@ -220,8 +222,8 @@ TEST(WindowOnline, ACarInAndOutWithF) {
         << why;
 }
 
-// The on-screen Get in and Get out seat and unseat the player in the
-// keyboard driving mode too.
+// The keyboard driving mode seats and unseats through the same calls as the
+// on-screen buttons, so at a desktop they work as well as F.
 TEST(WindowOnline, ACarInAndOutWithTheOnScreenButtons) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
     ScratchDir dir;
@@ -237,10 +239,10 @@ TEST(WindowOnline, ACarInAndOutWithTheOnScreenButtons) {
     const auto get_out = shadow.rect_of("Canvas/DrivingControls/GetOutButton", 3.0);
     ASSERT_TRUE(get_out) << "the shadow is not seated";
     ASSERT_TRUE(game.click_until_clicked(*get_in, "GetInButton", 3.0)) << game.log();
-    game.pause(3.5);  // past the 3 s lock-out after getting in
+    game.pause(3.5);  // the lock-out between two changes of seat
     ASSERT_TRUE(game.click_until_clicked(*get_out, "GetOutButton", 3.0)) << game.log();
-    game.pause(3.5);  // the on-foot controls come back 3 s after getting out
-    ASSERT_EQ(game.stop(), 0) << game.log();
+    game.pause(3.5);  // the on-foot controls come back
+    ASSERT_EQ(game.stop(), window_testing::kStoppedBySignal) << game.log();
 
     std::string why;
     EXPECT_TRUE(game.replay_shows(returning(),
@@ -251,9 +253,9 @@ TEST(WindowOnline, ACarInAndOutWithTheOnScreenButtons) {
         << why;
 }
 
-// Needs the game side's fix for the helicopter: F boards it, and flight keeps
-// the player seated until the player gets out.
-TEST(WindowOnline, DISABLED_TheHelicopterInAndOutWithF) {
+// F boards the helicopter too, and flight keeps the player seated until F
+// gets the player out, in the air as on the ground.
+TEST(WindowOnline, TheHelicopterInAndOutWithF) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
     ScratchDir dir;
     window_testing::seed_returning_player(dir.path());
@@ -268,7 +270,7 @@ TEST(WindowOnline, DISABLED_TheHelicopterInAndOutWithF) {
     game.pause(1.0);
     game.hold_key("f", 0.15);
     game.pause(3.0);
-    ASSERT_EQ(game.stop(), 0) << game.log();
+    ASSERT_EQ(game.stop(), window_testing::kStoppedBySignal) << game.log();
 
     std::string why;
     EXPECT_TRUE(game.replay_shows(returning(),
@@ -280,8 +282,8 @@ TEST(WindowOnline, DISABLED_TheHelicopterInAndOutWithF) {
         << why;
 }
 
-// Needs the game side's fix for the helicopter's Get in and Get out buttons.
-TEST(WindowOnline, DISABLED_TheHelicopterInAndOutWithTheOnScreenButtons) {
+// The helicopter's own Get in and Get out buttons, each clickable where it shows.
+TEST(WindowOnline, TheHelicopterInAndOutWithTheOnScreenButtons) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
     ScratchDir dir;
     window_testing::seed_returning_player(dir.path());
@@ -299,7 +301,7 @@ TEST(WindowOnline, DISABLED_TheHelicopterInAndOutWithTheOnScreenButtons) {
     game.pause(2.0);
     ASSERT_TRUE(game.click_until_clicked(*get_out, "HelicopterGetOut", 3.0)) << game.log();
     game.pause(3.0);
-    ASSERT_EQ(game.stop(), 0) << game.log();
+    ASSERT_EQ(game.stop(), window_testing::kStoppedBySignal) << game.log();
 
     std::string why;
     EXPECT_TRUE(game.replay_shows(returning(), {{"Canvas/PlayerControls/FireButton", "", 1}}, why))
