@@ -202,6 +202,17 @@ std::optional<desktop::PixelRect> Shadow::rect_of(std::string_view path, double 
     return *r;
 }
 
+std::optional<double> Shadow::play_until(const std::function<bool()>& done, double timeout) {
+    double t = 0.0;
+    for (; !done(); t += world_.dt()) {
+        if (t > timeout) return std::nullopt;
+        world_.step();
+    }
+    return t;
+}
+
+bool Shadow::shows(std::string_view path) { return testing_support::shows(world_.engine(), path); }
+
 bool Shadow::press(std::string_view path) { return testing_support::press_button(world_.engine(), path); }
 
 }  // namespace window_testing

@@ -115,6 +115,11 @@ public:
     std::optional<desktop::PixelRect> rect_of(std::string_view path, double timeout = 10.0);
     // Presses the button at `path` as a player would (it must show).
     bool press(std::string_view path);
+    // Plays until `done` holds, at most `timeout` seconds; the game seconds
+    // it took, or nothing when it never held. A key held for that long in the
+    // window does there what it did here.
+    std::optional<double> play_until(const std::function<bool()>& done, double timeout);
+    bool shows(std::string_view path);
 
 private:
     testing_support::World world_;

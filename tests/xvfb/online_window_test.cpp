@@ -64,35 +64,6 @@ void into_the_city(WindowGame& game, Shadow& shadow) {
 
 }
 
-TEST(WindowOnline, AFirstLaunchAcceptsThePolicyConsentsAndShootsTheTutorialsMan) {
-    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
-    ScratchDir dir;
-    Shadow shadow;
-    shadow.launch();
-    const auto accept = shadow.rect_of("Canvas/PrivacyPolicy/Accept");
-    ASSERT_TRUE(accept);
-    ASSERT_TRUE(shadow.press("Canvas/PrivacyPolicy/Accept"));
-    const auto consent = shadow.rect_of("ConsentDialog/Consent", 20.0);
-    ASSERT_TRUE(consent);
-
-    WindowGame game(dir);
-    ASSERT_TRUE(game.has_window());
-    ASSERT_TRUE(game.click_until_clicked(*accept, "Accept", 5.0)) << game.log();
-    ASSERT_TRUE(game.wait_for_log("Consent form is loaded and is ready to show.", 20.0)) << game.log();
-    ASSERT_TRUE(game.click_until_clicked(*consent, "Consent", 10.0)) << game.log();
-    ASSERT_TRUE(game.wait_for_log("Consent Obtained By The User", 5.0)) << game.log();
-    // The tutorial's first task: the man in front of the player, shot with
-    // the mouse held on the map.
-    game.pause(4.0);
-    game.hold_mouse(900, 450, 6.0);
-    game.pause(4.0);
-    ASSERT_EQ(game.stop(), window_testing::kStoppedBySignal) << game.log();
-
-    EXPECT_EQ(stored(dir, "concent"), 1);
-    std::string why;
-    EXPECT_TRUE(game.replay_ends_showing(nullptr, {"Canvas/TaskPanel2"}, why)) << "the drive to the mark\n" << why;
-}
-
 TEST(WindowOnline, TheMenusAppOpenAdClosesAndTheShopSellsACharacter) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
     ScratchDir dir;
@@ -306,6 +277,90 @@ TEST(WindowOnline, TheHelicopterInAndOutWithTheOnScreenButtons) {
     std::string why;
     EXPECT_TRUE(game.replay_shows(returning(), {{"Canvas/PlayerControls/FireButton", "", 1}}, why))
         << "on foot after Get out\n"
+        << why;
+}
+
+// A first launch from the privacy dialog through the whole tutorial into the
+// menu, at the keyboard and the mouse: the man shot, the car driven to the
+// mark, the walk to the helicopter, the flight, and the menu's app-open ad.
+TEST(WindowOnline, AFirstLaunchPlaysTheWholeTutorialIntoTheMenu) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ScratchDir dir;
+    Shadow shadow;
+    shadow.launch();
+    engine::Engine& e = shadow.world().engine();
+    const auto accept = shadow.rect_of("Canvas/PrivacyPolicy/Accept");
+    ASSERT_TRUE(accept);
+    ASSERT_TRUE(shadow.press("Canvas/PrivacyPolicy/Accept"));
+    const auto consent = shadow.rect_of("ConsentDialog/Consent", 20.0);
+    ASSERT_TRUE(consent);
+    ASSERT_TRUE(shadow.press("ConsentDialog/Consent"));
+    ASSERT_TRUE(shadow.rect_of("Canvas/TaskPanel1", 10.0)) << "the tutorial's first task";
+
+    WindowGame game(dir);
+    ASSERT_TRUE(game.has_window());
+    ASSERT_TRUE(game.click_until_clicked(*accept, "Accept", 5.0)) << game.log();
+    ASSERT_TRUE(game.wait_for_log("Consent form is loaded and is ready to show.", 20.0)) << game.log();
+    ASSERT_TRUE(game.click_until_clicked(*consent, "Consent", 10.0)) << game.log();
+    game.pause(4.0);
+
+    // The man in front: fire (the mouse held on the map) until the next task shows.
+    e.input().set_button("Fire", true);
+    const auto kill = shadow.play_until([&] { return shadow.shows("Canvas/TaskPanel2"); }, 20.0);
+    e.input().set_button("Fire", false);
+    ASSERT_TRUE(kill) << "the shadow never killed the man";
+    game.hold_mouse(900, 450, *kill + 0.5);
+
+    // The car to the mark: beside it, F, and forward until the mark takes the player out.
+    walk_beside(game, shadow, "Car1");
+    e.input().set_key(engine::Key::F, true);
+    shadow.world().step();
+    e.input().set_key(engine::Key::F, false);
+    ASSERT_TRUE(shadow.play_until([&] { return shadow.shows("Canvas/DrivingControls"); }, 3.0));
+    game.hold_key("f", 0.15);
+    shadow.world().run_for(0.5);
+    game.pause(0.5);
+    e.input().set_axis("Vertical", 1.0f);
+    const auto drive = shadow.play_until([&] { return !shadow.shows("Canvas/TaskPanel2"); }, 20.0);
+    e.input().set_axis("Vertical", 0.0f);
+    ASSERT_TRUE(drive) << "the shadow never reached the mark";
+    game.hold_key("w", *drive + 0.3);
+    ASSERT_TRUE(shadow.play_until([&] { return !shadow.shows("Canvas/DrivingControls"); }, 5.0)) << "out at the mark";
+    shadow.world().run_for(2.5);  // the fade after the drive
+    game.pause(4.0);
+
+    // To the helicopter, F, then up and forward until the tutorial hands over to the menu.
+    walk_beside(game, shadow, "TutorialHelicopter");
+    e.input().set_key(engine::Key::F, true);
+    shadow.world().step();
+    e.input().set_key(engine::Key::F, false);
+    ASSERT_TRUE(shadow.play_until([&] { return shadow.shows("Canvas/HelicopterControls"); }, 3.0)) << "seated";
+    game.hold_key("f", 0.15);
+    game.hold_key("space", 3.0);
+    game.hold_key("w", 20.0);
+    // The shadow goes the same way to the menu.
+    e.input().set_button("Jump", true);
+    shadow.world().run_for(3.0);
+    e.input().set_button("Jump", false);
+    e.input().set_axis("Vertical", 1.0f);
+    ASSERT_TRUE(shadow.play_until([&] { return e.active_scene_name() == "Menu"; }, 25.0)) << "the shadow never flew off";
+    e.input().set_axis("Vertical", 0.0f);
+    into_the_menu(game, shadow);
+    game.pause(0.5);
+    ASSERT_EQ(game.stop(), window_testing::kStoppedBySignal) << game.log();
+
+    EXPECT_EQ(stored(dir, "concent"), 1);
+    EXPECT_EQ(stored(dir, "Tatorial"), 1) << "the tutorial stored as done";
+    EXPECT_EQ(stored(dir, "MainMenuTot"), 1);
+    std::string why;
+    EXPECT_TRUE(game.replay_shows(nullptr,
+                                  {{"Canvas/TaskPanel2", "key-press F", 1},
+                                   {"Canvas/GetInButton", "key-press F", 2},
+                                   {"Canvas/HelicopterControls", "key-press Space", 1},
+                                   {"Canvas/MainMenu/Play", "", 1}},
+                                  why))
+        << "the drive's task once the man is shot, on foot beside the helicopter, seated in it when climbing, "
+           "the menu at the end\n"
         << why;
 }
 
