@@ -147,12 +147,25 @@ void draw_button(engine::Engine& engine, engine::InputRecorder* recorder, ImDraw
     const ImVec2 b{r.x + r.w, r.y + r.h};
     list.AddRectFilled(a, b, colour(shown), 6.0f);
     list.AddRect(a, b, hovered && usable ? IM_COL32(255, 255, 255, 220) : IM_COL32(0, 0, 0, 160), 6.0f, 0, 2.0f);
-    if (image && image->enabled()) draw_sprite(list, image->sprite.name, r, ink_on(shown));
-    if (const auto* own = o.get_component<engine::Text>(); own && own->enabled()) {
+    const auto* own = o.get_component<engine::Text>();
+    const bool captioned = own && own->enabled() && !own->text.empty();
+    const bool blank = own && own->enabled() && own->text.empty();  // a caption the game has yet to set
+    PixelRect text_rect = r;
+    if (image && image->enabled() && !image->sprite.name.empty()) {
+        // With a caption the icon stands at the left and the words take the rest.
+        PixelRect icon = r;
+        if (captioned) {
+            icon.w = std::min(r.h, r.w / 3.0f);
+            text_rect.x += icon.w;
+            text_rect.w -= icon.w;
+        }
+        draw_sprite(list, image->sprite.name, icon, ink_on(shown));
+    }
+    if (captioned) {
         // A caption in the face's own colour would vanish: it takes the ink that reads on it.
         const bool reads = std::abs(luminance(own->color) - luminance(shown)) > 0.3f || own->color.a * shown.a == 0.0f;
-        fitted_text(list, r, reads ? colour(own->color) : ink_on(shown), own->text, text_size(r));
-    } else if (!has_text_child(o)) {
+        fitted_text(list, text_rect, reads ? colour(own->color) : ink_on(shown), own->text, text_size(r));
+    } else if (!blank && !has_text_child(o)) {
         fitted_text(list, r, ink_on(shown), words_of(o.name()), text_size(r) * 0.8f);
     }
     if (pressed && usable) click(engine, recorder, button);

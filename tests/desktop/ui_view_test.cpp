@@ -220,6 +220,57 @@ TEST(UiView, ASliderHeldFollowsThePointerOverOtherWidgetsAndNothingElseReacts) {
     EXPECT_EQ(clicks, 0) << "a press that began on the slider is the slider's";
 }
 
+// Every letter of a caption is drawn: a text too long for its rect wraps and
+// shrinks instead of being cut off at the rect's edge.
+struct CaptionCase {
+    const char* what;
+    bool button;
+    float w, h;
+    const char* text;
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.what; }
+
+class Caption : public testing::TestWithParam<CaptionCase> {};
+
+// The vertices the screen's widgets drew in one frame.
+int vertices_drawn(World& w) {
+    Screen screen(w);
+    screen.frame(1200, 700, false);
+    int n = 0;
+    for (int i = 0; i < ImGui::GetDrawData()->CmdListsCount; ++i) n += ImGui::GetDrawData()->CmdLists[i]->VtxBuffer.Size;
+    return n;
+}
+
+TEST_P(Caption, IsDrawnWhole) {
+    const CaptionCase& c = GetParam();
+    auto build = [&c](World& w, const char* text) {
+        w.build([&](engine::Engine& e) {
+            GameObject& o = e.create("Widget");
+            o.add_component<engine::UiRect>(Anchor::TopLeft, 100, 100, c.w, c.h);
+            if (c.button) {
+                o.add_component<engine::Image>().color = {0.86f, 0.56f, 0.16f, 1.0f};
+                o.add_component<engine::Button>();
+            }
+            o.add_component<engine::Text>().text = text;
+        });
+    };
+    World with, without;
+    build(with, c.text);
+    build(without, "");
+    int letters = 0;
+    for (const char* p = c.text; *p; ++p) letters += *p != ' ';
+    // A letter is a quad of four vertices; the rest of the widget is the same in both.
+    EXPECT_EQ(vertices_drawn(with) - vertices_drawn(without), 4 * letters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongAndShort, Caption,
+    testing::Values(CaptionCase{"AButtonsLongCaption", true, 240, 72, "Watch ad to unlock"},
+                    CaptionCase{"ANarrowButton", true, 120, 64, "Reload: R"},
+                    CaptionCase{"AShortCaption", true, 200, 60, "Go"},
+                    CaptionCase{"ALabelInASmallRect", false, 150, 30, "Task 1: shoot the man in front of you"}));
+
 TEST(UiView, DraggingASliderSetsItsValueThroughItsEvent) {
     World w;
     engine::Slider* slider = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/Ui.hpp"
 #include "engine/UiRect.hpp"
 #include "game/core/Keys.hpp"
+#include "packages/touch/TouchButton.hpp"
 #include "support/Screen.hpp"
 #include "support/World.hpp"
 
@@ -34,6 +35,8 @@ struct Box {
 // parent has no rect, and so would be stacked wherever the window finds room.
 std::optional<Box> canvas_box(const GameObject& o) {
     const auto* r = o.get_component<engine::UiRect>();
+    // A top-level container without a rect (a canvas) is the whole window.
+    if (!r && !o.parent()) return Box{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
     if (!r) return std::nullopt;
     Box parent{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
     if (o.parent()) {
@@ -51,9 +54,10 @@ std::optional<Box> canvas_box(const GameObject& o) {
     return b;
 }
 
+// A held on-screen control (the accelerator, the fire button) counts as much as a button.
 bool control(const GameObject& o) {
     return o.get_component<engine::Button>() || o.get_component<engine::Slider>() ||
-           o.get_component<engine::Dropdown>();
+           o.get_component<engine::Dropdown>() || o.get_component<pkg::TouchButton>();
 }
 
 // Switched-on objects below `o`, parents before children, in scene order: the window's draw order.
@@ -201,6 +205,14 @@ std::vector<Screen> screens() {
                {kModes, "click Canvas/ToolKit/Main/Play", "click Canvas/ToolKit/Mode/Mode0",
                 "click Canvas/ToolKit/Weather/Weather0"},
                "Canvas/ToolKit/Environment/Environment2"},
+        // The city's HUD, and the driving pad shown with the on-foot controls
+        // (as getting in or out switches one set for the other): neither hides the other.
+        Screen{"CityOnFoot", "Gameplay", kReturning, {}, "Canvas/PlayerControls/FireButton"},
+        Screen{"CityDrivingPadOverTheOnFootControls",
+               "Gameplay",
+               kReturning,
+               {"on Canvas/DrivingControls"},
+               "Canvas/DrivingControls/Accelerator"},
         Screen{"TemplateGarage",
                "Menu",
                kReturning,

@@ -127,7 +127,6 @@ void WindowGame::pause(double seconds) { sleep_for(seconds); }
 
 int WindowGame::stop() {
     stopped_ = true;
-    // The game ends its run at the end of a frame and writes its recording.
     if (running(pid_)) ::kill(static_cast<pid_t>(pid_), SIGTERM);
     for (int i = 0; i < 150 && running(pid_); ++i) sleep_for(0.1);
     if (running(pid_)) {
@@ -140,7 +139,7 @@ int WindowGame::stop() {
         if (in >> rc) break;
         sleep_for(0.05);
     }
-    return rc == 128 + SIGTERM ? 0 : rc;
+    return rc;
 }
 
 bool WindowGame::replay_shows(const std::function<void(const std::filesystem::path&)>& seed,
@@ -202,6 +201,17 @@ std::optional<desktop::PixelRect> Shadow::rect_of(std::string_view path, double 
     if (!r) return std::nullopt;
     return *r;
 }
+
+std::optional<double> Shadow::play_until(const std::function<bool()>& done, double timeout) {
+    double t = 0.0;
+    for (; !done(); t += world_.dt()) {
+        if (t > timeout) return std::nullopt;
+        world_.step();
+    }
+    return t;
+}
+
+bool Shadow::shows(std::string_view path) { return testing_support::shows(world_.engine(), path); }
 
 bool Shadow::press(std::string_view path) { return testing_support::press_button(world_.engine(), path); }
 

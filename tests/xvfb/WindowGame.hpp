@@ -29,6 +29,8 @@ namespace window_testing {
 
 inline constexpr int kWidth = 1280;
 inline constexpr int kHeight = 720;
+// The exit code of a run a terminate signal ended: 128 + SIGTERM, as shells report it.
+inline constexpr int kStoppedBySignal = 128 + 15;
 
 // A returning player's store: the policy accepted, consent given, the
 // tutorial done, so a launch goes from the splash to the menu.
@@ -64,9 +66,9 @@ public:
     void hold_key(const std::string& name, double seconds);
     void pause(double seconds);
 
-    // Asks the game to stop with a terminate signal and waits for it; its exit
-    // code, with the clean stop a signal asks for (128 + SIGTERM, as shells
-    // expect) read as 0, and -1 when it had to be killed.
+    // Asks the game to stop (a terminate signal, which ends the run at the
+    // end of a frame, its recording whole) and waits for it; its exit code,
+    // kStoppedBySignal for a run that stopped so, -1 when it had to be killed.
     int stop();
 
     const std::filesystem::path& recording() const { return recording_; }
@@ -113,6 +115,11 @@ public:
     std::optional<desktop::PixelRect> rect_of(std::string_view path, double timeout = 10.0);
     // Presses the button at `path` as a player would (it must show).
     bool press(std::string_view path);
+    // Plays until `done` holds, at most `timeout` seconds; the game seconds
+    // it took, or nothing when it never held. A key held for that long in the
+    // window does there what it did here.
+    std::optional<double> play_until(const std::function<bool()>& done, double timeout);
+    bool shows(std::string_view path);
 
 private:
     testing_support::World world_;
