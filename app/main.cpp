@@ -171,9 +171,9 @@ int main(int argc, char** argv) {
                               " in scene '" + engine.active_scene_name() + "'");
             const bool recorded = !scripted || scripted->finish_recording(stderr);
             if (options.run.digest && *rc == 0) app::print_digest(engine, stdout);
+            // A signal closes the window as closing it does: a run that ended well.
             if (*rc != 0) return finish_audio(*rc);
-            if (!recorded) return finish_audio(app::kRecordingFailed);
-            return finish_audio(app::stop_signal() ? app::exit_code_for_signal(app::stop_signal()) : 0);
+            return finish_audio(recorded ? 0 : app::kRecordingFailed);
         }
         // The window layer said why in the log.
         if (!options.screenshot.empty()) return 1;
