@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     engine.set_stop_flag(app::catch_stop_signals());
     engine.random().seed(options.seed);
     engine.set_store(std::make_unique<engine::Store>(engine.log(), dir / engine::Store::file_name));
-    if (!alone_on_the_store(engine.store())) return app::kBadCommandLine;
+    if (!alone_on_the_store(engine.store())) return finish_audio(app::kBadCommandLine);
     if (audio_file) audio_file->record(engine.mixer());
     if (bot && bot->earlier_progress) bot->earlier_progress(engine.store());
     if (options.offline) engine.device().reachability = engine::Reachability::NotReachable;
