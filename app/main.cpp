@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     engine.set_stop_flag(app::catch_stop_signals());
     engine.random().seed(options.seed);
     engine.set_store(std::make_unique<engine::Store>(engine.log(), dir / engine::Store::file_name));
-    if (!alone_on_the_store(engine.store())) return app::kBadCommandLine;
+    if (!alone_on_the_store(engine.store())) return finish_audio(app::kBadCommandLine);
     if (audio_file) audio_file->record(engine.mixer());
     if (bot && bot->earlier_progress) bot->earlier_progress(engine.store());
     if (options.offline) engine.device().reachability = engine::Reachability::NotReachable;
@@ -171,9 +171,9 @@ int main(int argc, char** argv) {
                               " in scene '" + engine.active_scene_name() + "'");
             const bool recorded = !scripted || scripted->finish_recording(stderr);
             if (options.run.digest && *rc == 0) app::print_digest(engine, stdout);
+            // A signal closes the window as closing it does: a run that ended well.
             if (*rc != 0) return finish_audio(*rc);
-            if (!recorded) return finish_audio(app::kRecordingFailed);
-            return finish_audio(app::stop_signal() ? app::exit_code_for_signal(app::stop_signal()) : 0);
+            return finish_audio(recorded ? 0 : app::kRecordingFailed);
         }
         // The window layer said why in the log.
         if (!options.screenshot.empty()) return 1;

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "desktop/Layout.hpp"
 #include "desktop/Palette.hpp"
@@ -221,11 +220,11 @@ TEST(Window, ARecordedWindowRunReplaysHeadlessToTheSameDigest) {
 }
 
 // SIGHUP (the terminal closed) and SIGQUIT close the window as closing it
-// does: the frame under way ends, the recording is whole and replays, the
-// log says where play stopped, and the exit code tells which signal it was.
+// (or SIGTERM) does: the frame under way ends, the recording is whole and
+// replays, the log says where play stopped, and the run ends well.
 TEST(Window, HangUpAndQuitSignalsCloseTheWindowCleanly) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
-    for (const auto& [name, number] : {std::pair<const char*, int>{"HUP", 1}, {"QUIT", 3}}) {
+    for (const char* name : {"HUP", "QUIT"}) {
         SCOPED_TRACE(name);
         ScratchDir live;
         ScratchDir replay;
@@ -237,7 +236,7 @@ TEST(Window, HangUpAndQuitSignalsCloseTheWindowCleanly) {
             // The game itself, whether the shell ran it as a child or in its own place.
             "kill -" + name + " $(pgrep -P $game -f brisko-city || echo $game); wait $game");
         const std::string log = read_file(live / "log.txt");
-        EXPECT_EQ(rc, 128 + number) << log;
+        EXPECT_EQ(rc, 0) << log;
         const auto last = log.rfind("Brisko City: stopped after ");
         ASSERT_NE(last, std::string::npos) << log;
         EXPECT_EQ(log.find('\n', last), log.size() - 1) << log.substr(last);
