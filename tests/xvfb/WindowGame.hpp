@@ -29,8 +29,9 @@ namespace window_testing {
 
 inline constexpr int kWidth = 1280;
 inline constexpr int kHeight = 720;
-// The exit code of a run a terminate signal ended: 128 + SIGTERM, as shells report it.
-inline constexpr int kStoppedBySignal = 128 + 15;
+// The exit code of a window run a terminate signal ended: it closes as its
+// close button does (headless runs say 128 + the signal instead).
+inline constexpr int kStoppedBySignal = 0;
 
 // A returning player's store: the policy accepted, consent given, the
 // tutorial done, so a launch goes from the splash to the menu.
