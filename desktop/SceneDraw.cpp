@@ -1,0 +1,186 @@
+#include "desktop/SceneDraw.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.hpp"
+#include "engine/Physics.hpp"
+#include "engine/Render.hpp"
+
+namespace desktop {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+
+glm::vec4 quat(const engine::Quat& q) { return {q.x, q.y, q.z, q.w}; }
+
+// Flat painted slabs lie this far above the ground, sidewalks a kerb higher,
+// so neither flickers into the ground's top face.
+constexpr float kPaint = 0.03f;
+constexpr float kKerb = 0.12f;
+
+bool collider_stands_for(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->get_component<engine::Collider>()) return true;
+    return false;
+}
+
+// A volume to be seen through, one not to be seen at all, or a solid.
+enum class Look { Solid, Clear, Hidden };
+
+Look look_of(const engine::Collider& c, const Category& category) {
+    if (&category == &palette::kCheckpoint || &category == &palette::kFinish) return Look::Clear;
+    if (!c.is_trigger) return Look::Solid;
+    // Trigger volumes are invisible in play; only those standing for something to pick up or wade into show.
+    if (&category == &palette::kMoney || &category == &palette::kPickup || &category == &palette::kWater)
+        return Look::Solid;
+    return Look::Hidden;
+}
+
+const Category& category_of_collider(const GameObject& o, const engine::Collider& c) {
+    const Category& category = category_of(o);
+    if (&category == &palette::kOther && !c.is_trigger && c.shape() == engine::ColliderShape::Box) {
+        const Vec3 size = static_cast<const engine::BoxCollider&>(c).size.get();
+        if (size.x >= palette::kGroundSide && size.z >= palette::kGroundSide) return palette::kGround;
+    }
+    return category;
+}
+
+void add_collider(SceneDraw& out, const GameObject& o, const engine::Collider& c) {
+    const Category& category = category_of_collider(o, c);
+    const Look look = look_of(c, category);
+    if (look == Look::Hidden) return;
+    auto& into = look == Look::Clear ? out.clear : out.solid;
+    const glm::vec4 colour = rgba(category.color, look == Look::Clear ? 0.35f : 1.0f);
+    Vec3 position;
+    engine::Quat rotation;
+    o.world_pose(position, rotation);
+    const Vec3 centre = position + rotation * c.center.get();
+    switch (c.shape()) {
+        case engine::ColliderShape::Box: {
+            const Vec3 size = static_cast<const engine::BoxCollider&>(c).size.get();
+            into[SceneDraw::Box].push_back({centre, quat(rotation), glm::max(size, Vec3(0.02f)), colour});
+            break;
+        }
+        case engine::ColliderShape::Sphere: {
+            const float r = static_cast<const engine::SphereCollider&>(c).radius;
+            into[SceneDraw::Sphere].push_back({centre, quat(rotation), Vec3(std::max(r, 0.01f)), colour});
+            break;
+        }
+        case engine::ColliderShape::Capsule: {
+            const auto& capsule = static_cast<const engine::CapsuleCollider&>(c);
+            const float r = std::max(capsule.radius.get(), 0.01f);
+            const float middle = std::max(capsule.height.get() - 2.0f * r, 0.0f);
+            const Vec3 axis = rotation * Vec3(0, 1, 0);
+            if (middle > 0.0f) into[SceneDraw::Tube].push_back({centre, quat(rotation), Vec3(r, middle, r), colour});
+            for (const float end : {-0.5f, 0.5f})
+                into[SceneDraw::Sphere].push_back({centre + axis * (end * middle), quat(rotation), Vec3(r), colour});
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::size_t SceneDraw::size() const {
+    std::size_t n = 0;
+    for (int m = 0; m < kMeshes; ++m) n += solid[m].size() + clear[m].size() + glow[m].size();
+    return n;
+}
+
+void SceneDraw::clear_all() {
+    for (int m = 0; m < kMeshes; ++m) {
+        solid[m].clear();
+        clear[m].clear();
+        glow[m].clear();
+    }
+}
+
+glm::vec4 rgba(Rgb c, float alpha) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, alpha}; }
+
+Instance segment(const Vec3& a, const Vec3& b, float width, glm::vec4 colour) {
+    const Vec3 d = b - a;
+    const float length = glm::length(d);
+    engine::Quat q(1.0f, 0.0f, 0.0f, 0.0f);
+    if (length > 1e-5f) q = engine::Quat(Vec3(0, 0, 1), d / length);
+    return {(a + b) * 0.5f, quat(q), Vec3(width, width, std::max(length, 0.01f)), colour};
+}
+
+double SceneGatherer::age(const GameObject& o, bool& fresh) {
+    auto [it, added] = effects_.try_emplace(&o, Seen{now_, true});
+    // Switched off and on again (pooled effects are reused): a new effect.
+    if (!added && !it->second.now) it->second.since = now_;
+    it->second.now = true;
+    fresh = added || it->second.since == now_;
+    return now_ - it->second.since;
+}
+
+void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out) {
+    out.clear_all();
+    now_ = engine.time().unscaled_time();
+    for (auto& [o, seen] : effects_) seen.now = false;
+    const GameObject* newest_muzzle = nullptr;
+    std::vector<Vec3> new_hits;
+
+    for (const auto& holder : engine.objects()) {
+        const GameObject& o = *holder;
+        if (o.destroyed() || !o.active_in_hierarchy()) continue;
+        for (const auto* c : o.get_components<engine::Collider>())
+            if (c->participating()) add_collider(out, o, *c);
+
+        if (const auto* line = o.get_component<engine::LineRenderer>(); line && line->enabled())
+            for (std::size_t i = 1; i < line->positions.size(); ++i)
+                out.glow[SceneDraw::Box].push_back(segment(line->positions[i - 1], line->positions[i],
+                                                           std::max(line->start_width, 0.05f), rgba(kBeam, 0.9f)));
+
+        const auto* particles = o.get_component<engine::ParticleSystem>();
+        const auto* renderer = o.get_component<engine::Renderer>();
+        if (particles && !renderer) {
+            // A blast: a ball of fire swelling and fading over its first second.
+            bool fresh = false;
+            const float t = static_cast<float>(age(o, fresh)) / kBlastSeconds;
+            if (t < 1.0f)
+                out.glow[SceneDraw::Sphere].push_back(
+                    {o.position(), {0, 0, 0, 1}, Vec3(kBlastRadius * (0.3f + 0.7f * t)), rgba(kFlash, 0.8f * (1.0f - t))});
+            continue;
+        }
+        if (!renderer || !renderer->enabled() || collider_stands_for(o)) continue;
+        Vec3 position;
+        engine::Quat rotation;
+        o.world_pose(position, rotation);
+        const Vec3 centre = position + rotation * renderer->bounds_center;
+        if (renderer->bounds_size != Vec3(0.0f)) {
+            // A painted slab: streets and sidewalks.
+            const bool kerb = o.tag() == "Sidewalk";
+            Vec3 size = glm::max(renderer->bounds_size, Vec3(0.02f));
+            if (size.y <= 0.02f) size.y = kerb ? kKerb * 2.0f : kPaint * 2.0f;
+            out.solid[SceneDraw::Box].push_back({centre, quat(rotation), size, rgba(kerb ? kSidewalk : kStreet)});
+            continue;
+        }
+        if (renderer->kind == engine::RendererKind::Particle) {
+            bool fresh = false;
+            const double a = age(o, fresh);
+            const float fade = std::max(0.0f, 1.0f - static_cast<float>(a) / 0.15f);
+            if (o.name() == "MuzzleFlash" && (!newest_muzzle || fresh)) newest_muzzle = &o;
+            if (o.name() == "HitEffect" && fresh) new_hits.push_back(position);
+            if (fade > 0.0f)
+                out.glow[SceneDraw::Sphere].push_back(
+                    {centre, {0, 0, 0, 1}, Vec3(std::min(renderer->bounds_radius, 0.3f)), rgba(kFlash, fade)});
+            continue;
+        }
+        // Small loose things (shells, rockets) are far smaller than a renderer's default bounds.
+        const bool loose = o.get_component<engine::Rigidbody>() != nullptr;
+        const float r = loose ? std::min(renderer->bounds_radius, 0.12f) : renderer->bounds_radius;
+        out.solid[SceneDraw::Sphere].push_back({centre, quat(rotation), Vec3(r), rgba(category_of(o).color)});
+    }
+
+    if (newest_muzzle)
+        for (const Vec3& hit : new_hits) tracers_.push_back({newest_muzzle->position(), hit, now_ + kTracerSeconds});
+    std::erase_if(tracers_, [&](const Tracer& t) { return t.until < now_; });
+    for (const Tracer& t : tracers_) out.glow[SceneDraw::Box].push_back(segment(t.from, t.to, 0.06f, rgba(kTracer)));
+    std::erase_if(effects_, [](const auto& e) { return !e.second.now; });
+}
+
+}  // namespace desktop
