@@ -1,5 +1,6 @@
 #include "desktop/Mesh.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace desktop {
@@ -44,18 +45,28 @@ Mesh unit_sphere(int rings, int segments) {
     return m;
 }
 
-Mesh unit_tube(int segments) {
+Mesh unit_capsule(int rings, int segments) {
     Mesh m;
-    for (int s = 0; s <= segments; ++s) {
-        const float phi = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-        const glm::vec3 n(std::cos(phi), 0.0f, std::sin(phi));
-        m.vertices.push_back({n + glm::vec3(0, -0.5f, 0), n});
-        m.vertices.push_back({n + glm::vec3(0, 0.5f, 0), n});
-    }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
-        const std::uint32_t a = 2 * s;
-        for (const std::uint32_t i : {a, a + 1, a + 2, a + 1, a + 3, a + 2}) m.indices.push_back(i);
-    }
+    const int half = std::max(rings / 2, 1);
+    // Rows from the top pole to the bottom one, the equator twice.
+    int rows = 0;
+    for (int side = 0; side < 2; ++side)
+        for (int r = 0; r <= half; ++r, ++rows) {
+            const float theta = kPi * 0.5f * static_cast<float>(side == 0 ? r : half + r) / static_cast<float>(half);
+            for (int s = 0; s <= segments; ++s) {
+                const float phi = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+                const glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+                glm::vec3 p = n;
+                if ((side == 0 && r == half) || (side == 1 && r == 0)) p.y = side == 0 ? 1e-4f : -1e-4f;
+                m.vertices.push_back({p, n});
+            }
+        }
+    const auto row = static_cast<std::uint32_t>(segments + 1);
+    for (std::uint32_t r = 0; r + 1 < static_cast<std::uint32_t>(rows); ++r)
+        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+            const std::uint32_t a = r * row + s, b = a + row;
+            for (const std::uint32_t i : {a, a + 1, b, a + 1, b + 1, b}) m.indices.push_back(i);
+        }
     return m;
 }
 

@@ -22,8 +22,9 @@ struct Mesh {
 Mesh unit_cube();
 // A sphere of radius 1 about the origin.
 Mesh unit_sphere(int rings = 10, int segments = 16);
-// An open tube of radius 1 along y from -0.5 to 0.5: a capsule's middle,
-// its ends being spheres.
-Mesh unit_tube(int segments = 16);
+// A sphere of radius 1 cut at its equator, the two halves a hair apart
+// (y of the upper half > 0, of the lower < 0): drawn with a stretch, the
+// halves move apart along y and the band between them is a capsule's middle.
+Mesh unit_capsule(int rings = 8, int segments = 12);
 
 }  // namespace desktop

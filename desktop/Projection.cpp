@@ -55,6 +55,11 @@ std::optional<ScreenPoint> to_screen(const Eye& eye, const engine::Vec3& world, 
     return ScreenPoint{(nx + 1.0f) * 0.5f * width, (1.0f - ny) * 0.5f * height, -in_eye.z};
 }
 
+float smallest_seen(const Eye& eye, float height) {
+    const float fov = std::clamp(eye.field_of_view, 1.0f, 179.0f);
+    return std::tan(glm::radians(fov) / 2.0f) / std::max(height / 2.0f, 1.0f) * 0.6f;
+}
+
 float bearing(const Eye& eye, const engine::Vec3& world) {
     engine::Vec3 ahead = eye.rotation * engine::Vec3(0, 0, 1);
     ahead.y = 0.0f;

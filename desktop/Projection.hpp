@@ -45,4 +45,7 @@ std::optional<ScreenPoint> to_screen(const Eye& eye, const engine::Vec3& world, 
 // arrow points by, whether the point is in view or behind.
 float bearing(const Eye& eye, const engine::Vec3& world);
 
+// The radius to distance of a ball about a pixel across on a screen this many pixels high.
+float smallest_seen(const Eye& eye, float height);
+
 }  // namespace desktop

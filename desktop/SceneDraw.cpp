@@ -48,16 +48,46 @@ const Category& category_of_collider(const GameObject& o, const engine::Collider
     return category;
 }
 
-void add_collider(SceneDraw& out, const GameObject& o, const engine::Collider& c) {
-    const Category& category = category_of_collider(o, c);
-    const Look look = look_of(c, category);
-    if (look == Look::Hidden) return;
-    auto& into = look == Look::Clear ? out.clear : out.solid;
-    const glm::vec4 colour = rgba(category.color, look == Look::Clear ? 0.35f : 1.0f);
+// The radius of a sphere holding a collider, for telling whether it is in view.
+float reach(const engine::Collider& c) {
+    switch (c.shape()) {
+        case engine::ColliderShape::Box: return glm::length(static_cast<const engine::BoxCollider&>(c).size.get()) * 0.5f;
+        case engine::ColliderShape::Sphere: return static_cast<const engine::SphereCollider&>(c).radius;
+        case engine::ColliderShape::Capsule: {
+            const auto& capsule = static_cast<const engine::CapsuleCollider&>(c);
+            return std::max(capsule.radius.get(), capsule.height.get() * 0.5f);
+        }
+    }
+    return 0.0f;
+}
+
+}  // namespace
+
+bool SceneCull::keeps(const Vec3& centre, float radius) const {
+    if (!view) return true;
+    // Less than about a pixel across: nothing a player could make out.
+    const float d = glm::length(centre - view->eye);
+    if (radius < d * smallest) return false;
+    return view->sees(centre, radius);
+}
+
+namespace {
+
+void add_collider(SceneDraw& out, const GameObject& o, const engine::Collider& c, const SceneCull& cull) {
     Vec3 position;
     engine::Quat rotation;
     o.world_pose(position, rotation);
     const Vec3 centre = position + rotation * c.center.get();
+    if (!cull.keeps(centre, reach(c))) return;
+    const Category& category = category_of_collider(o, c);
+    const Look look = look_of(c, category);
+    if (look == Look::Hidden) return;
+    auto& into = look == Look::Clear ? out.clear : out.solid;
+    if (&category == &palette::kGround && c.shape() == engine::ColliderShape::Box) {
+        out.ground.push_back({centre, quat(rotation), static_cast<const engine::BoxCollider&>(c).size.get(), rgba(category.color)});
+        return;
+    }
+    const glm::vec4 colour = rgba(category.color, look == Look::Clear ? 0.35f : 1.0f);
     switch (c.shape()) {
         case engine::ColliderShape::Box: {
             const Vec3 size = static_cast<const engine::BoxCollider&>(c).size.get();
@@ -73,10 +103,7 @@ void add_collider(SceneDraw& out, const GameObject& o, const engine::Collider& c
             const auto& capsule = static_cast<const engine::CapsuleCollider&>(c);
             const float r = std::max(capsule.radius.get(), 0.01f);
             const float middle = std::max(capsule.height.get() - 2.0f * r, 0.0f);
-            const Vec3 axis = rotation * Vec3(0, 1, 0);
-            if (middle > 0.0f) into[SceneDraw::Tube].push_back({centre, quat(rotation), Vec3(r, middle, r), colour});
-            for (const float end : {-0.5f, 0.5f})
-                into[SceneDraw::Sphere].push_back({centre + axis * (end * middle), quat(rotation), Vec3(r), colour});
+            into[SceneDraw::Capsule].push_back({centre, quat(rotation), Vec3(r), colour, middle * 0.5f});
             break;
         }
     }
@@ -85,12 +112,13 @@ void add_collider(SceneDraw& out, const GameObject& o, const engine::Collider& c
 }  // namespace
 
 std::size_t SceneDraw::size() const {
-    std::size_t n = 0;
+    std::size_t n = ground.size();
     for (int m = 0; m < kMeshes; ++m) n += solid[m].size() + clear[m].size() + glow[m].size();
     return n;
 }
 
 void SceneDraw::clear_all() {
+    ground.clear();
     for (int m = 0; m < kMeshes; ++m) {
         solid[m].clear();
         clear[m].clear();
@@ -117,7 +145,7 @@ double SceneGatherer::age(const GameObject& o, bool& fresh) {
     return now_ - it->second.since;
 }
 
-void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out) {
+void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const SceneCull& cull) {
     out.clear_all();
     now_ = engine.time().unscaled_time();
     for (auto& [o, seen] : effects_) seen.now = false;
@@ -127,16 +155,33 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out) {
     for (const auto& holder : engine.objects()) {
         const GameObject& o = *holder;
         if (o.destroyed() || !o.active_in_hierarchy()) continue;
-        for (const auto* c : o.get_components<engine::Collider>())
-            if (c->participating()) add_collider(out, o, *c);
+        // One walk over the components: the city has tens of thousands.
+        const engine::LineRenderer* line = nullptr;
+        const engine::ParticleSystem* particles = nullptr;
+        const engine::Renderer* renderer = nullptr;
+        bool collider = false;
+        bool body = false;
+        for (const auto& component : o.components()) {
+            const engine::Component* k = component.get();
+            if (const auto* c = dynamic_cast<const engine::Collider*>(k)) {
+                collider = true;
+                if (c->participating()) add_collider(out, o, *c, cull);
+            } else if (const auto* r = dynamic_cast<const engine::Renderer*>(k)) {
+                if (!renderer) renderer = r;
+            } else if (const auto* p = dynamic_cast<const engine::ParticleSystem*>(k)) {
+                if (!particles) particles = p;
+            } else if (const auto* l = dynamic_cast<const engine::LineRenderer*>(k)) {
+                if (!line) line = l;
+            } else if (dynamic_cast<const engine::Rigidbody*>(k)) {
+                body = true;
+            }
+        }
 
-        if (const auto* line = o.get_component<engine::LineRenderer>(); line && line->enabled())
+        if (line && line->enabled())
             for (std::size_t i = 1; i < line->positions.size(); ++i)
                 out.glow[SceneDraw::Box].push_back(segment(line->positions[i - 1], line->positions[i],
                                                            std::max(line->start_width, 0.05f), rgba(kBeam, 0.9f)));
 
-        const auto* particles = o.get_component<engine::ParticleSystem>();
-        const auto* renderer = o.get_component<engine::Renderer>();
         if (particles && !renderer) {
             // A blast: a ball of fire swelling and fading over its first second.
             bool fresh = false;
@@ -146,17 +191,19 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out) {
                     {o.position(), {0, 0, 0, 1}, Vec3(kBlastRadius * (0.3f + 0.7f * t)), rgba(kFlash, 0.8f * (1.0f - t))});
             continue;
         }
-        if (!renderer || !renderer->enabled() || collider_stands_for(o)) continue;
+        if (!renderer || !renderer->enabled() || collider || collider_stands_for(o)) continue;
         Vec3 position;
         engine::Quat rotation;
         o.world_pose(position, rotation);
         const Vec3 centre = position + rotation * renderer->bounds_center;
+        const float r = renderer->bounds_size != Vec3(0.0f) ? glm::length(renderer->bounds_size) * 0.5f : renderer->bounds_radius;
+        if (!cull.keeps(centre, r)) continue;
         if (renderer->bounds_size != Vec3(0.0f)) {
             // A painted slab: streets and sidewalks.
             const bool kerb = o.tag() == "Sidewalk";
             Vec3 size = glm::max(renderer->bounds_size, Vec3(0.02f));
             if (size.y <= 0.02f) size.y = kerb ? kKerb * 2.0f : kPaint * 2.0f;
-            out.solid[SceneDraw::Box].push_back({centre, quat(rotation), size, rgba(kerb ? kSidewalk : kStreet)});
+            out.ground.push_back({centre, quat(rotation), size, rgba(kerb ? kSidewalk : kStreet)});
             continue;
         }
         if (renderer->kind == engine::RendererKind::Particle) {
@@ -171,9 +218,8 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out) {
             continue;
         }
         // Small loose things (shells, rockets) are far smaller than a renderer's default bounds.
-        const bool loose = o.get_component<engine::Rigidbody>() != nullptr;
-        const float r = loose ? std::min(renderer->bounds_radius, 0.12f) : renderer->bounds_radius;
-        out.solid[SceneDraw::Sphere].push_back({centre, quat(rotation), Vec3(r), rgba(category_of(o).color)});
+        out.solid[SceneDraw::Sphere].push_back(
+            {centre, quat(rotation), Vec3(body ? std::min(r, 0.12f) : r), rgba(category_of(o).color)});
     }
 
     if (newest_muzzle)

@@ -7,6 +7,7 @@
 
 #include "desktop/Palette.hpp"
 #include "engine/Object.hpp"
+#include "engine/Render.hpp"
 
 namespace engine {
 class Engine;
@@ -20,13 +21,19 @@ struct Instance {
     glm::vec4 rotation{0.0f, 0.0f, 0.0f, 1.0f};  // quaternion x, y, z, w
     glm::vec3 scale{1.0f};
     glm::vec4 colour{1.0f};
+    // How far the upper half of a capsule moves up and the lower down, in its own (unscaled) axes.
+    float stretch = 0.0f;
 };
 
 // Everything one picture of the scene is made of, by mesh and by how it is lit.
 struct SceneDraw {
-    enum Mesh { Box, Sphere, Tube, kMeshes };
+    enum Mesh { Box, Sphere, Capsule, kMeshes };
     // Lit by the sun, depth-tested and opaque.
     std::vector<Instance> solid[kMeshes];
+    // Lit boxes that cover much of the screen and hide little: the ground and
+    // what is painted on it, drawn after the solids so that the pixels the
+    // solids cover are skipped by the depth test instead of shaded twice.
+    std::vector<Instance> ground;
     // Lit, see-through volumes (checkpoints, the finish): drawn after the solids.
     std::vector<Instance> clear[kMeshes];
     // Light of their own (flashes, tracers, the beam, fire): unlit, added onto the picture.
@@ -47,6 +54,15 @@ inline constexpr Rgb kTracer{255, 236, 120};
 inline constexpr Rgb kFlash{255, 200, 90};
 inline constexpr Rgb kBeam{255, 60, 40};
 
+// Which solids a picture needs: those at least partly inside the camera's
+// view and not too small there to make out. No view: everything.
+struct SceneCull {
+    const engine::Camera::View* view = nullptr;
+    // Radius to distance below which a solid is left out (about a pixel).
+    float smallest = 0.0f;
+    bool keeps(const engine::Vec3& centre, float radius) const;
+};
+
 // What the scene shows now: every switched-on collider as its solid, every
 // switched-on renderer that no collider stands for at its bounds, line
 // renderers as beams, and the effects the game switches on (flashes, blasts,
@@ -55,8 +71,9 @@ inline constexpr Rgb kBeam{255, 60, 40};
 // changes the scene.
 class SceneGatherer {
 public:
-    // Fills `out` (cleared first, keeping its room).
-    void gather(const engine::Engine& engine, SceneDraw& out);
+    // Fills `out` (cleared first, keeping its room). With a view, only what
+    // lies at least partly inside it.
+    void gather(const engine::Engine& engine, SceneDraw& out, const SceneCull& cull = {});
 
     static constexpr float kTracerSeconds = 0.08f;
     static constexpr float kBlastSeconds = 0.9f;

@@ -40,7 +40,8 @@ void ScenePass::prepare(const engine::Engine& engine, const Layout& layout, cons
             map_.draw_legend(list, height, std::clamp(16.0f * layout.scale(), 12.0f, 24.0f));
         return;
     }
-    gatherer_.gather(engine, scene_);
+    const engine::Camera::View cone = camera->get_component<engine::Camera>()->view(height > 0 ? width / height : 1.0f);
+    gatherer_.gather(engine, scene_, {&cone, smallest_seen(eye_, height)});
 }
 
 void ScenePass::render(int width, int height) {

@@ -17,13 +17,15 @@ layout(location = 2) in vec3 i_position;
 layout(location = 3) in vec4 i_rotation;
 layout(location = 4) in vec3 i_scale;
 layout(location = 5) in vec4 i_colour;
+layout(location = 6) in float i_stretch;
 uniform mat4 u_view_projection;
 out vec3 v_normal;
 out vec3 v_world;
 out vec4 v_colour;
 vec3 turn(vec4 q, vec3 v) { return v + 2.0 * cross(q.xyz, cross(q.xyz, v) + q.w * v); }
 void main() {
-    vec3 world = i_position + turn(i_rotation, a_position * i_scale);
+    vec3 local = a_position * i_scale + vec3(0.0, sign(a_position.y) * i_stretch, 0.0);
+    vec3 world = i_position + turn(i_rotation, local);
     // Stretching a unit mesh bends its normals the other way.
     v_normal = turn(i_rotation, a_normal / i_scale);
     v_world = world;
@@ -69,6 +71,12 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
     return s;
 }
 
+// The meshes wind counter-clockwise seen from outside in the world's
+// left-handed axes; the eye space the view turns them into is right-handed,
+// which mirrors every winding.
+constexpr GLenum kFront = GL_CW;
+constexpr float kFine = 40.0f;
+
 }  // namespace
 
 struct View3d::Gl {
@@ -79,16 +87,41 @@ struct View3d::Gl {
         GLsizei count = 0;
         std::size_t room = 0;  // instances the buffer holds
     };
-    std::array<Shape, SceneDraw::kMeshes> shapes;
+    // Each mesh finely and coarsely divided: past kFine metres a round solid is
+    // a few pixels across and its coarse form looks the same.
+    std::array<Shape, SceneDraw::kMeshes> shapes, coarse;
+    std::vector<Instance> near_part, far_part;
 
     ~Gl() {
-        for (Shape& s : shapes) {
+        for (Shape& s : shapes) release(s);
+        for (Shape& s : coarse) release(s);
+        if (program) glDeleteProgram(program);
+    }
+
+    static void release(Shape& s) {
+        {
             glDeleteBuffers(1, &s.vertices);
             glDeleteBuffers(1, &s.indices);
             glDeleteBuffers(1, &s.instances);
             glDeleteVertexArrays(1, &s.vao);
         }
-        if (program) glDeleteProgram(program);
+    }
+
+    // Near solids finely, far ones coarsely.
+    void draw_by_distance(int mesh, const std::vector<Instance>& instances, const glm::vec3& eye) {
+        const auto m = static_cast<std::size_t>(mesh);
+        if (mesh == SceneDraw::Box) {
+            draw(shapes[m], instances);
+            return;
+        }
+        near_part.clear();
+        far_part.clear();
+        for (const Instance& i : instances) {
+            const glm::vec3 d = i.position - eye;
+            (glm::dot(d, d) < kFine * kFine ? near_part : far_part).push_back(i);
+        }
+        draw(shapes[m], near_part);
+        draw(coarse[m], far_part);
     }
 
     void upload(Shape& s, const Mesh& m) {
@@ -116,7 +149,8 @@ struct View3d::Gl {
             std::size_t offset;
         };
         for (const Field f : {Field{2, 3, offsetof(Instance, position)}, Field{3, 4, offsetof(Instance, rotation)},
-                              Field{4, 3, offsetof(Instance, scale)}, Field{5, 4, offsetof(Instance, colour)}}) {
+                              Field{4, 3, offsetof(Instance, scale)}, Field{5, 4, offsetof(Instance, colour)},
+                              Field{6, 1, offsetof(Instance, stretch)}}) {
             glEnableVertexAttribArray(f.at);
             glVertexAttribPointer(f.at, f.floats, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                   reinterpret_cast<const void*>(f.offset));
@@ -170,7 +204,9 @@ std::optional<std::string> View3d::init() {
     gl->lit = glGetUniformLocation(gl->program, "u_lit");
     gl->upload(gl->shapes[SceneDraw::Box], unit_cube());
     gl->upload(gl->shapes[SceneDraw::Sphere], unit_sphere());
-    gl->upload(gl->shapes[SceneDraw::Tube], unit_tube());
+    gl->upload(gl->shapes[SceneDraw::Capsule], unit_capsule());
+    gl->upload(gl->coarse[SceneDraw::Sphere], unit_sphere(4, 6));
+    gl->upload(gl->coarse[SceneDraw::Capsule], unit_capsule(2, 6));
     gl_ = std::move(gl);
     return std::nullopt;
 }
@@ -196,11 +232,15 @@ void View3d::draw(const SceneDraw& scene, const Eye& eye, int width, int height)
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
+    // Only faces turned to the eye: the solids are closed, and half the triangles never reach the rasteriser.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(kFront);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glUniform1i(gl_->lit, 1);
-    for (int m = 0; m < SceneDraw::kMeshes; ++m) gl_->draw(gl_->shapes[static_cast<std::size_t>(m)], scene.solid[m]);
+    for (int m = 0; m < SceneDraw::kMeshes; ++m) gl_->draw_by_distance(m, scene.solid[m], eye.position);
+    gl_->draw(gl_->shapes[SceneDraw::Box], scene.ground);
 
     // See-through after the solids, writing no depth so they never hide one another.
     glEnable(GL_BLEND);
@@ -214,6 +254,7 @@ void View3d::draw(const SceneDraw& scene, const Eye& eye, int width, int height)
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
     glUseProgram(0);
 }
