@@ -183,6 +183,7 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
                                                            std::max(line->start_width, 0.05f), rgba(kBeam, 0.9f)));
 
         if (particles && !renderer) {
+            if (!particles->playing) continue;
             // A blast: a ball of fire swelling and fading over its first second.
             bool fresh = false;
             const float t = static_cast<float>(age(o, fresh)) / kBlastSeconds;

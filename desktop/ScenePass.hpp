@@ -5,6 +5,7 @@
 
 #include "desktop/Projection.hpp"
 #include "desktop/SceneDraw.hpp"
+#include "desktop/Hud.hpp"
 #include "desktop/View3d.hpp"
 #include "desktop/WorldView.hpp"
 
@@ -29,6 +30,8 @@ enum class MainView { Scene, Map };
 // reads the engine.
 class ScenePass {
 public:
+    // Metres the minimap shows across its shorter side.
+    static constexpr float kMinimapMetres = 120.0f;
     // Needs the window's OpenGL context current. When the 3D view cannot be
     // drawn there it says so in the log and shows the map instead.
     ScenePass(MainView view, engine::Log& log);
@@ -45,12 +48,15 @@ public:
 
 private:
     bool showing_3d() const { return view_ == MainView::Scene && has_eye_ && !full_map_; }
+    void draw_minimap(const engine::Engine& engine, const Layout& layout, const engine::Vec3& focus, ImDrawList& list);
 
     MainView view_;
     bool full_map_ = false;
     bool has_eye_ = false;
     Eye eye_;
     WorldView map_;
+    WorldView minimap_;
+    Hud hud_;
     View3d view3d_;
     SceneGatherer gatherer_;
     SceneDraw scene_;
