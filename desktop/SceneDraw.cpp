@@ -149,7 +149,7 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
     out.clear_all();
     now_ = engine.time().unscaled_time();
     for (auto& [o, seen] : effects_) seen.now = false;
-    const GameObject* newest_muzzle = nullptr;
+    std::vector<const GameObject*> new_muzzles;
     std::vector<Vec3> new_hits;
 
     for (const auto& holder : engine.objects()) {
@@ -211,7 +211,7 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
             bool fresh = false;
             const double a = age(o, fresh);
             const float fade = std::max(0.0f, 1.0f - static_cast<float>(a) / 0.15f);
-            if (o.name() == "MuzzleFlash" && (!newest_muzzle || fresh)) newest_muzzle = &o;
+            if (o.name() == "MuzzleFlash" && fresh) new_muzzles.push_back(&o);
             if (o.name() == "HitEffect" && fresh) new_hits.push_back(position);
             if (fade > 0.0f)
                 out.glow[SceneDraw::Sphere].push_back(
@@ -223,10 +223,18 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
             {centre, quat(rotation), Vec3(body ? std::min(r, 0.12f) : r), rgba(category_of(o).color)});
     }
 
-    if (newest_muzzle)
-        for (const Vec3& hit : new_hits) tracers_.push_back({newest_muzzle->position(), hit, now_ + kTracerSeconds});
-    std::erase_if(tracers_, [&](const Tracer& t) { return t.until < now_; });
-    for (const Tracer& t : tracers_) out.glow[SceneDraw::Box].push_back(segment(t.from, t.to, 0.06f, rgba(kTracer)));
+    // A shot's streak runs from the muzzle that flashed to where it hit, or
+    // on along the muzzle's aim when it hit nothing near.
+    for (const GameObject* muzzle : new_muzzles) {
+        const Vec3 from = muzzle->position();
+        if (new_hits.empty()) tracers_.push_back({from, from + muzzle->forward() * kTracerReach, now_});
+        for (const Vec3& hit : new_hits) tracers_.push_back({from, hit, now_});
+    }
+    std::erase_if(tracers_, [&](const Tracer& t) { return now_ - t.since > kTracerSeconds; });
+    for (const Tracer& t : tracers_) {
+        const float fade = 1.0f - static_cast<float>(now_ - t.since) / kTracerSeconds;
+        out.glow[SceneDraw::Box].push_back(segment(t.from, t.to, 0.07f, rgba(kTracer, 0.4f + 0.6f * fade)));
+    }
     std::erase_if(effects_, [](const auto& e) { return !e.second.now; });
 }
 

@@ -75,7 +75,9 @@ public:
     // lies at least partly inside it.
     void gather(const engine::Engine& engine, SceneDraw& out, const SceneCull& cull = {});
 
-    static constexpr float kTracerSeconds = 0.08f;
+    // A streak fades out over the time a quick gun takes between shots.
+    static constexpr float kTracerSeconds = 0.25f;
+    static constexpr float kTracerReach = 80.0f;
     static constexpr float kBlastSeconds = 0.9f;
     static constexpr float kBlastRadius = 6.0f;
 
@@ -86,7 +88,7 @@ private:
     };
     struct Tracer {
         engine::Vec3 from, to;
-        double until;
+        double since;
     };
     // Wall time of the game, unscaled: slow motion slows the shots, not the screen.
     double now_ = 0;
