@@ -218,9 +218,26 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
                     {centre, {0, 0, 0, 1}, Vec3(std::min(renderer->bounds_radius, 0.3f)), rgba(kFlash, fade)});
             continue;
         }
+        // A material of its own colour says what it looks like (the showroom's pedestal).
+        const bool painted = renderer->shared_material && renderer->shared_material->color != engine::Color::white();
+        const glm::vec4 colour = painted ? glm::vec4(renderer->shared_material->color.r, renderer->shared_material->color.g,
+                                                     renderer->shared_material->color.b, 1.0f)
+                                         : rgba(category_of(o).color);
+        if (renderer->kind == engine::RendererKind::SkinnedMesh) {
+            // A body: standing on its object's position as tall as its bounds, a
+            // darker band across the chest on the side it faces, so it is seen turning.
+            const float tall = std::max(2.0f * r * 0.9f, 0.5f);
+            const float girth = tall * 0.17f;
+            const glm::vec4 skin = painted ? colour : rgba(palette::kPeople.color);
+            out.solid[SceneDraw::Capsule].push_back(
+                {position + rotation * Vec3(0, tall / 2, 0), quat(rotation), Vec3(girth), skin, tall / 2 - girth});
+            out.solid[SceneDraw::Box].push_back({position + rotation * Vec3(0, tall * 0.72f, girth * 0.7f), quat(rotation),
+                                                 Vec3(girth * 1.6f, girth * 0.5f, girth * 0.8f),
+                                                 glm::vec4(glm::vec3(skin) * 0.45f, 1.0f)});
+            continue;
+        }
         // Small loose things (shells, rockets) are far smaller than a renderer's default bounds.
-        out.solid[SceneDraw::Sphere].push_back(
-            {centre, quat(rotation), Vec3(body ? std::min(r, 0.12f) : r), rgba(category_of(o).color)});
+        out.solid[SceneDraw::Sphere].push_back({centre, quat(rotation), Vec3(body ? std::min(r, 0.12f) : r), colour});
     }
 
     // A shot's streak runs from the muzzle that flashed to where it hit, or
