@@ -215,7 +215,7 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
             if (o.name() == "HitEffect" && fresh) new_hits.push_back(position);
             if (fade > 0.0f)
                 out.glow[SceneDraw::Sphere].push_back(
-                    {centre, {0, 0, 0, 1}, Vec3(std::min(renderer->bounds_radius, 0.3f)), rgba(kFlash, fade)});
+                    {centre, {0, 0, 0, 1}, Vec3(std::min(renderer->bounds_radius, 0.18f)), rgba(kFlash, fade)});
             continue;
         }
         // A material of its own colour says what it looks like (the showroom's pedestal).

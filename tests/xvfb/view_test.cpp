@@ -131,6 +131,11 @@ TEST_F(Context, ABuildingStraightAheadFillsTheMiddleAndTheCamerasPoseDecidesWhat
         building.set_tag("Building");
         building.set_position(Vec3(0, 15, 30));
         building.add_component<engine::BoxCollider>().size = Vec3(30, 30, 8);
+        // A car to the east: on the right of a camera looking north.
+        GameObject& car = e.create("Parked");
+        car.set_tag("Car");
+        car.set_position(Vec3(6, 1, 20));
+        car.add_component<engine::BoxCollider>().size = Vec3(2, 1.5f, 4.5f);
         GameObject& player = e.create("Hero");
         player.set_tag("Player");
         player.set_position(Vec3(0, 0, 6));
@@ -154,6 +159,9 @@ TEST_F(Context, ABuildingStraightAheadFillsTheMiddleAndTheCamerasPoseDecidesWhat
     EXPECT_GT(ahead.count(is(player), 0, 0, kW, kH, &px, &py), 100) << "the player stands in front";
     EXPECT_NEAR(px, kW / 2.0f, kW / 20.0f);
     EXPECT_GT(py, kH / 2.0f) << "below the horizon: the camera is above the player's head";
+    float cx = 0;
+    EXPECT_GT(ahead.count(is(desktop::palette::kCar.color), 0, 0, kW, kH, &cx), 20);
+    EXPECT_GT(cx, kW * 0.6f) << "east is on the right, not mirrored";
 
     // Turned round, the building and the player are behind: sky over ground.
     camera->game_object().set_euler_angles(Vec3(0, 180, 0));
