@@ -134,10 +134,7 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
            },
            "the window's main view: 3d through the game's camera (default) or map, the city from above")
         ->type_name("3d|map");
-    auto* touch = app.add_flag("--touch", o.touch,
-                               "in the window, play with the phone's on-screen controls, the mouse as a finger");
     view->excludes(headless);
-    touch->excludes(headless);
     std::string bot_list = "Bots (--bot NAME):";
     for (const auto& bot : bots::all_bots()) bot_list += "\n  " + bot.name + ": " + bot.about;
     // A bot and a soak choose their own scene, length and input, headless.

@@ -34,8 +34,6 @@ struct Options {
     std::filesystem::path audio_out;
     // The window's main view: the game's camera in 3D, or the map from above.
     bool map_view = false;
-    // The phone's on-screen controls in the window, the mouse as a finger.
-    bool touch = false;
     std::string bot;
     // Minutes of game time to soak the bots for (app/Soak.hpp); nothing: no soak.
     std::optional<double> soak_minutes;
