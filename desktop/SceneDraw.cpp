@@ -163,6 +163,8 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
         bool body = false;
         for (const auto& component : o.components()) {
             const engine::Component* k = component.get();
+            // Behaviours (most components) are none of the kinds drawn: one virtual call rules them out.
+            if (k->is_behaviour()) continue;
             if (const auto* c = dynamic_cast<const engine::Collider*>(k)) {
                 collider = true;
                 if (c->participating()) add_collider(out, o, *c, cull);
