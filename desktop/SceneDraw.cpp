@@ -252,7 +252,7 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
     std::erase_if(tracers_, [&](const Tracer& t) { return now_ - t.since > kTracerSeconds; });
     for (const Tracer& t : tracers_) {
         const float fade = 1.0f - static_cast<float>(now_ - t.since) / kTracerSeconds;
-        out.glow[SceneDraw::Box].push_back(segment(t.from, t.to, 0.07f, rgba(kTracer, 0.4f + 0.6f * fade)));
+        out.glow[SceneDraw::Box].push_back(segment(t.from, t.to, 0.1f, rgba(kTracer, 0.4f + 0.6f * fade)));
     }
     std::erase_if(effects_, [](const auto& e) { return !e.second.now; });
 }

@@ -206,8 +206,9 @@ struct GameRun {
 };
 
 bool tracer_or_flash(const unsigned char* p) {
-    // The streak and the flash add light: bright and warm, unlike anything lit by the sun.
-    return p[0] >= 235 && p[1] >= 200 && p[2] >= 60 && p[2] <= 225;
+    // The streak and the flash add light: bright, warm or burnt out to white
+    // over the sky, unlike anything lit by the sun (the player's yellow has no blue).
+    return p[0] >= 235 && p[1] >= 200 && p[2] >= 60;
 }
 
 TEST(View3d, TheGameIsSeenFromBehindThePlayerWithTheMinimapAndTurningChangesThePicture) {
@@ -257,10 +258,10 @@ TEST(View3d, TheGameIsSeenFromBehindThePlayerWithTheMinimapAndTurningChangesTheP
 
 TEST(View3d, AShotMakesATracerAndTheMapViewStaysAsItWas) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
-    // Fire on until the window closes, so the last frame has a shot in flight.
+    // The trigger held until the window closes, so the last frame has a shot in flight.
     GameRun shooting(4.0, "",
-                 "sleep 2 && xdotool mousemove --window \"$id\" 300 450 && "
-                 "for i in $(seq 40); do xdotool mousedown 1; sleep 0.06; xdotool mouseup 1; sleep 0.05; done");
+                 "sleep 2 && xdotool mousemove --window \"$id\" 300 450 && xdotool mousedown 1 && sleep 4; "
+                 "xdotool mouseup 1");
     ASSERT_EQ(shooting.rc, 0) << shooting.log;
     GameRun idle(4.0);
     ASSERT_EQ(idle.rc, 0) << idle.log;
@@ -268,8 +269,8 @@ TEST(View3d, AShotMakesATracerAndTheMapViewStaysAsItWas) {
     const Picture still = Picture::load(idle.shot);
     // The world between the HUD's columns and rows: no minimap, no buttons.
     auto in_world = [](const Picture& p) { return p.count(tracer_or_flash, 200, 130, 1080, 620); };
-    EXPECT_GT(in_world(shot), 30);
-    EXPECT_LT(in_world(still), 5);
+    // The crosshair's white ticks are there in both.
+    EXPECT_GT(in_world(shot), in_world(still) + 60);
 
     GameRun map(3.0, "--view map");  // past the scene start's ad wait
     ASSERT_EQ(map.rc, 0) << map.log;
