@@ -123,14 +123,14 @@ void Hud::draw(const engine::Engine& engine, const Layout& layout, const Eye& ey
     draw_gains(layout, now, list);
     draw_health(engine, eye, now, width, height, list);
 
-    // Arrows to the objectives along the top of the picture: straight up is
+    // Arrows to the objectives below the task panels at the top: straight up is
     // straight ahead, the way a player would turn to face it.
     const auto targets = objectives(engine);
     const float r = 26.0f * scale;
     float cx = width / 2.0f - (static_cast<float>(targets.size()) - 1.0f) * r * 1.6f;
     for (const engine::Vec3& t : targets) {
         const float b = bearing(eye, t);
-        const ImVec2 c{cx, 150.0f * scale};
+        const ImVec2 c{cx, 240.0f * scale};
         cx += r * 3.2f;
         const ImVec2 dir{std::sin(b), -std::cos(b)};
         const ImVec2 side{-dir.y, dir.x};
