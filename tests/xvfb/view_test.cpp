@@ -170,8 +170,7 @@ TEST_F(Context, ABuildingStraightAheadFillsTheMiddleAndTheCamerasPoseDecidesWhat
     EXPECT_EQ(behind.count(is(player)), 0);
     EXPECT_GT(behind.count(is(sky), 0, 0, kW, kH / 3), kW * (kH / 3) * 9 / 10);
 
-    // Moved to the building's side and looking back west, it stands to the right of the middle... and a
-    // narrower angle makes it larger.
+    // Facing it again with a narrower angle: the camera's field of view zooms in.
     camera->game_object().set_euler_angles(Vec3(0, 0, 0));
     camera->field_of_view = 20.0f;
     const Picture close = draw(w.engine(), *camera);
