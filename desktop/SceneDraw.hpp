@@ -75,8 +75,8 @@ public:
     // lies at least partly inside it.
     void gather(const engine::Engine& engine, SceneDraw& out, const SceneCull& cull = {});
 
-    // A streak fades out over the time a quick gun takes between shots.
-    static constexpr float kTracerSeconds = 0.25f;
+    // A streak fades out a little slower than the pistol fires, so held fire always shows one.
+    static constexpr float kTracerSeconds = 0.35f;
     static constexpr float kTracerReach = 80.0f;
     static constexpr float kBlastSeconds = 0.9f;
     static constexpr float kBlastRadius = 6.0f;
