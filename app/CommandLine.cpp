@@ -126,6 +126,15 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
                                      "write what the run sounds like to FILE as a WAV file (mono, 16-bit, 48 kHz)")
                           ->check(file)
                           ->type_name("FILE");
+    auto* view = app.add_option_function<std::string>(
+           "--view",
+           [&o](const std::string& v) {
+               if (v != "3d" && v != "map") throw CLI::ValidationError("--view", "needs 3d or map, not '" + v + "'");
+               o.map_view = v == "map";
+           },
+           "the window's main view: 3d through the game's camera (default) or map, the city from above")
+        ->type_name("3d|map");
+    view->excludes(headless);
     std::string bot_list = "Bots (--bot NAME):";
     for (const auto& bot : bots::all_bots()) bot_list += "\n  " + bot.name + ": " + bot.about;
     // A bot and a soak choose their own scene, length and input, headless.

@@ -32,6 +32,8 @@ struct Options {
     std::filesystem::path screenshot;
     // Where to write the run's sound as a WAV file; empty: nowhere.
     std::filesystem::path audio_out;
+    // The window's main view: the game's camera in 3D, or the map from above.
+    bool map_view = false;
     std::string bot;
     // Minutes of game time to soak the bots for (app/Soak.hpp); nothing: no soak.
     std::optional<double> soak_minutes;

@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
         if (!options.screenshot.empty() && !window.seconds) window.seconds = kDefaultSeconds;
         window.screenshot = options.screenshot;
         window.focus = camera_focus;
+        window.view = options.map_view ? desktop::MainView::Map : desktop::MainView::Scene;
         // Made before the window opens; when none opens the headless run below carries on with it.
         if (scripted) window.recorder = scripted->recorder(engine);
         engine.log().info("Brisko City: playing in a window, seed " + std::to_string(options.seed) + ", store " +

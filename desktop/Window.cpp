@@ -16,8 +16,8 @@
 #include "desktop/AudioOut.hpp"
 #include "desktop/InputMap.hpp"
 #include "desktop/Layout.hpp"
+#include "desktop/ScenePass.hpp"
 #include "desktop/UiView.hpp"
-#include "desktop/WorldView.hpp"
 #include "engine/Engine.hpp"
 #include "engine/InputRecorder.hpp"
 #include "engine/InputScript.hpp"
@@ -34,15 +34,6 @@ constexpr float kFontPixels = 24.0f;
 bool set(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
-}
-
-// The first switched-on camera: the one the game is looking through.
-const engine::GameObject* active_camera(const engine::Engine& engine) {
-    for (const auto& o : engine.objects()) {
-        if (o->destroyed() || !o->active_in_hierarchy()) continue;
-        if (const auto* c = o->get_component<engine::Camera>(); c && c->enabled()) return o.get();
-    }
-    return nullptr;
 }
 
 engine::Vec3 focus_of(const engine::Engine& engine, const WindowOptions& options, engine::Vec3 last) {
@@ -119,7 +110,8 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                 options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
@@ -149,7 +141,7 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
     engine::InputRecorder* const recorder = options.recorder;
     Layout layout;
     InputMap input_map(recorder);
-    WorldView view;
+    ScenePass view(options.view, log);
     UiView ui(recorder);
     engine::Vec3 focus{0.0f};
     // Where the pointer is, from the window's own motion events: the GUI
@@ -180,6 +172,9 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE &&
                 !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
                 pointer.reset();
+            // The map is the window's own: the game never hears of M.
+            if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_M && !event.key.repeat)
+                view.toggle_full_map();
             const bool press = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
             const bool over_ui = press && layout.hit(static_cast<float>(event.button.x), static_cast<float>(event.button.y)) >= 0;
             const std::string_view action = input_map.handle(event, engine.input(), over_ui);
@@ -214,10 +209,7 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
         const float fw = static_cast<float>(width);
         const float fh = static_cast<float>(height);
         ImDrawList& world = *ImGui::GetBackgroundDrawList();
-        const auto shapes = view.shapes(engine, focus, fw, fh);
-        view.draw(world, shapes);
-        // Menus have no world to explain.
-        if (!shapes.empty()) view.draw_legend(world, fh, std::clamp(16.0f * layout.scale(), 12.0f, 24.0f));
+        view.prepare(engine, layout, focus, fw, fh, world);
         draw_gui_pass(world, engine);
 
         ImGui::SetNextWindowPos({0.0f, 0.0f});
@@ -235,10 +227,7 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
         ImGui::PopStyleVar(2);
 
         ImGui::Render();
-        glViewport(0, 0, width, height);
-        glClearColor(palette::kBackground.r / 255.0f, palette::kBackground.g / 255.0f,
-                     palette::kBackground.b / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        view.render(width, height);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (!running && !options.screenshot.empty()) {
             if (write_png(options.screenshot, width, height))

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/ScenePass.hpp"
 #include "engine/Object.hpp"
 
 namespace engine {
@@ -22,6 +23,8 @@ struct WindowOptions {
     // Where to write the last frame's picture as PNG before closing.
     std::filesystem::path screenshot;
     std::string title = "Brisko City";
+    // The 3D view through the game's camera, or the map from above.
+    MainView view = MainView::Scene;
     // The point the map centres on, given the active camera; none: the camera's own position.
     std::function<std::optional<engine::Vec3>(const engine::GameObject& camera)> focus;
     // Told everything the player feeds the game, each frame's screen size and

@@ -23,6 +23,13 @@ class Behaviour;
 using Vec3 = glm::vec3;
 using Quat = glm::quat;
 
+// A number a component shows the player about itself, as a phone's HUD
+// would: its name ("ammo", "health", "speed"...) and its value.
+struct Readout {
+    const char* name;
+    float value;
+};
+
 // Something attached to a scene object. The object owns it.
 class Component : public std::enable_shared_from_this<Component> {
 public:
@@ -44,6 +51,10 @@ public:
 
     // Set by the owning object when the component is attached.
     virtual bool is_behaviour() const { return false; }
+
+    // Adds the numbers this component shows a player about itself, for a
+    // view to draw; reading them changes nothing. Most components show none.
+    virtual void read_out(std::vector<Readout>& /*out*/) const {}
 
 private:
     friend class GameObject;

@@ -35,6 +35,10 @@ public:
     // What it covers: a sphere about this point (in its object's own axes).
     Vec3 bounds_center{0.0f};
     float bounds_radius = 1.0f;
+    // The box it covers (in its object's own axes) when its shape is known to
+    // be one, such as a slab painted on the ground; zero: only the sphere is known.
+    // What a picture is drawn from; visibility goes by the sphere alone.
+    Vec3 bounds_size{0.0f};
     // "Is this seen by any camera": whether its bounds lay inside the view of
     // a switched-on camera at the last visibility pass of a frame (see
     // Engine::frame). A renderer that no pass has looked at yet counts as
@@ -57,7 +61,8 @@ public:
           kind(o.kind),
           shared_material(o.shared_material),
           bounds_center(o.bounds_center),
-          bounds_radius(o.bounds_radius) {}
+          bounds_radius(o.bounds_radius),
+          bounds_size(o.bounds_size) {}
 
 private:
     std::shared_ptr<Material> own_;

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libglm-dev nlohmann-json3-dev
-  libsdl2-dev libsndfile1-dev libimgui-dev libcli11-dev libstb-dev libgl-dev libgl1-mesa-dri
+  libsdl2-dev libsndfile1-dev libimgui-dev libcli11-dev libstb-dev libgl-dev libgl1-mesa-dri libepoxy-dev
   fonts-dejavu-core xvfb xauth xdotool
   libbullet-dev  # the peer in bench/physics_peer_bench only
 )

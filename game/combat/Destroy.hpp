@@ -40,6 +40,10 @@ public:
     // A rocket or a blast of the weapons package: its points come off the
     // health as a hit's do.
     void take_damage(float amount) override { DecreaseHealth(amount); }
+    void read_out(std::vector<engine::Readout>& out) const override {
+        out.push_back({"health", currentHealth});
+        out.push_back({"maxHealth", maxHealth});
+    }
     void Death();
 };
 

@@ -394,4 +394,15 @@ void Weapon::AIFiring() {
 
 void Weapon::RemoteFire() { AIFiring(); }
 
+void Weapon::read_out(std::vector<engine::Readout>& out) const {
+    if (showCurrentAmmo && type != WeaponType::Beam) {
+        out.push_back({"ammo", static_cast<float>(currentAmmo)});
+        out.push_back({"ammoCapacity", static_cast<float>(ammoCapacity)});
+        // A reload fills the magazine and then holds the trigger back for its time.
+        if (fireTimer < 0.0f) out.push_back({"reloading", 1.0f});
+    }
+    if (type == WeaponType::Beam && !infiniteBeam)
+        out.push_back({"heat", maxBeamHeat > 0.0f ? std::clamp(beamHeat / maxBeamHeat, 0.0f, 1.0f) : 0.0f});
+}
+
 }  // namespace game

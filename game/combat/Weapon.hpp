@@ -211,6 +211,9 @@ public:
     float BurstTimer() const { return burstTimer; }
     float CurrentCrosshairSize() const { return currentCrosshairSize; }
     bool CanFire() const { return canFire; }
+    // The HUD's numbers: the magazine while `showCurrentAmmo` is set (and
+    // "reloading" while a reload's wait runs), the beam's heat for a beam gun.
+    void read_out(std::vector<engine::Readout>& out) const override;
 
 private:
     bool FireGateOpen() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Behaviour.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Ref.hpp"
@@ -20,6 +22,8 @@ public:
     engine::Ref<engine::GameObject> task4{"task4"};
 
     void on_trigger_enter(engine::Collider& other) override;
+    // Where the player is to go while it is switched on: the HUD points there.
+    void read_out(std::vector<engine::Readout>& out) const override { out.push_back({"objective", 1.0f}); }
 
     // 2 s behind the fade: the drive's objects off, the next task on.
     engine::Routine wait();

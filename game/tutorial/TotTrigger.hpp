@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Behaviour.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Ref.hpp"
@@ -21,6 +23,8 @@ public:
     engine::Ref<engine::GameObject> posPlayer{"posPlayer"};
 
     void on_trigger_enter(engine::Collider& other) override;
+    // Where the player is to go while it is switched on: the HUD points there.
+    void read_out(std::vector<engine::Readout>& out) const override { out.push_back({"objective", 1.0f}); }
 
     engine::Routine wait();
 };

@@ -1,5 +1,9 @@
 #include "packages/helicopter/HelicopterFollowCamera.hpp"
 
+#include <glm/geometric.hpp>
+
+#include "engine/Physics.hpp"
+
 namespace pkg {
 
 void HelicopterFollowCamera::update() {
@@ -11,6 +15,17 @@ void HelicopterFollowCamera::update() {
     engine::GameObject& self = game_object();
     self.set_position(t->position() - back * distance + engine::Vec3(0.0f, height, 0.0f));
     self.look_at(t->position());
+}
+
+void HelicopterFollowCamera::read_out(std::vector<engine::Readout>& out) const {
+    const engine::GameObject* t = target.try_get();
+    if (!t) return;
+    // The target may be a mark on the vehicle: the body moving it is on it or above it.
+    for (const engine::GameObject* o = t; o; o = o->parent())
+        if (const auto* body = o->get_component<engine::Rigidbody>()) {
+            out.push_back({"speed", glm::length(body->velocity)});
+            return;
+        }
 }
 
 }  // namespace pkg

@@ -3,6 +3,8 @@
 #include "engine/Behaviour.hpp"
 #include "engine/Ref.hpp"
 
+#include <vector>
+
 namespace pkg {
 
 // The helicopter's chase camera: every frame it sits `distance` behind and
@@ -14,6 +16,8 @@ public:
     float height = 5.0f;
 
     void update() override;
+    // The speed of what it follows, in metres a second: the driver's speedometer.
+    void read_out(std::vector<engine::Readout>& out) const override;
 };
 
 }  // namespace pkg

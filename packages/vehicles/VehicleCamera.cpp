@@ -1,5 +1,9 @@
 #include "packages/vehicles/VehicleCamera.hpp"
 
+#include <glm/geometric.hpp>
+
+#include "engine/Physics.hpp"
+
 namespace pkg {
 
 const VehicleCamera::View& VehicleCamera::current_view() const {
@@ -15,6 +19,17 @@ void VehicleCamera::update() {
     const View& view = current_view();
     self.set_position(t->transform_point(view.offset));
     self.look_at(t->transform_point(view.look));
+}
+
+void VehicleCamera::read_out(std::vector<engine::Readout>& out) const {
+    const engine::GameObject* t = target.try_get();
+    if (!t) return;
+    // The target may be a mark on the vehicle: the body moving it is on it or above it.
+    for (const engine::GameObject* o = t; o; o = o->parent())
+        if (const auto* body = o->get_component<engine::Rigidbody>()) {
+            out.push_back({"speed", glm::length(body->velocity)});
+            return;
+        }
 }
 
 }  // namespace pkg

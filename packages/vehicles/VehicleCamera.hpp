@@ -29,6 +29,8 @@ public:
     const View& current_view() const;
 
     void update() override;
+    // The speed of what it follows, in metres a second: the driver's speedometer.
+    void read_out(std::vector<engine::Readout>& out) const override;
 };
 
 }  // namespace pkg

@@ -29,6 +29,10 @@ public:
 
     void change_health(float amount);
     bool dead() const { return dead_; }
+    void read_out(std::vector<engine::Readout>& out) const override {
+        out.push_back({"health", current_health});
+        out.push_back({"maxHealth", max_health});
+    }
 
 private:
     void die();

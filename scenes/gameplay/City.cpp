@@ -21,7 +21,7 @@ using engine::Vec3;
 GameObject& slab(Engine& e, GameObject& parent, const std::string& name, Vec3 centre, Vec3 size, bool solid) {
     GameObject& o = e.create(name, &parent);
     o.set_position(centre);
-    o.add_component<engine::Renderer>();
+    o.add_component<engine::Renderer>().bounds_size = size;
     if (solid) o.add_component<engine::BoxCollider>().size = size;
     return o;
 }

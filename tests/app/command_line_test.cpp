@@ -45,6 +45,8 @@ TEST(CommandLine, EveryBadValueStopsWithTwoAndALineNamingWhatIsWrong) {
         {{"--window", "wide"}, "--window"},
         {{"--window", "1280x"}, "--window"},
         {{"--window", "99999999999x720"}, "--window"},
+        {{"--view", "3D"}, "--view"},
+        {{"--view", "map", "--headless"}, "excludes"},
         {{"--data-dir", ""}, "--data-dir"},
         {{"--scene", ""}, "--scene"},
         {{"--script", ""}, "--script"},
@@ -94,6 +96,9 @@ TEST(CommandLine, AGoodLineSetsItsOptionsAndBotsScriptsAndSoaksPlayHeadless) {
     EXPECT_EQ(plain.options->data_dir, "d");
     EXPECT_TRUE(plain.options->offline);
     EXPECT_FALSE(plain.options->headless);
+    EXPECT_FALSE(plain.options->map_view) << "the 3D view unless asked";
+    EXPECT_TRUE(parse_command_line({"--view", "map"}).options->map_view);
+    EXPECT_FALSE(parse_command_line({"--view", "3d"}).options->map_view);
 
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--bot", "mission"}, {"--script", "a.script"}, {"--soak", "0.5"}}) {

@@ -94,7 +94,8 @@ TEST(Window, ScreenshotShowsThePlayerBuildingsAndTheHud) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
     ScratchDir dir;
     const auto shot = dir / "shot.png";
-    const int rc = run_command(game_command(dir, "--window 1280x720 --seconds 3 --screenshot " + shot.string()));
+    // The map view draws every collider in its palette colour, flat: what can be counted.
+    const int rc = run_command(game_command(dir, "--view map --window 1280x720 --seconds 3 --screenshot " + shot.string()));
     const std::string log = read_file(dir / "log.txt");
     ASSERT_EQ(rc, 0) << log;
     EXPECT_NE(log.find("desktop: window of 1280x720 open"), std::string::npos) << log;
