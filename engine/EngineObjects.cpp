@@ -130,8 +130,8 @@ GameObject& Engine::copy_tree(const GameObject& o, GameObject* parent, CopyLooku
     GameObject& copy = create(o.name_, parent);
     copy.tag_ = o.tag_;
     copy.layer_ = o.layer_;
-    copy.local_position_ = o.local_position_;
-    copy.local_rotation_ = o.local_rotation_;
+    copy.set_local_position(o.local_position_);
+    copy.set_local_rotation(o.local_rotation_);
     copy.active_self_ = o.active_self_;
     copy.active_in_hierarchy_ = (parent ? parent->active_in_hierarchy_ : true) && o.active_self_;
     objects.emplace_back(&o, &copy);

@@ -76,23 +76,19 @@ void GameObject::refresh_active(bool parent_active) {
     if (!now) detail::EngineAccess::active_changed(*engine_, *this, false);
 }
 
-Vec3 GameObject::position_under_parent() const {
-    return parent_->position() + parent_->rotation() * local_position_;
-}
-
-Quat GameObject::rotation_under_parent() const { return parent_->rotation() * local_rotation_; }
-
-void GameObject::world_pose_under_parent(Vec3& p, Quat& q) const {
+void GameObject::know_world_pose() const {
     Vec3 pp;
     Quat pq;
     parent_->world_pose(pp, pq);
-    p = pp + pq * local_position_;
-    q = pq * local_rotation_;
+    world_position_ = pp + pq * local_position_;
+    world_rotation_ = pq * local_rotation_;
+    world_known_ = true;
 }
 
 void GameObject::colliders_moved() {
     if (physics_slot_ >= 0) engine_->physics().object_moved(*this);
-    for (GameObject* ch : children_) ch->pose_changed();
+    for (GameObject* ch : children_)
+        if (ch->colliders_below_ != 0) ch->colliders_moved();
 }
 
 void GameObject::set_position(const Vec3& p) {

@@ -93,16 +93,29 @@ public:
     bool is_template() const { return template_; }
 
     // Transform: world pose derived from the parent chain and the local pose.
-    Vec3 position() const { return parent_ ? position_under_parent() : local_position_; }
-    Quat rotation() const { return parent_ ? rotation_under_parent() : local_rotation_; }
-    // Both at once, walking the parent chain once: the same values.
+    // Under a parent it is worked out once and kept until this object or one
+    // above it moves: people and cars stand under the city and are read many
+    // times a frame for each time they move.
+    Vec3 position() const {
+        if (!parent_) return local_position_;
+        if (!world_known_) know_world_pose();
+        return world_position_;
+    }
+    Quat rotation() const {
+        if (!parent_) return local_rotation_;
+        if (!world_known_) know_world_pose();
+        return world_rotation_;
+    }
+    // Both at once: the same values.
     void world_pose(Vec3& position, Quat& rotation) const {
         if (!parent_) {
             position = local_position_;
             rotation = local_rotation_;
             return;
         }
-        world_pose_under_parent(position, rotation);
+        if (!world_known_) know_world_pose();
+        position = world_position_;
+        rotation = world_rotation_;
     }
     void set_position(const Vec3& p);
     void set_rotation(const Quat& q);
@@ -186,15 +199,25 @@ public:
 private:
     friend class Engine;
     friend class Physics;
-    // Tells physics that this object and everything under it stand elsewhere,
-    // so its query grid looks at their colliders again before answering.
+    // This object and everything under it stand elsewhere: the world poses
+    // kept below it are forgotten, and physics' query grid looks at their
+    // colliders again before answering.
     void pose_changed() {
+        world_known_ = false;
+        forget_world_pose_below();
         if (colliders_below_ != 0) colliders_moved();
     }
+    void forget_world_pose_below() {
+        // One whose pose is not known has none known below it: a pose is
+        // worked out from its parent's, which is kept on the way.
+        for (GameObject* ch : children_)
+            if (ch->world_known_) {
+                ch->world_known_ = false;
+                ch->forget_world_pose_below();
+            }
+    }
     void colliders_moved();
-    void world_pose_under_parent(Vec3& position, Quat& rotation) const;
-    Vec3 position_under_parent() const;
-    Quat rotation_under_parent() const;
+    void know_world_pose() const;
     void attach(std::shared_ptr<Component> c, std::shared_ptr<Component> (*clone)(const Component&));
     void refresh_active(bool parent_active);
     void refresh_live();
@@ -213,6 +236,10 @@ private:
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     GameObject* parent_ = nullptr;
+    // The world pose under the parent, while `world_known_`.
+    mutable Vec3 world_position_{0.0f};
+    mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool world_known_ = false;
     // The first of this object's colliders in physics' query grid, -1 for none.
     std::int32_t physics_slot_ = -1;
     // How many colliders physics holds on this object and everything under
