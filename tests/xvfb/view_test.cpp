@@ -257,6 +257,11 @@ TEST(View3d, TheGameIsSeenFromBehindThePlayerWithTheMinimapAndTurningChangesTheP
 
 TEST(View3d, AShotMakesATracerAndTheMapViewStaysAsItWas) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+#if defined(__SANITIZE_ADDRESS__)
+    // The shot is timed by the wall clock beside a window paced by it; the
+    // sanitizers slow the frames so far that the press may miss the last one.
+    GTEST_SKIP() << "timed by the wall clock: the plain build checks it";
+#endif
     // The trigger held until the window closes, so the last frame has a shot in flight.
     GameRun shooting(4.0, "",
                  "sleep 2 && xdotool mousemove --window \"$id\" 300 450 && xdotool mousedown 1 && sleep 4; "
