@@ -58,7 +58,7 @@ void fitted_text(ImDrawList& list, const PixelRect& r, ImU32 col, const std::str
 // on a path, so a widget sharing its path with an earlier one cannot be named.
 std::string recorded_path(engine::Engine& engine, const engine::GameObject& o) {
     std::string path = engine::object_path(o);
-    if (engine::find_object_path(engine, path) != &o)
+    if (engine::find_object_path(engine, path, engine::PathRule::any) != &o)
         engine.log().warning("desktop: '" + path + "' names an earlier object too; the recording's replay acts on that one");
     return path;
 }
