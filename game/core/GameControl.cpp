@@ -185,4 +185,21 @@ void GameControl::TankReward() {
     Manager().RewardHasBennGranted->set_active(true);
 }
 
+bool DriveEndGetOut::pending() {
+    switch (stage_) {
+        case Stage::first:
+            if (!GameControl::driving) return false;
+            control_ = &engine::require(GameControl::manager, "GameControl.manager");
+            stage_ = Stage::locked;
+            [[fallthrough]];
+        case Stage::locked:
+            if (control_->drivingTimer > 0.0f) return true;
+            control_->GetOutVehicle();
+            stage_ = Stage::asked;
+            return true;
+        case Stage::asked: return false;
+    }
+    return false;
+}
+
 }  // namespace game

@@ -260,6 +260,23 @@ TEST(Transform, ReparentingKeepsTheWorldPose) {
     EXPECT_EQ(&child.root(), &parent);
 }
 
+TEST(Transform, AnObjectIsPartOfItselfAndOfEveryAncestorOnly) {
+    World w;
+    w.build([](Engine&) {});
+    GameObject& car = w->create("car");
+    GameObject& body = w->create("body", &car);
+    GameObject& wheel = w->create("wheel", &body);
+    GameObject& other = w->create("other");
+    EXPECT_TRUE(wheel.part_of(wheel));
+    EXPECT_TRUE(wheel.part_of(body));
+    EXPECT_TRUE(wheel.part_of(car));
+    EXPECT_FALSE(car.part_of(wheel)) << "a parent is not part of its child";
+    EXPECT_FALSE(wheel.part_of(other));
+    wheel.set_parent(&other);
+    EXPECT_FALSE(wheel.part_of(car)) << "re-parented, it left the car";
+    EXPECT_TRUE(wheel.part_of(other));
+}
+
 TEST(Transform, RotateAroundAWorldPoint) {
     World w;
     w.build([](Engine&) {});
