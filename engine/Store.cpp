@@ -70,25 +70,6 @@ private:
     int rc_ = SQLITE_OK;
 };
 
-// Keys may hold any bytes; the log should stay one readable line.
-std::string quoted(std::string_view key) {
-    std::string out = "\"";
-    for (unsigned char c : key) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            char buf[5];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        }
-    }
-    out += '"';
-    return out;
-}
-
 // A path as the file part of an SQLite URI: '?', '#' and '%' escaped.
 std::string uri_path(const fs::path& p) {
     std::string out;

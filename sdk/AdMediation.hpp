@@ -10,7 +10,7 @@
 #include "engine/Ref.hpp"
 #include "engine/Ui.hpp"
 #include "engine/UiRect.hpp"
-#include "sdk/Signal.hpp"
+#include "engine/Event.hpp"
 
 namespace sdk {
 
@@ -61,16 +61,16 @@ public:
 // The events of one ad format. Every event names the unit it concerns; a
 // handler sees the events of every unit of its format.
 struct AdChannel {
-    Signal<const std::string&, const AdInfo&> loaded;
-    Signal<const std::string&, const AdError&> load_failed;
-    Signal<const std::string&, const AdInfo&> displayed;
-    Signal<const std::string&, const AdError&, const AdInfo&> display_failed;
-    Signal<const std::string&, const AdInfo&> clicked;
-    Signal<const std::string&, const AdInfo&> hidden;
-    Signal<const std::string&, const AdInfo&> revenue_paid;
-    Signal<const std::string&, const AdReward&, const AdInfo&> received_reward;  // rewarded only
-    Signal<const std::string&, const AdInfo&> expanded;                          // banner and MREC
-    Signal<const std::string&, const AdInfo&> collapsed;                         // banner and MREC
+    engine::Event<const std::string&, const AdInfo&> loaded;
+    engine::Event<const std::string&, const AdError&> load_failed;
+    engine::Event<const std::string&, const AdInfo&> displayed;
+    engine::Event<const std::string&, const AdError&, const AdInfo&> display_failed;
+    engine::Event<const std::string&, const AdInfo&> clicked;
+    engine::Event<const std::string&, const AdInfo&> hidden;
+    engine::Event<const std::string&, const AdInfo&> revenue_paid;
+    engine::Event<const std::string&, const AdReward&, const AdInfo&> received_reward;  // rewarded only
+    engine::Event<const std::string&, const AdInfo&> expanded;                          // banner and MREC
+    engine::Event<const std::string&, const AdInfo&> collapsed;                         // banner and MREC
 };
 
 // The simulated ad mediation service.
@@ -91,7 +91,7 @@ public:
     explicit AdMediation(Services& host);
 
     AdChannel interstitial, banner, rewarded, mrec, app_open;
-    Signal<const SdkConfiguration&> initialized;
+    engine::Event<const SdkConfiguration&> initialized;
 
     // ---- the SDK's calls
     void set_sdk_key(const std::string& key) { key_ = key; }

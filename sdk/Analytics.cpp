@@ -156,7 +156,7 @@ void Analytics::finish(const std::function<void(const TaskResult&)>& done, const
 }
 
 int Analytics::add_token_handler(std::function<void(const std::string&)> h) {
-    const int id = token_received.attach(std::move(h));
+    const int id = token_received.add_listener(std::move(h));
     host_.after(delay, [this] {
         // Made from the device, not from the game's random stream, which
         // must stay the same for a replay whether or not a token was handed out.
@@ -166,7 +166,7 @@ int Analytics::add_token_handler(std::function<void(const std::string&)> h) {
             std::snprintf(buf, sizeof buf, "%016zx", h);
             token_ = std::string("ptk-") + buf;
         }
-        token_received.emit([this](auto&& f) { host_.guarded("push token event", f); }, token_);
+        token_received.invoke_guarded([this](auto&& f) { host_.guarded("push token event", f); }, token_);
     });
     return id;
 }
@@ -193,7 +193,7 @@ void Analytics::delete_token(std::function<void(const TaskResult&)> done) {
 }
 
 void Analytics::deliver_message(const PushMessage& m) {
-    message_received.emit([this](auto&& f) { host_.guarded("push message event", f); }, m);
+    message_received.invoke_guarded([this](auto&& f) { host_.guarded("push message event", f); }, m);
 }
 
 }  // namespace sdk

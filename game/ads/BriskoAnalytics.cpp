@@ -37,7 +37,7 @@ void BriskoAnalytics::StartAnalytics() {
     firebaseInitialized = true;
 
     const engine::Ref<BriskoAnalytics> self(this);
-    message_handler_ = analytics.message_received.attach([self](const sdk::PushMessage& m) {
+    message_handler_ = analytics.message_received.add_listener([self](const sdk::PushMessage& m) {
         if (auto* a = self.try_get()) a->OnMessageReceived(m);
     });
     token_handler_ = analytics.add_token_handler([self](const std::string& token) {
@@ -56,8 +56,8 @@ void BriskoAnalytics::StartAnalytics() {
 
 void BriskoAnalytics::on_destroy() {
     if (auto* services = Sdk.try_get()) {
-        services->analytics.message_received.remove(message_handler_);
-        services->analytics.token_received.remove(token_handler_);
+        services->analytics.message_received.remove_listener(message_handler_);
+        services->analytics.token_received.remove_listener(token_handler_);
     }
 }
 

@@ -33,19 +33,19 @@ struct Sdk {
         w.run_for(1.0);
         auto record = [this](sdk::AdChannel& c, const char* format) {
             const std::string f = format;
-            c.loaded.attach([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " loaded " + u); });
-            c.load_failed.attach([this, f](const std::string& u, const sdk::AdError& e) {
+            c.loaded.add_listener([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " loaded " + u); });
+            c.load_failed.add_listener([this, f](const std::string& u, const sdk::AdError& e) {
                 events.push_back(f + " load failed " + u + ": " + e.message);
             });
-            c.displayed.attach([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " displayed " + u); });
-            c.display_failed.attach([this, f](const std::string& u, const sdk::AdError&, const sdk::AdInfo&) {
+            c.displayed.add_listener([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " displayed " + u); });
+            c.display_failed.add_listener([this, f](const std::string& u, const sdk::AdError&, const sdk::AdInfo&) {
                 events.push_back(f + " display failed " + u);
             });
-            c.revenue_paid.attach([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " paid " + u); });
-            c.received_reward.attach([this, f](const std::string& u, const sdk::AdReward&, const sdk::AdInfo&) {
+            c.revenue_paid.add_listener([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " paid " + u); });
+            c.received_reward.add_listener([this, f](const std::string& u, const sdk::AdReward&, const sdk::AdInfo&) {
                 events.push_back(f + " reward " + u);
             });
-            c.hidden.attach([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " hidden " + u); });
+            c.hidden.add_listener([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " hidden " + u); });
         };
         record(s->mediation.rewarded, "rewarded");
         record(s->mediation.interstitial, "inter");
@@ -121,7 +121,7 @@ TEST(SimulatedAds, WithoutAKeyTheSdkNeverStarts) {
     sdk::Services* s = nullptr;
     w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
     int started = 0;
-    s->mediation.initialized.attach([&](const sdk::SdkConfiguration&) { ++started; });
+    s->mediation.initialized.add_listener([&](const sdk::SdkConfiguration&) { ++started; });
     s->mediation.initialize();
     w.run_for(5.0);
     EXPECT_EQ(started, 0);
@@ -131,7 +131,7 @@ TEST(SimulatedAds, WithoutAKeyTheSdkNeverStarts) {
 TEST(SimulatedAds, BannersArePanelsAtTheirAnchorWithOneImpressionPerCreativeShown) {
     Sdk sdk;
     int paid = 0;
-    sdk.m().banner.revenue_paid.attach([&](const std::string&, const sdk::AdInfo& info) {
+    sdk.m().banner.revenue_paid.add_listener([&](const std::string&, const sdk::AdInfo& info) {
         ++paid;
         EXPECT_EQ(info.format, "BANNER");
     });
