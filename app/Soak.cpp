@@ -9,10 +9,10 @@
 #include <string>
 #include <system_error>
 
+#include "app/Launch.hpp"
 #include "bots/Bot.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
-#include "scenes/Project.hpp"
 
 namespace app {
 
@@ -56,11 +56,12 @@ struct RunResult {
 RunResult play_once(const bots::Bot& bot, const SoakOptions& options, const fs::path& dir, std::FILE* sink) {
     engine::Engine engine;
     engine.log().set_echo(false);
-    engine.random().seed(options.seed);
-    engine.set_store(std::make_unique<engine::Store>(engine.log(), dir / engine::Store::file_name));
-    if (bot.earlier_progress) bot.earlier_progress(engine.store());
-    if (options.offline) engine.device().reachability = engine::Reachability::NotReachable;
-    scenes::configure(engine);
+    LaunchOptions launching;
+    launching.seed = options.seed;
+    launching.store_file = dir / engine::Store::file_name;
+    launching.bot = &bot;
+    launching.offline = options.offline;
+    launch(engine, launching);
     if (engine.scene_table().empty()) return {};
     engine.load_scene_now(engine.scene_table().front().index);
     RunResult r;

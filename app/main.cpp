@@ -5,13 +5,13 @@
 // headless run's. The log goes to stderr.
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "app/AudioFile.hpp"
 #include "app/CommandLine.hpp"
+#include "app/Launch.hpp"
 #include "app/ScriptRun.hpp"
 #include "app/Signals.hpp"
 #include "app/Soak.hpp"
@@ -22,7 +22,6 @@
 #include "engine/Store.hpp"
 #include "packages/helicopter/HelicopterFollowCamera.hpp"
 #include "packages/vehicles/FollowCamera.hpp"
-#include "scenes/Project.hpp"
 
 namespace {
 
@@ -117,13 +116,9 @@ int main(int argc, char** argv) {
 
     engine::Engine engine;
     engine.set_stop_flag(app::catch_stop_signals());
-    engine.random().seed(options.seed);
-    engine.set_store(std::make_unique<engine::Store>(engine.log(), dir / engine::Store::file_name));
-    if (!alone_on_the_store(engine.store())) return finish_audio(app::kBadCommandLine);
+    if (!app::launch(engine, {options.seed, dir / engine::Store::file_name, bot, options.offline, alone_on_the_store}))
+        return finish_audio(app::kBadCommandLine);
     if (audio_file) audio_file->record(engine.mixer());
-    if (bot && bot->earlier_progress) bot->earlier_progress(engine.store());
-    if (options.offline) engine.device().reachability = engine::Reachability::NotReachable;
-    scenes::configure(engine);
 
     const auto& table = engine.scene_table();
     if (table.empty()) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Launch.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Mixer.hpp"
 #include "engine/Store.hpp"
@@ -60,7 +61,7 @@ void mixer_frame(benchmark::State& state) {
 void city_frame(benchmark::State& state) {
     engine::Engine e;
     e.log().set_echo(false);
-    scenes::configure(e);
+    app::launch(e, {});
     e.store().set_int("Tatorial", 1);
     scenes::CityPlan plan;
     plan.streets = 9;

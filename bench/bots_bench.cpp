@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "app/Launch.hpp"
 #include "bots/Bot.hpp"
 #include "engine/Digest.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
-#include "scenes/Project.hpp"
 
 #include "FigureReporter.hpp"
 
@@ -38,9 +38,10 @@ struct TempDir {
 // Launches the game as `--bot NAME` does and plays the bot's stages.
 bool play(engine::Engine& e, const bots::Bot& bot, const fs::path& store, std::FILE* out) {
     e.log().set_echo(false);
-    e.set_store(std::make_unique<engine::Store>(e.log(), store));
-    if (bot.earlier_progress) bot.earlier_progress(e.store());
-    scenes::configure(e);
+    app::LaunchOptions launching;
+    launching.store_file = store;
+    launching.bot = &bot;
+    app::launch(e, launching);
     e.load_scene_now(e.scene_table().front().index);
     return bots::run_bot(e, bot, kStep, out) == 0;
 }

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "app/Launch.hpp"
 #include "engine/Digest.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
-#include "scenes/Project.hpp"
 
 #include "AllocationCounter.hpp"
 #include "FigureReporter.hpp"
@@ -20,7 +20,7 @@ constexpr float kStep = 1.0f / 60.0f;
 
 void load_gameplay(engine::Engine& e) {
     e.log().set_echo(false);
-    scenes::configure(e);
+    app::launch(e, {});
     e.load_scene_now("Gameplay");
     e.run_for(1.0, kStep);  // past the first frames' start hooks
 }

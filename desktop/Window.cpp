@@ -8,9 +8,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "desktop/AudioOut.hpp"
@@ -19,6 +17,7 @@
 #include "desktop/ScenePass.hpp"
 #include "desktop/UiView.hpp"
 #include "engine/Engine.hpp"
+#include "engine/FramePacer.hpp"
 #include "engine/InputRecorder.hpp"
 #include "engine/InputScript.hpp"
 #include "engine/Render.hpp"
@@ -153,13 +152,13 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
     SDL_GL_GetDrawableSize(s.window, &width, &height);
     layout.compute(engine, width, height);
 
-    using clock = std::chrono::steady_clock;
-    const auto frame_length = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / kFramesPerSecond));
-    auto last = clock::now();
+    // A frame never counts as shorter than a script's shortest step, so its
+    // recording replays.
+    engine::FramePacer pacer(engine::kShortestStep);
     bool running = true;
     int exit_code = 0;
     while (running) {
-        const auto start = clock::now();
+        const float dt = pacer.begin_frame();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             ImGui_ImplSDL2_ProcessEvent(&event);
@@ -185,11 +184,6 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
         engine.device().screen_width = width;
         engine.device().screen_height = height;
 
-        // A stall (a debugger, a dragged window) counts as one long frame at most;
-        // a frame never counts as shorter than a script's shortest step, so its
-        // recording replays.
-        const float dt = std::clamp(std::chrono::duration<float>(start - last).count(), engine::kShortestStep, 0.25f);
-        last = start;
         if (recorder) {
             recorder->record_screen(width, height);
             recorder->record_frame(dt);
@@ -238,7 +232,7 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
             }
         }
         SDL_GL_SwapWindow(s.window);
-        std::this_thread::sleep_until(start + frame_length);
+        pacer.end_frame(kFramesPerSecond);
     }
     if (recorder) recorder->finish();
     return exit_code;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
+#include "engine/FramePacer.hpp"
 #include "engine/Render.hpp"
 #include "engine/Sequencer.hpp"
 #include "engine/Store.hpp"
@@ -262,21 +262,15 @@ void Engine::run_for(double seconds, float dt) {
 }
 
 void Engine::run_wall_clock(double seconds) {
-    using clock = std::chrono::steady_clock;
-    const auto begin = clock::now();
-    const auto end = begin + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
-    auto last = begin;
+    FramePacer pacer;
+    const auto end = pacer.frame_start() +
+                     std::chrono::duration_cast<FramePacer::Clock::duration>(std::chrono::duration<double>(seconds));
     while (!device_.quit_requested) {
-        const auto now = clock::now();
-        if (now >= end) break;
-        // A stall (a debugger, a suspended process) counts as one long frame at most.
-        const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
-        last = now;
+        const float dt = pacer.begin_frame();
+        if (pacer.frame_start() >= end) break;
         frame(dt);
         // With no target set the platform's usual 60 frames a second paces the loop.
-        const int fps = time_.target_frame_rate() > 0 ? time_.target_frame_rate() : 60;
-        std::this_thread::sleep_until(now + std::chrono::duration_cast<clock::duration>(
-                                                std::chrono::duration<double>(1.0 / fps)));
+        pacer.end_frame(time_.target_frame_rate() > 0 ? time_.target_frame_rate() : 60);
     }
 }
 
