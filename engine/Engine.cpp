@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/EngineScheduler.hpp"
 #include "engine/FramePacer.hpp"
 #include "engine/Render.hpp"
 #include "engine/Sequencer.hpp"
@@ -46,7 +47,8 @@ int Layers::add(std::string name) {
 
 // ---------------------------------------------------------------- engine
 
-Engine::Engine() : store_(std::make_unique<Store>(log_, std::filesystem::path{})), physics_(std::make_unique<Physics>(*this)) {}
+Engine::Engine() : store_(std::make_unique<Store>(log_, std::filesystem::path{})), physics_(std::make_unique<Physics>(*this)),
+      scheduler_(std::make_unique<detail::Scheduler>()) {}
 
 Engine::~Engine() {
     // Shut down like a final unload, survivors included, so every behaviour
@@ -56,14 +58,16 @@ Engine::~Engine() {
     for (auto& o : objects_)
         if (!o->parent_) all.push_back(o.get());
     destroy_now(all);
-    for (std::uint32_t i = 0; i < routines_.size(); ++i)
-        if (routines_[i].handle) end_routine(i);
+    for (std::uint32_t i = 0; i < scheduler_->routines.size(); ++i)
+        if (scheduler_->routines[i].handle) end_routine(i);
     objects_.clear();
     templates_.clear();
     resources_built_.clear();
 }
 
 void Engine::set_store(std::unique_ptr<Store> store) { store_ = std::move(store); }
+
+std::size_t Engine::running_routines() const { return scheduler_->routine_count; }
 
 void Engine::report(const char* what, const Component* where, const char* error) noexcept {
     try {
@@ -237,9 +241,9 @@ void Engine::work_out_visibility() {
 }
 
 void Engine::end_of_frame() {
-    if (!end_of_frame_.empty()) {
-        auto& due = end_of_frame_running_;
-        due.swap(end_of_frame_);
+    if (!scheduler_->end_of_frame.empty()) {
+        auto& due = scheduler_->end_of_frame_running;
+        due.swap(scheduler_->end_of_frame);
         for (auto id : due) resume(id);
         due.clear();
     }
