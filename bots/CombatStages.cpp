@@ -206,7 +206,7 @@ bool into_the_city(Player& p) {
 }
 
 bool pistol_at_a_person(Player& p) {
-    const std::string gun = kGuns[0];
+    const std::string& gun = kGuns[0];
     const engine::Ref<game::Weapon> w = weapon(p, gun);
     if (!w) return p.fail(gun_path(gun) + " does not show");
     engine::Ref<game::Die> target{"the person shot at"};
