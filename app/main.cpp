@@ -5,6 +5,7 @@
 // headless run's. The log goes to stderr.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
