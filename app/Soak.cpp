@@ -107,8 +107,8 @@ int run_soak(const SoakOptions& options, std::FILE* out) {
     const auto wall_start = std::chrono::steady_clock::now();
     auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count(); };
 
-    std::fprintf(out, "soak: the bots for %s of game time, resident %.1f MiB at the start\n",
-                 clock_text(total).c_str(), mib(resident_bytes()));
+    std::fprintf(out, "soak: the bots for %s of game time, resident %.1f MiB at the start\n", clock_text(total).c_str(),
+                 mib(resident_bytes()));
     std::vector<RssSample> samples;
     double game = 0.0;
     int rc = 0;

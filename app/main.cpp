@@ -50,13 +50,17 @@ bool fresh_for_a_bot(const std::filesystem::path& dir) {
     const auto file = dir / engine::Store::file_name;
     const auto type = std::filesystem::symlink_status(file, ec).type();
     if (ec && type != std::filesystem::file_type::not_found) {
-        std::fprintf(stderr, "brisko-city: --bot plays from a fresh store, and %s cannot be looked into (%s): "
-                             "give an empty --data-dir\n", dir.string().c_str(), ec.message().c_str());
+        std::fprintf(stderr,
+                     "brisko-city: --bot plays from a fresh store, and %s cannot be looked into (%s): "
+                     "give an empty --data-dir\n",
+                     dir.string().c_str(), ec.message().c_str());
         return false;
     }
     if (type != std::filesystem::file_type::not_found) {
-        std::fprintf(stderr, "brisko-city: --bot plays from a fresh store, and %s already holds one: "
-                             "give an empty --data-dir\n", dir.string().c_str());
+        std::fprintf(stderr,
+                     "brisko-city: --bot plays from a fresh store, and %s already holds one: "
+                     "give an empty --data-dir\n",
+                     dir.string().c_str());
         return false;
     }
     return true;
@@ -66,8 +70,10 @@ bool fresh_for_a_bot(const std::filesystem::path& dir) {
 // same store would save over what the first one saves: it stops instead.
 bool alone_on_the_store(const engine::Store& store) {
     if (!store.opened_beside_another_copy()) return true;
-    std::fprintf(stderr, "brisko-city: another copy of the game is playing from %s; close it first, or give this "
-                         "one another --data-dir\n", store.file().parent_path().string().c_str());
+    std::fprintf(stderr,
+                 "brisko-city: another copy of the game is playing from %s; close it first, or give this "
+                 "one another --data-dir\n",
+                 store.file().parent_path().string().c_str());
     return false;
 }
 

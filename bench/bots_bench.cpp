@@ -100,9 +100,10 @@ int main(int argc, char** argv) {
         const double game = reporter.counter(bench, "game_seconds");
         if (ns <= 0) continue;
         const double speed = game * 1e9 / ns;
-        std::printf("bot %s headless: %.1f game seconds in %.1f ms, %.0f game seconds per wall second "
-                    "(goal at least 200: %s)\n",
-                    name, game, ns / 1e6, speed, verdict(speed >= 200));
+        std::printf(
+            "bot %s headless: %.1f game seconds in %.1f ms, %.0f game seconds per wall second "
+            "(goal at least 200: %s)\n",
+            name, game, ns / 1e6, speed, verdict(speed >= 200));
     }
     if (reporter.time("first_launch_digest") >= 0)
         std::printf("digest after the first-launch bot (%.0f objects): %.1f us\n",

@@ -81,8 +81,8 @@ bool Player::touch(std::string_view path, bool held) {
     return true;
 }
 
-bool Player::walk_toward(std::string_view walker, glm::vec3 target, const std::function<bool()>& done,
-                         double timeout, std::string_view what) {
+bool Player::walk_toward(std::string_view walker, glm::vec3 target, const std::function<bool()>& done, double timeout,
+                         std::string_view what) {
     const double until = game_time() + timeout;
     bool reached = false;
     while (!(reached = done()) && game_time() < until && !engine_.device().quit_requested) {

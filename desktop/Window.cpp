@@ -90,7 +90,8 @@ void draw_gui_pass(ImDrawList& list, const engine::Engine& engine) {
 }  // namespace
 
 std::optional<std::string> missing_display() {
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return std::string("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+        return std::string("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
     return std::nullopt;
 }
 
@@ -175,7 +176,8 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
             if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_M && !event.key.repeat)
                 view.toggle_full_map();
             const bool press = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
-            const bool over_ui = press && layout.hit(static_cast<float>(event.button.x), static_cast<float>(event.button.y)) >= 0;
+            const bool over_ui =
+                press && layout.hit(static_cast<float>(event.button.x), static_cast<float>(event.button.y)) >= 0;
             const std::string_view action = input_map.handle(event, engine.input(), over_ui);
             if (!action.empty()) click_shortcut(engine, layout, action, recorder);
         }
@@ -210,10 +212,9 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
         ImGui::SetNextWindowSize({fw, fh});
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0.0f, 0.0f});
         ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-        constexpr ImGuiWindowFlags kScreen = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
-                                             ImGuiWindowFlags_NoBringToFrontOnFocus |
-                                             ImGuiWindowFlags_NoScrollWithMouse;
+        constexpr ImGuiWindowFlags kScreen =
+            ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+            ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse;
         ImGui::Begin("##screen", nullptr, kScreen);
         // Once the run is over no press reaches the game: the last frame has been played.
         ui.draw(engine, layout, io.MousePos.x, io.MousePos.y, running);

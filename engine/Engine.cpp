@@ -47,7 +47,9 @@ int Layers::add(std::string name) {
 
 // ---------------------------------------------------------------- engine
 
-Engine::Engine() : store_(std::make_unique<Store>(log_, std::filesystem::path{})), physics_(std::make_unique<Physics>(*this)),
+Engine::Engine()
+    : store_(std::make_unique<Store>(log_, std::filesystem::path{})),
+      physics_(std::make_unique<Physics>(*this)),
       scheduler_(std::make_unique<detail::Scheduler>()) {}
 
 Engine::~Engine() {
@@ -84,8 +86,7 @@ void Engine::report(const char* what, const Component* where, const char* error)
         line += ": ";
         line += error;
         log_.error(line);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // ---------------------------------------------------------------- frame
@@ -168,8 +169,7 @@ void Engine::frame(float dt) {
         time_.set_in_fixed_step(true);
         for (std::size_t i = 0; i < fixed_list_.size(); ++i) {
             Behaviour* b = fixed_list_[i];
-            if (b->live_)
-                guarded("fixed_update", b, [b] { b->fixed_update(); });
+            if (b->live_) guarded("fixed_update", b, [b] { b->fixed_update(); });
         }
         physics_->step(static_cast<float>(fixed));
         time_.set_in_fixed_step(false);

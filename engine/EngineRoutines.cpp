@@ -75,13 +75,9 @@ void Engine::file_routine(std::uint32_t slot) {
         case WaitKind::Seconds:
             scheduler_->timers.push({time_.time() + p.seconds, scheduler_->seq++, id, time_.frame_count()});
             break;
-        case WaitKind::EndOfFrame:
-            scheduler_->end_of_frame.push_back(id);
-            break;
+        case WaitKind::EndOfFrame: scheduler_->end_of_frame.push_back(id); break;
         case WaitKind::NextFrame:
-        case WaitKind::None:
-            scheduler_->next_frame.emplace_back(id, time_.frame_count());
-            break;
+        case WaitKind::None: scheduler_->next_frame.emplace_back(id, time_.frame_count()); break;
     }
 }
 
@@ -121,8 +117,9 @@ void Engine::stop_routines(Behaviour& owner) {
 void Engine::add_invoke(Behaviour* owner, std::string name, double delay, std::function<void()> call) {
     std::weak_ptr<Component> alive;
     if (owner) alive = owner->weak_from_this();
-    scheduler_->invokes.emplace(std::make_pair(time_.time() + std::max(0.0, delay), scheduler_->seq++),
-                     detail::Invoke{time_.frame_count(), owner, std::move(alive), std::move(name), std::move(call)});
+    scheduler_->invokes.emplace(
+        std::make_pair(time_.time() + std::max(0.0, delay), scheduler_->seq++),
+        detail::Invoke{time_.frame_count(), owner, std::move(alive), std::move(name), std::move(call)});
 }
 
 void Engine::run_invoke(detail::Invoke& inv) {
@@ -139,9 +136,8 @@ void Engine::run_invoke(detail::Invoke& inv) {
 
 void Engine::cancel_invoke(const Behaviour* owner, std::string_view name) {
     // An empty name cancels everything of that owner.
-    std::erase_if(scheduler_->invokes, [&](const auto& kv) {
-        return kv.second.owner == owner && (name.empty() || kv.second.name == name);
-    });
+    std::erase_if(scheduler_->invokes,
+                  [&](const auto& kv) { return kv.second.owner == owner && (name.empty() || kv.second.name == name); });
 }
 
 bool Engine::is_invoking(const Behaviour* owner, std::string_view name) const {

@@ -43,7 +43,7 @@ struct Timer {
 };
 struct Invoke {
     long long frame;
-    Behaviour* owner;  // null for engine-owned calls such as delayed destruction
+    Behaviour* owner;                // null for engine-owned calls such as delayed destruction
     std::weak_ptr<Component> alive;  // the owner, while it exists
     std::string name;
     std::function<void()> call;

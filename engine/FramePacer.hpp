@@ -18,8 +18,7 @@ public:
 
     // `shortest_step`: the least a frame counts as, however soon it follows
     // the last one.
-    explicit FramePacer(float shortest_step = 0.0f)
-        : shortest_(shortest_step), last_(Clock::now()), start_(last_) {}
+    explicit FramePacer(float shortest_step = 0.0f) : shortest_(shortest_step), last_(Clock::now()), start_(last_) {}
 
     // The step of the frame that begins now. A stall (a debugger, a dragged
     // window, a suspended process) counts as one long frame at most.
@@ -33,8 +32,8 @@ public:
     Clock::time_point frame_start() const { return start_; }
     // Sleeps out what is left of the frame at `frames_per_second`.
     void end_frame(int frames_per_second) const {
-        std::this_thread::sleep_until(
-            start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frames_per_second)));
+        std::this_thread::sleep_until(start_ + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(1.0 / frames_per_second)));
     }
 
     static constexpr float kLongestStep = 0.25f;

@@ -76,9 +76,7 @@ void GameObject::refresh_active(bool parent_active) {
     if (!now) detail::EngineAccess::active_changed(*engine_, *this, false);
 }
 
-Vec3 GameObject::position_under_parent() const {
-    return parent_->position() + parent_->rotation() * local_position_;
-}
+Vec3 GameObject::position_under_parent() const { return parent_->position() + parent_->rotation() * local_position_; }
 
 Quat GameObject::rotation_under_parent() const { return parent_->rotation() * local_rotation_; }
 

@@ -15,7 +15,8 @@ bool split(std::string_view path, std::vector<std::string_view>& parts) {
     std::size_t at = 0;
     for (;;) {
         const std::size_t slash = path.find('/', at);
-        const std::string_view part = path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
+        const std::string_view part =
+            path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
         if (part.empty()) return false;
         parts.push_back(part);
         if (slash == std::string_view::npos) return true;

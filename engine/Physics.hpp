@@ -92,7 +92,7 @@ public:
 
     bool is_trigger = false;
     std::shared_ptr<PhysicMaterial> material;  // shared, may be empty
-    ColliderExtent<Vec3> center{Vec3(0.0f)};  // local offset
+    ColliderExtent<Vec3> center{Vec3(0.0f)};   // local offset
 
     virtual ColliderShape shape() const = 0;
     // The body this collider moves with: on its object or a parent.

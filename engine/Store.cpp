@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 namespace engine {
 
 using namespace store_files;
-using store_detail::Kind;
 using store_detail::KeyHash;
+using store_detail::Kind;
 using store_detail::Value;
 using store_detail::ValueTable;
 
@@ -66,7 +66,8 @@ public:
     }
     std::string_view text(int column) const {
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string_view();
+        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                 : std::string_view();
     }
     sqlite3_stmt* get() const { return stmt_; }
 
@@ -147,8 +148,10 @@ void Store::open_for_writing(bool alone) {
         // What a copy of the game killed while opening left behind.
         fs::path finished;
         if (!finish_moving_aside(file_, finished, reason)) {
-            error("store: " + name + " was being moved aside when a copy of the game stopped, and the move cannot be "
-                  "finished (" + reason + "); progress will not be saved this session");
+            error("store: " + name +
+                  " was being moved aside when a copy of the game stopped, and the move cannot be "
+                  "finished (" +
+                  reason + "); progress will not be saved this session");
             return;
         }
         if (!finished.empty())
@@ -334,9 +337,10 @@ Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::str
         // is no fault of the file, whatever call of SQLite's ran into it
         // (making the -shm index of a log, first of all).
         const int err = db_ ? sqlite3_system_errno(db_) : 0;
-        const bool of_the_moment = err == ENOSPC || err == EDQUOT || err == ENOMEM || err == ENOLCK ||
-                                   err == EAGAIN || err == EMFILE || err == ENFILE || err == EBUSY || err == EINTR;
-        if (of_the_moment && ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN)) return OpenResult::Unavailable;
+        const bool of_the_moment = err == ENOSPC || err == EDQUOT || err == ENOMEM || err == ENOLCK || err == EAGAIN ||
+                                   err == EMFILE || err == ENFILE || err == EBUSY || err == EINTR;
+        if (of_the_moment && ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN))
+            return OpenResult::Unavailable;
         switch (rc & 0xff) {
             // Conditions of the moment, not of the file.
             case SQLITE_BUSY:
@@ -579,8 +583,8 @@ int Store::step_row(std::string_view key, Value value, std::string& error) {
     // A zero-length blob still needs a non-null pointer, or SQLite binds NULL.
     static const char empty_key = 0;
     const char* kind = value.kind == Kind::Int ? "int" : "float";
-    const sqlite3_int64 stored = value.kind == Kind::Int ? sqlite3_int64{std::bit_cast<std::int32_t>(value.bits)}
-                                                         : sqlite3_int64{value.bits};
+    const sqlite3_int64 stored =
+        value.kind == Kind::Int ? sqlite3_int64{std::bit_cast<std::int32_t>(value.bits)} : sqlite3_int64{value.bits};
     int rc = sqlite3_bind_blob64(upsert_, 1, key.empty() ? &empty_key : key.data(), key.size(), SQLITE_STATIC);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert_, 2, kind, -1, SQLITE_STATIC);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 3, stored);
@@ -641,7 +645,8 @@ fs::path Store::default_directory() {
     // move the save with the working directory.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "brisko-city";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "brisko-city";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "brisko-city";
     return fs::path(".") / "brisko-city-data";
 }
 

@@ -94,8 +94,7 @@ public:
             if (slot.entry == 0) return nullptr;
             if (slot.tag == tag) {
                 const Entry& e = entries_[slot.entry - 1];
-                if (e.key.size() == key.size() && same_bytes(e.key.data(), key.data(), key.size()))
-                    return &e;
+                if (e.key.size() == key.size() && same_bytes(e.key.data(), key.data(), key.size())) return &e;
             }
         }
     }

@@ -108,11 +108,13 @@ void AdMediation::load(const std::string& unit, AdFormat f) {
     host_.after(load_delay, [this, unit, f] {
         if (auto why = load_failure(unit)) {
             const AdError error{204, *why};
-            channel(f).load_failed.invoke_guarded([this](auto&& h) { host_.guarded("ad load-failed event", h); }, unit, error);
+            channel(f).load_failed.invoke_guarded([this](auto&& h) { host_.guarded("ad load-failed event", h); }, unit,
+                                                  error);
             return;
         }
         units_.at(unit).ready = true;
-        channel(f).loaded.invoke_guarded([this](auto&& h) { host_.guarded("ad loaded event", h); }, unit, info(unit, f));
+        channel(f).loaded.invoke_guarded([this](auto&& h) { host_.guarded("ad loaded event", h); }, unit,
+                                         info(unit, f));
     });
 }
 
@@ -125,8 +127,8 @@ void AdMediation::show(const std::string& unit, AdFormat f) {
     const AdInfo ad = info(unit, f);
     auto fail = [this, unit, f, ad](std::string why) {
         host_.after(0.0, [this, unit, f, ad, why] {
-            channel(f).display_failed.invoke_guarded([this](auto&& h) { host_.guarded("ad display-failed event", h); }, unit,
-                                           AdError{-1, why}, ad);
+            channel(f).display_failed.invoke_guarded([this](auto&& h) { host_.guarded("ad display-failed event", h); },
+                                                     unit, AdError{-1, why}, ad);
         });
     };
     if (!ready(unit, f)) return fail("The ad is not ready");
@@ -233,7 +235,7 @@ void AdMediation::end_countdown() {
         s.earned = true;
         host_.after(0.0, [this, unit = s.unit, ad = s.info] {
             rewarded.received_reward.invoke_guarded([this](auto&& h) { host_.guarded("ad reward event", h); }, unit,
-                                          AdReward{"coins", 1}, ad);
+                                                    AdReward{"coins", 1}, ad);
         });
     }
 }
@@ -245,7 +247,8 @@ void AdMediation::close(bool by_skip) {
     showing_.reset();
     if (auto* root = s.root.try_get()) host_.engine().destroy(*root);
     host_.after(0.0, [this, s] {
-        channel(s.format).hidden.invoke_guarded([this](auto&& h) { host_.guarded("ad hidden event", h); }, s.unit, s.info);
+        channel(s.format).hidden.invoke_guarded([this](auto&& h) { host_.guarded("ad hidden event", h); }, s.unit,
+                                                s.info);
     });
 }
 
@@ -321,7 +324,7 @@ void AdMediation::report_panel_impression(const std::string& unit, Panel& p) {
     if (!p.has_creative || p.impression_reported) return;
     p.impression_reported = true;
     channel(p.format).revenue_paid.invoke_guarded([this](auto&& h) { host_.guarded("ad revenue event", h); }, unit,
-                                        info(unit, p.format));
+                                                  info(unit, p.format));
 }
 
 void AdMediation::set_panel_visible(const std::string& unit, AdFormat f, bool on) {

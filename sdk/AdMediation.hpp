@@ -17,7 +17,17 @@ namespace sdk {
 class Services;
 
 // Where a banner, the MREC or a full-screen ad sits on the 1280x720 reference canvas.
-enum class ScreenAnchor { TopLeft, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft, BottomCenter, BottomRight };
+enum class ScreenAnchor {
+    TopLeft,
+    TopCenter,
+    TopRight,
+    Centered,
+    CenterLeft,
+    CenterRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight
+};
 
 enum class AdFormat { Interstitial, Rewarded, AppOpen, Banner, Mrec };
 
@@ -129,12 +139,14 @@ public:
     // The next show of `unit` fails to display.
     void fail_next_display(const std::string& unit, const std::string& message = "Ad failed to display");
     std::string network_name = "Simulated Network";
-    std::map<AdFormat, double> revenue{{AdFormat::Interstitial, 0.012}, {AdFormat::Rewarded, 0.021},
-                                       {AdFormat::AppOpen, 0.008},      {AdFormat::Banner, 0.0006},
+    std::map<AdFormat, double> revenue{{AdFormat::Interstitial, 0.012},
+                                       {AdFormat::Rewarded, 0.021},
+                                       {AdFormat::AppOpen, 0.008},
+                                       {AdFormat::Banner, 0.0006},
                                        {AdFormat::Mrec, 0.0011}};
     // Countdown of each full-screen format, in seconds.
-    std::map<AdFormat, double> ad_seconds{{AdFormat::Interstitial, 5.0}, {AdFormat::Rewarded, 10.0},
-                                          {AdFormat::AppOpen, 3.0}};
+    std::map<AdFormat, double> ad_seconds{
+        {AdFormat::Interstitial, 5.0}, {AdFormat::Rewarded, 10.0}, {AdFormat::AppOpen, 3.0}};
 
     // ---- what happened, for tests and bots
     struct LoadRequest {

@@ -89,21 +89,22 @@ void BriskoAdManager::InitializeAdmob() {
     network.set_raise_ad_events_on_main_thread(true);
     network.set_request_configuration({"SIMULATOR", kTestPhoneId});
     engine().log().info("Initializing the ad network SDK.");
-    network.initialize([self = engine::Ref<BriskoAdManager>(this)](const std::optional<sdk::InitializationStatus>& status) {
-        auto* m = self.try_get();
-        if (!m) return;
-        engine::Log& log = m->engine().log();
-        if (!status) {
-            log.error("The ad network SDK failed to initialize.");
-            return;
-        }
-        if (status->adapter_status_map)
-            for (const auto& [adapter, adapter_status] : *status->adapter_status_map)
-                log.info("Adapter " + adapter + " is " + sdk::state_name(adapter_status.initialization_state));
-        log.info("The ad network SDK initialization is complete.");
-        _isInitialized = true;
-        m->AdManager->admobLoaded = true;
-    });
+    network.initialize(
+        [self = engine::Ref<BriskoAdManager>(this)](const std::optional<sdk::InitializationStatus>& status) {
+            auto* m = self.try_get();
+            if (!m) return;
+            engine::Log& log = m->engine().log();
+            if (!status) {
+                log.error("The ad network SDK failed to initialize.");
+                return;
+            }
+            if (status->adapter_status_map)
+                for (const auto& [adapter, adapter_status] : *status->adapter_status_map)
+                    log.info("Adapter " + adapter + " is " + sdk::state_name(adapter_status.initialization_state));
+            log.info("The ad network SDK initialization is complete.");
+            _isInitialized = true;
+            m->AdManager->admobLoaded = true;
+        });
 }
 
 void BriskoAdManager::InitializeInterstitialAds() {

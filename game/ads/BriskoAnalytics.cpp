@@ -13,17 +13,18 @@ void BriskoAnalytics::awake() { deviceId = engine().device().unique_id; }
 void BriskoAnalytics::start() {
     // Offline now means analytics stays off for the run.
     if (engine().device().reachability == engine::Reachability::NotReachable) return;
-    Sdk->analytics.check_and_fix_dependencies([self = engine::Ref<BriskoAnalytics>(this)](sdk::DependencyStatus status) {
-        auto* a = self.try_get();
-        if (!a) return;
-        a->dependencyStatus = status;
-        if (status == sdk::DependencyStatus::Available) {
-            a->StartAnalytics();
-        } else {
-            a->engine().log().error(std::string("Could not resolve all analytics dependencies: ") +
-                                    sdk::dependency_status_name(status));
-        }
-    });
+    Sdk->analytics.check_and_fix_dependencies(
+        [self = engine::Ref<BriskoAnalytics>(this)](sdk::DependencyStatus status) {
+            auto* a = self.try_get();
+            if (!a) return;
+            a->dependencyStatus = status;
+            if (status == sdk::DependencyStatus::Available) {
+                a->StartAnalytics();
+            } else {
+                a->engine().log().error(std::string("Could not resolve all analytics dependencies: ") +
+                                        sdk::dependency_status_name(status));
+            }
+        });
 }
 
 void BriskoAnalytics::StartAnalytics() {

@@ -29,8 +29,8 @@ struct SmartBulletHoleGroup {
     engine::Ref<pkg::BulletHolePool> bulletHole{"bulletHole"};
 
     SmartBulletHoleGroup() = default;
-    SmartBulletHoleGroup(std::string t, std::shared_ptr<engine::Material> m,
-                         std::shared_ptr<engine::PhysicMaterial> pm, engine::Ref<pkg::BulletHolePool> bh)
+    SmartBulletHoleGroup(std::string t, std::shared_ptr<engine::Material> m, std::shared_ptr<engine::PhysicMaterial> pm,
+                         engine::Ref<pkg::BulletHolePool> bh)
         : tag(std::move(t)), material(std::move(m)), physicMaterial(std::move(pm)), bulletHole(std::move(bh)) {}
 };
 

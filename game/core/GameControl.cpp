@@ -17,8 +17,8 @@ namespace game {
 
 namespace {
 
-constexpr float kLockOut = 3.0f;          // seconds between two changes of seat
-constexpr double kResetDelay = 50.0;      // seconds after getting out
+constexpr float kLockOut = 3.0f;      // seconds between two changes of seat
+constexpr double kResetDelay = 50.0;  // seconds after getting out
 constexpr const char* kResetCall = "ResetVehical";
 
 GameManager& Manager() { return engine::require(GameManager::Instance, "GameManager.Instance"); }

@@ -80,7 +80,9 @@ public:
         // of content a scene leaves out (tests build the core alone) is not,
         // and its first widget says whether it is there.
         auto find = [&c](const std::string& path) { return at(c, path); };
-        auto has = [&c](const char* first) { return engine::find_object_path(c, first, engine::PathRule::any) != nullptr; };
+        auto has = [&c](const char* first) {
+            return engine::find_object_path(c, first, engine::PathRule::any) != nullptr;
+        };
 
         // The on-foot and flying overlays are see-through: only their buttons show.
         screen(find("PlayerControls"), kClear);
@@ -106,8 +108,8 @@ public:
         if (money)
             if (auto* t = money->get_component<engine::Text>()) t->color = kGold;
         for (int i = 0; i < 3; ++i)
-            place(find("SmileEmoji" + std::to_string(i)), Anchor::Top, -120.0f + 120.0f * static_cast<float>(i),
-                 24, 96, 96);
+            place(find("SmileEmoji" + std::to_string(i)), Anchor::Top, -120.0f + 120.0f * static_cast<float>(i), 24, 96,
+                  96);
         GameObject* unlock = find("RewardedGetInVehicle");
         place(unlock, Anchor::Right, -24, 0, 240, 72);
         ui::tint(unlock, kBuy);
@@ -150,8 +152,10 @@ public:
             // shows when.
             // At a keyboard the tank's gun fires by the mouse, as the on-foot gun does.
             const Place kPad[] = {
-                {"SteerLeft", "Left", Anchor::BottomLeft, 176},     {"SteerRight", "Right", Anchor::BottomLeft, 312},
-                {"Handbrake", "Brake", Anchor::BottomLeft, 448},    {"Reverse", "Reverse", Anchor::BottomRight, -456},
+                {"SteerLeft", "Left", Anchor::BottomLeft, 176},
+                {"SteerRight", "Right", Anchor::BottomLeft, 312},
+                {"Handbrake", "Brake", Anchor::BottomLeft, 448},
+                {"Reverse", "Reverse", Anchor::BottomRight, -456},
                 {"Nitro", "Nitro", Anchor::BottomRight, -320},
                 {"TankFire", touch ? "Fire" : "Fire: left mouse", Anchor::BottomRight, -320},
                 {"Accelerator", "Gas", Anchor::BottomRight, -184},
@@ -230,9 +234,9 @@ public:
         // The small popups answer what the player just did, the gun prompt's
         // ad included, so they come after the prompts. Content a scene leaves
         // out has nothing to order.
-        for (const char* name : {"MissionPrompt", "MissionCompletePanel", "MissionFailedPanel", "GunSelectPanel",
-                                 "NotEnoughMoneyPanel", "RewardGrantedPopup", "PauseScreen", "WastedScreen",
-                                 "LoadingPanel", "AdWaitPanel", "Fade"})
+        for (const char* name :
+             {"MissionPrompt", "MissionCompletePanel", "MissionFailedPanel", "GunSelectPanel", "NotEnoughMoneyPanel",
+              "RewardGrantedPopup", "PauseScreen", "WastedScreen", "LoadingPanel", "AdWaitPanel", "Fade"})
             to_front(engine::find_object_path(c, name, engine::PathRule::any));
 
         // The aim point and the minimap sit outside the canvas.

@@ -196,15 +196,14 @@ void add_scripted_spot(Engine& e, GameplayObjects& objects, const City& city, Mi
     out.scripted_spot = &t;
 
     // The scene's end gives everything back, as its last event.
-    out.scripted_scene_done->on_click.add_persistent_listener(
-        [spot_ref = engine::Ref<game::TriggerSetActive>(t)] {
-            game::TriggerSetActive& s = spot_ref.get();
-            s.Iskinatick();
-            s.objectToActivate->set_active(false);
-            s.MainCamera->set_active(true);
-            s.PlayerControls->set_active(true);
-            s.TargetPoint->set_active(true);
-        });
+    out.scripted_scene_done->on_click.add_persistent_listener([spot_ref = engine::Ref<game::TriggerSetActive>(t)] {
+        game::TriggerSetActive& s = spot_ref.get();
+        s.Iskinatick();
+        s.objectToActivate->set_active(false);
+        s.MainCamera->set_active(true);
+        s.PlayerControls->set_active(true);
+        s.TargetPoint->set_active(true);
+    });
 }
 
 // Gates in the air around the helicopter pad, flown through in order.

@@ -169,7 +169,8 @@ TEST_F(Lifecycle, ASceneBuilderTouchingSurvivorsRunsTheirHooksAsAtAnyOtherTime) 
     GameObject* sleeper = nullptr;  // switched on by it
     Ticker* ticker = nullptr;
     w->set_scene_table({
-        {0, "Boot", [&](Engine& e) {
+        {0, "Boot",
+         [&](Engine& e) {
              keeper = &e.create("Keeper");
              quiet = &e.create("Quiet");
              quiet->add_component<Recorder>("q");
@@ -178,7 +179,8 @@ TEST_F(Lifecycle, ASceneBuilderTouchingSurvivorsRunsTheirHooksAsAtAnyOtherTime) 
              sleeper->add_component<Recorder>("s");
              for (GameObject* o : {keeper, quiet, sleeper}) e.dont_destroy_on_load(*o);
          }},
-        {1, "Menu", [&](Engine& e) {
+        {1, "Menu",
+         [&](Engine& e) {
              keeper->add_component<Recorder>("k");
              quiet->set_active(false);
              sleeper->set_active(true);

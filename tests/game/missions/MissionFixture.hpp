@@ -25,9 +25,8 @@ namespace testing_support {
 // One checkpoint mission with its own course, panels and marks.
 struct Mission {
     game::CheckPointTask* task = nullptr;
-    engine::GameObject *start = nullptr, *tasks = nullptr, *time_panel = nullptr, *complete = nullptr,
-                       *fail = nullptr, *pos_player = nullptr, *pos_car = nullptr, *return_player = nullptr,
-                       *return_car = nullptr;
+    engine::GameObject *start = nullptr, *tasks = nullptr, *time_panel = nullptr, *complete = nullptr, *fail = nullptr,
+                       *pos_player = nullptr, *pos_car = nullptr, *return_player = nullptr, *return_car = nullptr;
     std::vector<engine::GameObject*> checkpoints;
     engine::GameObject *finish = nullptr, *limit = nullptr, *cash = nullptr;
     engine::Text* clock = nullptr;
