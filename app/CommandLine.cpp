@@ -69,7 +69,8 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
            [&o](const std::string& v) {
                double s = 0.0;
                if (!plain_decimal(v, s) || s > kMaxSeconds)
-                   throw CLI::ValidationError("--seconds", "needs a number of seconds from 0 to a year, not '" + v + "'");
+                   throw CLI::ValidationError("--seconds",
+                                              "needs a number of seconds from 0 to a year, not '" + v + "'");
                o.seconds = s;
            },
            "seconds to play; headless the default is 10, in a window play goes on until it is closed")
@@ -100,14 +101,16 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
            "--window",
            [&o](const std::string& v) {
                if (!parse_size(v, o.width, o.height))
-                   throw CLI::ValidationError("--window", "needs a size such as 1280x720 (320x240 to 7680x4320), not '" + v + "'");
+                   throw CLI::ValidationError("--window",
+                                              "needs a size such as 1280x720 (320x240 to 7680x4320), not '" + v + "'");
            },
            "window size in pixels (default 1280x720)")
         ->type_name("WxH");
     auto file = [](const std::string& v) { return v.empty() ? std::string("needs a file") : std::string(); };
-    auto* script = app.add_option("--script", o.run.script, "feed the input script FILE; the run lasts as long as the script")
-                       ->check(file)
-                       ->type_name("FILE");
+    auto* script =
+        app.add_option("--script", o.run.script, "feed the input script FILE; the run lasts as long as the script")
+            ->check(file)
+            ->type_name("FILE");
     auto* record = app.add_option("--record", o.run.record,
                                   "write the run's input to FILE as a frame-stamped script (what the player does in "
                                   "the window, or what --script feeds) that --headless --script FILE replays")
@@ -127,13 +130,14 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
                           ->check(file)
                           ->type_name("FILE");
     auto* view = app.add_option_function<std::string>(
-           "--view",
-           [&o](const std::string& v) {
-               if (v != "3d" && v != "map") throw CLI::ValidationError("--view", "needs 3d or map, not '" + v + "'");
-               o.map_view = v == "map";
-           },
-           "the window's main view: 3d through the game's camera (default) or map, the city from above")
-        ->type_name("3d|map");
+                        "--view",
+                        [&o](const std::string& v) {
+                            if (v != "3d" && v != "map")
+                                throw CLI::ValidationError("--view", "needs 3d or map, not '" + v + "'");
+                            o.map_view = v == "map";
+                        },
+                        "the window's main view: 3d through the game's camera (default) or map, the city from above")
+                     ->type_name("3d|map");
     view->excludes(headless);
     std::string bot_list = "Bots (--bot NAME):";
     for (const auto& bot : bots::all_bots()) bot_list += "\n  " + bot.name + ": " + bot.about;
@@ -185,8 +189,9 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
         return bad("--record " + o.run.record.string() + " would overwrite the script it plays (--script " +
                    o.run.script.string() + "): record to another file");
     if (o.realtime && ScriptRun::wanted(o.run))
-        return bad("scripts and recordings play at a fixed step headless (a window records its own steps), not with "
-                   "--realtime");
+        return bad(
+            "scripts and recordings play at a fixed step headless (a window records its own steps), not with "
+            "--realtime");
     // A script is the player: it plays headless. A recording alone records
     // the window's player when there is a window.
     if (!o.run.script.empty() || !o.bot.empty() || o.soak_minutes) o.headless = true;

@@ -23,7 +23,7 @@ struct ScriptRunOptions {
     std::filesystem::path record;  // empty: no recording
     bool digest = false;
     unsigned long long seed = 1;
-    std::string scene;  // the starting scene when not the first; for the recording's header
+    std::string scene;     // the starting scene when not the first; for the recording's header
     bool offline = false;  // for the recording's header
 };
 
@@ -38,9 +38,7 @@ inline constexpr int kRecordingFailed = 1;
 // nothing.
 class ScriptRun {
 public:
-    static bool wanted(const ScriptRunOptions& options) {
-        return !options.script.empty() || !options.record.empty();
-    }
+    static bool wanted(const ScriptRunOptions& options) { return !options.script.empty() || !options.record.empty(); }
     // Reads and checks the whole script and opens the recording; nothing, with
     // the errors written to `err`, when either fails. Without a script the
     // run is `seconds` of play with no input.

@@ -9,10 +9,10 @@
 #include <string>
 #include <system_error>
 
+#include "app/Launch.hpp"
 #include "bots/Bot.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
-#include "scenes/Project.hpp"
 
 namespace app {
 
@@ -56,11 +56,12 @@ struct RunResult {
 RunResult play_once(const bots::Bot& bot, const SoakOptions& options, const fs::path& dir, std::FILE* sink) {
     engine::Engine engine;
     engine.log().set_echo(false);
-    engine.random().seed(options.seed);
-    engine.set_store(std::make_unique<engine::Store>(engine.log(), dir / engine::Store::file_name));
-    if (bot.earlier_progress) bot.earlier_progress(engine.store());
-    if (options.offline) engine.device().reachability = engine::Reachability::NotReachable;
-    scenes::configure(engine);
+    LaunchOptions launching;
+    launching.seed = options.seed;
+    launching.store_file = dir / engine::Store::file_name;
+    launching.bot = &bot;
+    launching.offline = options.offline;
+    launch(engine, launching);
     if (engine.scene_table().empty()) return {};
     engine.load_scene_now(engine.scene_table().front().index);
     RunResult r;
@@ -106,8 +107,8 @@ int run_soak(const SoakOptions& options, std::FILE* out) {
     const auto wall_start = std::chrono::steady_clock::now();
     auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count(); };
 
-    std::fprintf(out, "soak: the bots for %s of game time, resident %.1f MiB at the start\n",
-                 clock_text(total).c_str(), mib(resident_bytes()));
+    std::fprintf(out, "soak: the bots for %s of game time, resident %.1f MiB at the start\n", clock_text(total).c_str(),
+                 mib(resident_bytes()));
     std::vector<RssSample> samples;
     double game = 0.0;
     int rc = 0;

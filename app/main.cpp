@@ -12,6 +12,7 @@
 
 #include "app/AudioFile.hpp"
 #include "app/CommandLine.hpp"
+#include "app/Launch.hpp"
 #include "app/ScriptRun.hpp"
 #include "app/Signals.hpp"
 #include "app/Soak.hpp"
@@ -22,7 +23,6 @@
 #include "engine/Store.hpp"
 #include "packages/helicopter/HelicopterFollowCamera.hpp"
 #include "packages/vehicles/FollowCamera.hpp"
-#include "scenes/Project.hpp"
 
 namespace {
 
@@ -50,13 +50,17 @@ bool fresh_for_a_bot(const std::filesystem::path& dir) {
     const auto file = dir / engine::Store::file_name;
     const auto type = std::filesystem::symlink_status(file, ec).type();
     if (ec && type != std::filesystem::file_type::not_found) {
-        std::fprintf(stderr, "brisko-city: --bot plays from a fresh store, and %s cannot be looked into (%s): "
-                             "give an empty --data-dir\n", dir.string().c_str(), ec.message().c_str());
+        std::fprintf(stderr,
+                     "brisko-city: --bot plays from a fresh store, and %s cannot be looked into (%s): "
+                     "give an empty --data-dir\n",
+                     dir.string().c_str(), ec.message().c_str());
         return false;
     }
     if (type != std::filesystem::file_type::not_found) {
-        std::fprintf(stderr, "brisko-city: --bot plays from a fresh store, and %s already holds one: "
-                             "give an empty --data-dir\n", dir.string().c_str());
+        std::fprintf(stderr,
+                     "brisko-city: --bot plays from a fresh store, and %s already holds one: "
+                     "give an empty --data-dir\n",
+                     dir.string().c_str());
         return false;
     }
     return true;
@@ -66,8 +70,10 @@ bool fresh_for_a_bot(const std::filesystem::path& dir) {
 // same store would save over what the first one saves: it stops instead.
 bool alone_on_the_store(const engine::Store& store) {
     if (!store.opened_beside_another_copy()) return true;
-    std::fprintf(stderr, "brisko-city: another copy of the game is playing from %s; close it first, or give this "
-                         "one another --data-dir\n", store.file().parent_path().string().c_str());
+    std::fprintf(stderr,
+                 "brisko-city: another copy of the game is playing from %s; close it first, or give this "
+                 "one another --data-dir\n",
+                 store.file().parent_path().string().c_str());
     return false;
 }
 
@@ -117,13 +123,9 @@ int main(int argc, char** argv) {
 
     engine::Engine engine;
     engine.set_stop_flag(app::catch_stop_signals());
-    engine.random().seed(options.seed);
-    engine.set_store(std::make_unique<engine::Store>(engine.log(), dir / engine::Store::file_name));
-    if (!alone_on_the_store(engine.store())) return finish_audio(app::kBadCommandLine);
+    if (!app::launch(engine, {options.seed, dir / engine::Store::file_name, bot, options.offline, alone_on_the_store}))
+        return finish_audio(app::kBadCommandLine);
     if (audio_file) audio_file->record(engine.mixer());
-    if (bot && bot->earlier_progress) bot->earlier_progress(engine.store());
-    if (options.offline) engine.device().reachability = engine::Reachability::NotReachable;
-    scenes::configure(engine);
 
     const auto& table = engine.scene_table();
     if (table.empty()) {

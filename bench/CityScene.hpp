@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/Launch.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
 #include "game/combat/DestroyGameObject.hpp"
@@ -25,7 +26,7 @@ constexpr int kCars = 300;
 
 inline void load(engine::Engine& e, const Scale& s) {
     e.log().set_echo(false);
-    scenes::configure(e);
+    app::launch(e, {});
     e.store().set_int("Tatorial", 1);  // normal play: the traffic is about
     scenes::CityPlan plan;
     plan.streets = s.streets;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Launch.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Mixer.hpp"
 #include "engine/Store.hpp"
@@ -60,7 +61,7 @@ void mixer_frame(benchmark::State& state) {
 void city_frame(benchmark::State& state) {
     engine::Engine e;
     e.log().set_echo(false);
-    scenes::configure(e);
+    app::launch(e, {});
     e.store().set_int("Tatorial", 1);
     scenes::CityPlan plan;
     plan.streets = 9;
@@ -84,10 +85,10 @@ int main(int argc, char** argv) {
     const double mix = reporter.time("mixer_frame_64");
     const double city = reporter.time("city_frame");
     if (mix > 0) {
-        std::printf("the mixer with %d sources: %.1f us a frame, %.2f%% of a frame at 60 frames a second (goal under 2%%)",
-                    kSources, mix / 1e3, 100.0 * mix / (1e9 / 60.0));
-        if (city > 0)
-            std::printf(", %.1f%% of a city frame (%.0f us) in this run", 100.0 * mix / city, city / 1e3);
+        std::printf(
+            "the mixer with %d sources: %.1f us a frame, %.2f%% of a frame at 60 frames a second (goal under 2%%)",
+            kSources, mix / 1e3, 100.0 * mix / (1e9 / 60.0));
+        if (city > 0) std::printf(", %.1f%% of a city frame (%.0f us) in this run", 100.0 * mix / city, city / 1e3);
         std::printf("\n");
     }
     benchmark::Shutdown();

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "app/Launch.hpp"
 #include "bots/Bot.hpp"
 #include "engine/Digest.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
-#include "scenes/Project.hpp"
 
 #include "FigureReporter.hpp"
 
@@ -38,9 +38,10 @@ struct TempDir {
 // Launches the game as `--bot NAME` does and plays the bot's stages.
 bool play(engine::Engine& e, const bots::Bot& bot, const fs::path& store, std::FILE* out) {
     e.log().set_echo(false);
-    e.set_store(std::make_unique<engine::Store>(e.log(), store));
-    if (bot.earlier_progress) bot.earlier_progress(e.store());
-    scenes::configure(e);
+    app::LaunchOptions launching;
+    launching.store_file = store;
+    launching.bot = &bot;
+    app::launch(e, launching);
     e.load_scene_now(e.scene_table().front().index);
     return bots::run_bot(e, bot, kStep, out) == 0;
 }
@@ -99,9 +100,10 @@ int main(int argc, char** argv) {
         const double game = reporter.counter(bench, "game_seconds");
         if (ns <= 0) continue;
         const double speed = game * 1e9 / ns;
-        std::printf("bot %s headless: %.1f game seconds in %.1f ms, %.0f game seconds per wall second "
-                    "(goal at least 200: %s)\n",
-                    name, game, ns / 1e6, speed, verdict(speed >= 200));
+        std::printf(
+            "bot %s headless: %.1f game seconds in %.1f ms, %.0f game seconds per wall second "
+            "(goal at least 200: %s)\n",
+            name, game, ns / 1e6, speed, verdict(speed >= 200));
     }
     if (reporter.time("first_launch_digest") >= 0)
         std::printf("digest after the first-launch bot (%.0f objects): %.1f us\n",

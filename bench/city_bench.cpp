@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     for (const Scale& s : city::kScales) {
         const std::string frame = name("city_frame", s);
         const double built = reporter.time(name("city_build", s));
-        if (built >= 0) std::printf("city %dx (%d streets each way): built in %.0f ms\n", s.times, s.streets, built / 1e6);
+        if (built >= 0)
+            std::printf("city %dx (%d streets each way): built in %.0f ms\n", s.times, s.streets, built / 1e6);
         const double t = reporter.time(frame);
         if (t < 0) continue;
         std::printf("city %dx, %.0f people and %.0f traffic cars (%.0f objects): a frame %.0f us", s.times,
@@ -80,8 +81,9 @@ int main(int argc, char** argv) {
             std::printf("\n");
         }
         const double made = reporter.most(frame, "allocations");
-        std::printf("  heap allocations after warm-up, the most of any repetition of about %.0f frames: %.0f (goal 0: %s)\n",
-                    reporter.counter(frame, "frames"), made, verdict(made == 0));
+        std::printf(
+            "  heap allocations after warm-up, the most of any repetition of about %.0f frames: %.0f (goal 0: %s)\n",
+            reporter.counter(frame, "frames"), made, verdict(made == 0));
     }
     benchmark::Shutdown();
     return 0;

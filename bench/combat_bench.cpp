@@ -137,9 +137,8 @@ void hitscan_shot(benchmark::State& state) {
     }
     state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["shots"] = static_cast<double>(shots);
-    state.counters["pool_objects"] = static_cast<double>(range.handler->Hit_Pool().size() +
-                                                         range.handler->Muzzle_Pool().size() +
-                                                         range.handler->ObjectPool().size());
+    state.counters["pool_objects"] = static_cast<double>(
+        range.handler->Hit_Pool().size() + range.handler->Muzzle_Pool().size() + range.handler->ObjectPool().size());
 }
 
 // The baseline: the one ray cast every shot makes, on the same range.
@@ -190,9 +189,8 @@ void sustained_fire_frames(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["shot_allocations"] = static_cast<double>(finger.shot_allocations);
     state.counters["allocations"] = static_cast<double>(frame_allocations);
-    state.counters["pool_objects"] = static_cast<double>(range.handler->Hit_Pool().size() +
-                                                         range.handler->Muzzle_Pool().size() +
-                                                         range.handler->ObjectPool().size());
+    state.counters["pool_objects"] = static_cast<double>(
+        range.handler->Hit_Pool().size() + range.handler->Muzzle_Pool().size() + range.handler->ObjectPool().size());
 }
 
 // ---------------------------------------------------------------- NPCs
@@ -210,7 +208,8 @@ void build_npcs(engine::Engine& e, bool with_removal) {
         traffic.player = player;
         traffic.live_npcs = kNpcs;
         for (int i = 0; i < kNpcs; ++i) {
-            const engine::Vec3 at{static_cast<float>(i % 32) * 3.0f - 48.0f, 0.0f, static_cast<float>(i / 32) * 3.0f - 48.0f};
+            const engine::Vec3 at{static_cast<float>(i % 32) * 3.0f - 48.0f, 0.0f,
+                                  static_cast<float>(i / 32) * 3.0f - 48.0f};
             game::Die& die = scenes::make_person(en, en.create("Npc"), at, nullptr, true);
             // The block has no ground: people stand where they are put.
             die.rgbd->use_gravity = false;
@@ -290,7 +289,6 @@ BENCHMARK(npc_frame)->MinTime(1.0);
 BENCHMARK(frame_without_checks);
 BENCHMARK(removal_checks_only);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -306,18 +304,20 @@ int main(int argc, char** argv) {
         std::printf("hitscan shot / its ray cast: %.2f\n", r.ratio("hitscan_shot", "raycast_only"));
     if (r.time("sustained_fire_frames") >= 0) {
         const double made = r.counter("sustained_fire_frames", "allocations");
-        std::printf("sustained fire, 10 shots a second, effects with their 2 s pooled switch-off: "
-                    "%.0f shots in %.0f frames, %.0f pooled objects; %.0f heap allocations by the shots "
-                    "(pooled effects switched on included), %.0f in the frames in all (goal 0: %s)\n",
-                    r.counter("sustained_fire_frames", "shots"), r.counter("sustained_fire_frames", "frames"),
-                    r.counter("sustained_fire_frames", "pool_objects"),
-                    r.counter("sustained_fire_frames", "shot_allocations"), made, verdict(made == 0));
+        std::printf(
+            "sustained fire, 10 shots a second, effects with their 2 s pooled switch-off: "
+            "%.0f shots in %.0f frames, %.0f pooled objects; %.0f heap allocations by the shots "
+            "(pooled effects switched on included), %.0f in the frames in all (goal 0: %s)\n",
+            r.counter("sustained_fire_frames", "shots"), r.counter("sustained_fire_frames", "frames"),
+            r.counter("sustained_fire_frames", "pool_objects"), r.counter("sustained_fire_frames", "shot_allocations"),
+            made, verdict(made == 0));
     }
     if (r.time("npc_frame") >= 0) {
         const double made = r.counter("npc_frame", "allocations");
-        std::printf("1,000 NPCs with their removal checks: %.1f us per frame; %.0f heap allocations in %.0f frames "
-                    "after warm-up (goal 0: %s)\n",
-                    r.time("npc_frame") / 1000.0, made, r.counter("npc_frame", "frames"), verdict(made == 0));
+        std::printf(
+            "1,000 NPCs with their removal checks: %.1f us per frame; %.0f heap allocations in %.0f frames "
+            "after warm-up (goal 0: %s)\n",
+            r.time("npc_frame") / 1000.0, made, r.counter("npc_frame", "frames"), verdict(made == 0));
     }
     if (r.time("removal_checks_only") >= 0 && r.time("frame_without_checks") >= 0) {
         const double checks = r.time("removal_checks_only") - r.time("frame_without_checks");

@@ -85,7 +85,6 @@ BENCHMARK(engine_dispatch)->Repetitions(7);
 BENCHMARK(frame_without_sleepers)->Repetitions(7);
 BENCHMARK(frame_with_sleepers)->Repetitions(7);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,8 +97,9 @@ int main(int argc, char** argv) {
                     dispatch, verdict(dispatch <= 1.15));
     const double sleepers = reporter.ratio("frame_with_sleepers", "frame_without_sleepers");
     if (sleepers >= 0)
-        std::printf("sleeping routines ratio (10,000 waiting 60 s, frame with / without): %.3f (goal at most 1.2: %s)\n",
-                    sleepers, verdict(sleepers <= 1.2));
+        std::printf(
+            "sleeping routines ratio (10,000 waiting 60 s, frame with / without): %.3f (goal at most 1.2: %s)\n",
+            sleepers, verdict(sleepers <= 1.2));
     benchmark::Shutdown();
     return 0;
 }

@@ -57,7 +57,8 @@ struct Block {
         e.time().set_fixed_delta_time(kDt);
         e.load_scene_now("block", [&](engine::Engine& en) {
             auto& ground = en.create("Ground");
-            ground.add_component<engine::BoxCollider>().size = {kGrid * kSpacing + 10.0f, 1.0f, kGrid * kSpacing + 10.0f};
+            ground.add_component<engine::BoxCollider>().size = {kGrid * kSpacing + 10.0f, 1.0f,
+                                                                kGrid * kSpacing + 10.0f};
             ++colliders;
             // The open blocks: the first ten of every third row.
             std::vector<bool> is_open(kGrid * kGrid, false);
@@ -225,7 +226,6 @@ BENCHMARK(physics_step)->MinTime(1.0);
 BENCHMARK(overlap_query);
 BENCHMARK(raycast_city);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,27 +235,30 @@ int main(int argc, char** argv) {
     if (r.time("physics_step") >= 0) {
         const double colliders = r.counter("physics_step", "colliders");
         const double made = r.counter("physics_step", "allocations");
-        std::printf("physics step, %.0f colliders, %.0f bodies, resting contacts and trigger zones held: "
-                    "%.1f us per step (%.1f ns per collider); %.0f heap allocations in %.0f steps after warm-up "
-                    "(goal 0: %s); %.0f reports while measured (steady state: 0) after %.0f while settling\n",
-                    colliders, r.counter("physics_step", "bodies"), r.time("physics_step") / 1000.0,
-                    colliders > 0 ? r.time("physics_step") / colliders : -1.0, made, r.counter("physics_step", "steps"),
-                    verdict(made == 0), r.counter("physics_step", "reports"), r.counter("physics_step", "settling_reports"));
+        std::printf(
+            "physics step, %.0f colliders, %.0f bodies, resting contacts and trigger zones held: "
+            "%.1f us per step (%.1f ns per collider); %.0f heap allocations in %.0f steps after warm-up "
+            "(goal 0: %s); %.0f reports while measured (steady state: 0) after %.0f while settling\n",
+            colliders, r.counter("physics_step", "bodies"), r.time("physics_step") / 1000.0,
+            colliders > 0 ? r.time("physics_step") / colliders : -1.0, made, r.counter("physics_step", "steps"),
+            verdict(made == 0), r.counter("physics_step", "reports"), r.counter("physics_step", "settling_reports"));
     }
     if (r.time("overlap_query") >= 0) {
         const double made = r.counter("overlap_query", "allocations");
-        std::printf("sphere query of radius 5 on the same block: %.1f us per query, %.0f colliders found; "
-                    "%.0f heap allocations in %.0f queries (goal 0: %s)\n",
-                    r.time("overlap_query") / 1000.0, r.counter("overlap_query", "found"), made,
-                    r.counter("overlap_query", "queries"), verdict(made == 0));
+        std::printf(
+            "sphere query of radius 5 on the same block: %.1f us per query, %.0f colliders found; "
+            "%.0f heap allocations in %.0f queries (goal 0: %s)\n",
+            r.time("overlap_query") / 1000.0, r.counter("overlap_query", "found"), made,
+            r.counter("overlap_query", "queries"), verdict(made == 0));
     }
     if (r.time("raycast_city") >= 0) {
         const double made = r.counter("raycast_city", "allocations");
         const double us = r.time("raycast_city") / 1000.0;
-        std::printf("ray cast along a street of a city of %.0f colliders: %.3f us per cast (goal under 1 us: %s), "
-                    "hit %.0f%% of casts; %.0f heap allocations in %.0f casts (goal 0: %s)\n",
-                    r.counter("raycast_city", "colliders"), us, verdict(us < 1.0), r.counter("raycast_city", "hit") * 100.0,
-                    made, r.counter("raycast_city", "casts"), verdict(made == 0));
+        std::printf(
+            "ray cast along a street of a city of %.0f colliders: %.3f us per cast (goal under 1 us: %s), "
+            "hit %.0f%% of casts; %.0f heap allocations in %.0f casts (goal 0: %s)\n",
+            r.counter("raycast_city", "colliders"), us, verdict(us < 1.0), r.counter("raycast_city", "hit") * 100.0,
+            made, r.counter("raycast_city", "casts"), verdict(made == 0));
     }
     benchmark::Shutdown();
     return 0;

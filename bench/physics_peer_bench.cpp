@@ -254,7 +254,7 @@ void peer_step(benchmark::State& state) {
 
 // Each iteration casts the whole list; the figures are per list, and both
 // sides cast the same one.
-void our_rays(benchmark::State& state, std::vector<Ray> Scene::* list) {
+void our_rays(benchmark::State& state, std::vector<Ray> Scene::*list) {
     Scene& s = scene();
     long long hits = 0;
     for (auto _ : state)
@@ -266,7 +266,7 @@ void our_rays(benchmark::State& state, std::vector<Ray> Scene::* list) {
     state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 
-void peer_rays(benchmark::State& state, std::vector<Ray> Scene::* list) {
+void peer_rays(benchmark::State& state, std::vector<Ray> Scene::*list) {
     Scene& s = scene();
     long long hits = 0;
     for (auto _ : state)
@@ -279,7 +279,8 @@ void our_spheres(benchmark::State& state) {
     std::vector<engine::Collider*> found;
     long long total = 0;
     for (auto _ : state)
-        for (const Sphere& b : s.blasts) total += static_cast<long long>(s.e.physics().overlap_sphere(b.centre, b.radius, found));
+        for (const Sphere& b : s.blasts)
+            total += static_cast<long long>(s.e.physics().overlap_sphere(b.centre, b.radius, found));
     state.counters["spheres"] = static_cast<double>(s.blasts.size());
     state.counters["found"] = static_cast<double>(total) / static_cast<double>(state.iterations());
 }
@@ -329,10 +330,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     FigureReporter r;
     benchmark::RunSpecifiedBenchmarks(&r);
-    std::printf("the 1x city in both worlds: %.0f static colliders (%.0f triggers), %.0f moving bodies, "
-                "%.0f kinematic\n",
-                r.counter("peer_step", "statics"), r.counter("peer_step", "triggers"), r.counter("peer_step", "moving"),
-                r.counter("peer_step", "kinematic"));
+    std::printf(
+        "the 1x city in both worlds: %.0f static colliders (%.0f triggers), %.0f moving bodies, "
+        "%.0f kinematic\n",
+        r.counter("peer_step", "statics"), r.counter("peer_step", "triggers"), r.counter("peer_step", "moving"),
+        r.counter("peer_step", "kinematic"));
     compare(r, "one physics step", "our_step", "peer_step", 0.5);
     compare(r, "traffic obstacle rays, one per car", "our_traffic_rays", "peer_traffic_rays", 0.5);
     compare(r, "the player's ground ray", "our_ground_ray", "peer_ground_ray", 0.5);

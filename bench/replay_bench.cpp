@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "app/Launch.hpp"
 #include "engine/Digest.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
-#include "scenes/Project.hpp"
 
 #include "AllocationCounter.hpp"
 #include "FigureReporter.hpp"
@@ -20,7 +20,7 @@ constexpr float kStep = 1.0f / 60.0f;
 
 void load_gameplay(engine::Engine& e) {
     e.log().set_echo(false);
-    scenes::configure(e);
+    app::launch(e, {});
     e.load_scene_now("Gameplay");
     e.run_for(1.0, kStep);  // past the first frames' start hooks
 }
@@ -75,9 +75,10 @@ int main(int argc, char** argv) {
     if (frame_ns > 0) {
         const double speed = kStep * 1e9 / frame_ns;
         const double made = reporter.most("gameplay_frame", "allocations");
-        std::printf("gameplay scene headless: %.0f game seconds per wall second (goal at least 200: %s); "
-                    "%.0f heap allocations after warm-up, the most of any repetition of about %.0f frames (goal 0: %s)\n",
-                    speed, verdict(speed >= 200), made, reporter.counter("gameplay_frame", "frames"), verdict(made == 0));
+        std::printf(
+            "gameplay scene headless: %.0f game seconds per wall second (goal at least 200: %s); "
+            "%.0f heap allocations after warm-up, the most of any repetition of about %.0f frames (goal 0: %s)\n",
+            speed, verdict(speed >= 200), made, reporter.counter("gameplay_frame", "frames"), verdict(made == 0));
     }
     if (reporter.ratio("gameplay_digest", "gameplay_frame") >= 0)
         std::printf("digest of the gameplay scene (%.0f objects): %.1f us, %.2f frames' worth\n",

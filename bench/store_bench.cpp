@@ -88,10 +88,11 @@ int main(int argc, char** argv) {
     FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("store read from memory: %.1f ns per read (goal 10 ns or less)\n", reporter.time("store_read"));
-    std::printf("store write committed to the file: median %.1f us (goal 25 us or less), 99th percentile %.1f us "
-                "(goal 50 us or less), over %.0f writes\n",
-                reporter.counter("store_write", "median_us"), reporter.counter("store_write", "p99_us"),
-                reporter.counter("store_write", "writes"));
+    std::printf(
+        "store write committed to the file: median %.1f us (goal 25 us or less), 99th percentile %.1f us "
+        "(goal 50 us or less), over %.0f writes\n",
+        reporter.counter("store_write", "median_us"), reporter.counter("store_write", "p99_us"),
+        reporter.counter("store_write", "writes"));
     benchmark::Shutdown();
     return 0;
 }

@@ -120,9 +120,10 @@ int main(int argc, char** argv) {
     for (const Scale& s : kScales) {
         const double t = reporter.time(name(s));
         if (t < 0) continue;
-        std::printf("3D view of the %dx city (%.0f solids): a frame drawn in %.1f ms, %.0f frames per second (goal "
-                    "at least 60)\n",
-                    s.times, reporter.counter(name(s), "solids"), t / 1e6, 1e9 / t);
+        std::printf(
+            "3D view of the %dx city (%.0f solids): a frame drawn in %.1f ms, %.0f frames per second (goal "
+            "at least 60)\n",
+            s.times, reporter.counter(name(s), "solids"), t / 1e6, 1e9 / t);
         std::printf("  of which %.2f ms walking the scene\n",
                     reporter.time("view_gather_" + std::to_string(s.times) + "x") / 1e6);
     }

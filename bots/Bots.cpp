@@ -16,8 +16,8 @@ namespace {
 namespace Keys = game::Keys;
 
 void tutorial_done(engine::Store& s) {
-    for (auto key : {Keys::concent, Keys::MobileControls, Keys::PrivacyPolicyAccepted, Keys::Tatorial,
-                     Keys::MainMenuTot})
+    for (auto key :
+         {Keys::concent, Keys::MobileControls, Keys::PrivacyPolicyAccepted, Keys::Tatorial, Keys::MainMenuTot})
         s.set_int(key, 1);
 }
 

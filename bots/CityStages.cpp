@@ -29,7 +29,8 @@ bool walk_route(Player& p, const std::vector<vec3>& route, const std::function<b
 
 // Walks into the car mission's start, says yes and waits for its clock.
 bool start_car_mission(Player& p) {
-    if (!walk_route(p, kToCarMission, [&] { return p.shows("Canvas/MissionPrompt"); }, "the mission's start"))
+    if (!walk_route(
+            p, kToCarMission, [&] { return p.shows("Canvas/MissionPrompt"); }, "the mission's start"))
         return false;
     if (!p.click("Canvas/MissionPrompt/Yes")) return false;
     return p.wait_for("Canvas/MissionTimePanel", 12.0) && p.wait_for("Canvas/DrivingControls/Accelerator", 2.0);
@@ -88,7 +89,8 @@ bool money_pickup(Player& p) {
     if (!p.position("MoneyPickup2", money)) return p.fail("MoneyPickup2 does not show");
     // Down the street to the corner by the crossing at (-62, -62), then onto the note.
     if (!p.walk_to("Player", {0, 0, -62}, 30.0) || !p.walk_to("Player", {-53, 0, -62}, 30.0)) return false;
-    if (!p.walk_toward("Player", money, [&] { return !p.shows("MoneyPickup2"); }, 15.0, "MoneyPickup2"))
+    if (!p.walk_toward(
+            "Player", money, [&] { return !p.shows("MoneyPickup2"); }, 15.0, "MoneyPickup2"))
         return false;
     p.play(0.2);
     if (p.engine().store().get_int(game::Keys::TotalMoney) <= before) return p.fail("the pickup paid nothing");
@@ -98,8 +100,9 @@ bool money_pickup(Player& p) {
 bool rewarded_unlock(Player& p) {
     glm::vec3 car;
     if (!p.position("SportsCar", car)) return p.fail("SportsCar does not show");
-    if (!p.walk_toward("Player", car, [&] { return p.shows("Canvas/RewardedGetInVehicle"); }, 30.0,
-                       "the locked car's unlock button"))
+    if (!p.walk_toward(
+            "Player", car, [&] { return p.shows("Canvas/RewardedGetInVehicle"); }, 30.0,
+            "the locked car's unlock button"))
         return false;
     if (!p.watch_rewarded("Canvas/RewardedGetInVehicle", 10.0)) return false;
     p.play(0.5);

@@ -145,11 +145,13 @@ bool fire_once(Player& p, const std::string& gun) {
     if (!w) return p.fail(gun_path(gun) + " does not show");
     if (w->type == game::WeaponType::Beam) {
         const std::string beam = gun_path(gun) + "/" + w->beamTypeName;
-        return fire(p, gun, {}, [&] { return p.shows(beam); }, 1.0, "the " + gun + "'s beam");
+        return fire(
+            p, gun, {}, [&] { return p.shows(beam); }, 1.0, "the " + gun + "'s beam");
     }
     const int before = w->CurrentAmmo();
     // A gun still reloading holds its fire for its reload time.
-    return fire(p, gun, {}, [&] { return w->CurrentAmmo() < before; }, w->reloadTime + 1.0, "a shot of the " + gun);
+    return fire(
+        p, gun, {}, [&] { return w->CurrentAmmo() < before; }, w->reloadTime + 1.0, "a shot of the " + gun);
 }
 
 // The gun prompt shows with the picture of `gun`. The prompt can still be up
@@ -168,7 +170,8 @@ bool pick_up(Player& p, const std::string& gun, int index) {
     const std::string pickup = "GunPickup_" + gun;
     vec3 at;
     if (!p.position(pickup, at)) return p.fail(pickup + " does not show");
-    if (!p.walk_toward("Player", at, [&] { return offers(p, gun); }, 45.0, "the " + gun + "'s pickup prompt"))
+    if (!p.walk_toward(
+            "Player", at, [&] { return offers(p, gun); }, 45.0, "the " + gun + "'s pickup prompt"))
         return false;
     if (!p.watch_rewarded("Canvas/GunSelectPanel/WatchAdForGun", 20.0)) return false;
     if (!p.wait_for("Canvas/RewardGrantedPopup/Close", 2.0) || !p.click("Canvas/RewardGrantedPopup/Close"))
@@ -206,14 +209,15 @@ bool into_the_city(Player& p) {
 }
 
 bool pistol_at_a_person(Player& p) {
-    const std::string gun = kGuns[0];
+    const std::string& gun = kGuns[0];
     const engine::Ref<game::Weapon> w = weapon(p, gun);
     if (!w) return p.fail(gun_path(gun) + " does not show");
     engine::Ref<game::Die> target{"the person shot at"};
     if (!close_in(p, target, 3.5f, 30.0)) return false;
     const float health = target->currentHealth;
     const int ammo = w->CurrentAmmo();
-    if (!fire(p, gun, target, [&] { return target->currentHealth < health; }, 5.0, "the person's health dropping"))
+    if (!fire(
+            p, gun, target, [&] { return target->currentHealth < health; }, 5.0, "the person's health dropping"))
         return false;
     if (w->CurrentAmmo() >= ammo) return p.fail("the hit cost the pistol no rounds");
     return true;
@@ -252,7 +256,8 @@ bool reload_when_empty(Player& p) {
     if (!refilled) return false;
     // While it reloads the trigger does nothing; then the gun fires again.
     const double reloaded = p.game_time();
-    if (!fire(p, gun, {}, [&] { return w->CurrentAmmo() < full; }, w->reloadTime + 1.0, "a shot after the reload"))
+    if (!fire(
+            p, gun, {}, [&] { return w->CurrentAmmo() < full; }, w->reloadTime + 1.0, "a shot after the reload"))
         return false;
     const double waited = p.game_time() - reloaded;
     if (waited < w->reloadTime - 0.1)
@@ -266,7 +271,9 @@ bool reload_by_hand(Player& p) {
     const engine::Ref<game::Weapon> w = weapon(p, gun);
     const int full = w->ammoCapacity;
     // A few rounds short of full, far from the empty magazine's own refill.
-    if (!fire(p, gun, {}, [&] { return w->CurrentAmmo() <= full - 3; }, 3.0, "three rounds spent")) return false;
+    if (!fire(
+            p, gun, {}, [&] { return w->CurrentAmmo() <= full - 3; }, 3.0, "three rounds spent"))
+        return false;
     const int before = w->CurrentAmmo();
     if (before <= 1) return p.fail("the pistol is nearly empty before \"Reload\"");
     // "Reload" is read while the gun is in use, so the trigger stays held.
@@ -299,7 +306,8 @@ bool beam_overheat(Player& p) {
     if (!p.play_until([&] { return w->BeamHeat() <= w->maxBeamHeat * 0.5f; }, w->maxBeamHeat + 1.0,
                       "the laser cooling down"))
         return false;
-    return fire(p, gun, {}, [&] { return p.shows(beam); }, 1.0, "the beam after cooling down");
+    return fire(
+        p, gun, {}, [&] { return p.shows(beam); }, 1.0, "the beam after cooling down");
 }
 
 bool rocket_at_a_person(Player& p) {
@@ -314,7 +322,8 @@ bool rocket_at_a_person(Player& p) {
     if (!close_in(p, target, 20.0f, 40.0)) return false;
     const float health = target->currentHealth;
     const int ammo = w->CurrentAmmo();
-    if (!fire(p, gun, target, [&] { return p.shows("Rocket"); }, w->reloadTime + 2.0, "a rocket in flight"))
+    if (!fire(
+            p, gun, target, [&] { return p.shows("Rocket"); }, w->reloadTime + 2.0, "a rocket in flight"))
         return false;
     if (w->CurrentAmmo() != ammo - 1)
         return p.fail("the launch cost " + std::to_string(ammo - w->CurrentAmmo()) + " rockets, not 1");

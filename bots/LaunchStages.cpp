@@ -12,8 +12,7 @@ namespace bots {
 namespace Keys = game::Keys;
 
 bool in_scene(Player& p, const std::string& name, double timeout) {
-    return p.play_until([&] { return p.engine().active_scene_name() == name; }, timeout,
-                        "the scene '" + name + "'");
+    return p.play_until([&] { return p.engine().active_scene_name() == name; }, timeout, "the scene '" + name + "'");
 }
 
 bool stored(Player& p, std::string_view key, int value) {

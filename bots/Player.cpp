@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -16,42 +14,10 @@ namespace bots {
 
 namespace {
 
-// The first and the rest of a path: "Canvas/Panel/Button" is "Canvas" and "Panel/Button".
-std::pair<std::string_view, std::string_view> split(std::string_view path) {
-    const auto slash = path.find('/');
-    if (slash == std::string_view::npos) return {path, {}};
-    return {path.substr(0, slash), path.substr(slash + 1)};
-}
-
-// Calls `seen` with every object that shows at `rest` below `from`, in scene
-// order, until it returns true; true when it did.
-bool each_visible_below(engine::GameObject& from, std::string_view rest,
-                        const std::function<bool(engine::GameObject&)>& seen) {
-    if (rest.empty()) return from.active_in_hierarchy() && seen(from);
-    const auto [name, after] = split(rest);
-    for (engine::GameObject* child : from.children())
-        if (!child->destroyed() && child->name() == name && each_visible_below(*child, after, seen)) return true;
-    return false;
-}
-
-bool each_visible(const engine::Engine& e, std::string_view path,
-                  const std::function<bool(engine::GameObject&)>& seen) {
-    if (!engine::valid_object_path(path)) return false;
-    const auto [root, rest] = split(path);
-    for (const auto& o : e.objects())
-        if (!o->parent() && !o->destroyed() && o->name() == root && each_visible_below(*o, rest, seen)) return true;
-    return false;
-}
-
-// Two objects may share a path (a screen built anew, one copy switched off);
-// a player sees the one that is on.
+// A player sees only what shows: where two objects share a path (a screen
+// built anew, one copy switched off), the one that is on.
 engine::GameObject* visible(const engine::Engine& e, std::string_view path) {
-    engine::GameObject* found = nullptr;
-    each_visible(e, path, [&](engine::GameObject& o) {
-        found = &o;
-        return true;
-    });
-    return found;
+    return engine::find_object_path(e, path, engine::PathRule::showing);
 }
 
 std::string seconds_text(double s) {
@@ -78,7 +44,7 @@ engine::GameObject* Player::find(std::string_view path) const { return visible(e
 engine::GameObject* Player::nearest(std::string_view path, glm::vec3 to) const {
     engine::GameObject* best = nullptr;
     float best_distance = 0.0f;
-    each_visible(engine_, path, [&](engine::GameObject& o) {
+    engine::each_object_path(engine_, path, engine::PathRule::showing, [&](engine::GameObject& o) {
         const float d = glm::length(o.position() - to);
         if (!best || d < best_distance) {
             best = &o;
@@ -115,8 +81,8 @@ bool Player::touch(std::string_view path, bool held) {
     return true;
 }
 
-bool Player::walk_toward(std::string_view walker, glm::vec3 target, const std::function<bool()>& done,
-                         double timeout, std::string_view what) {
+bool Player::walk_toward(std::string_view walker, glm::vec3 target, const std::function<bool()>& done, double timeout,
+                         std::string_view what) {
     const double until = game_time() + timeout;
     bool reached = false;
     while (!(reached = done()) && game_time() < until && !engine_.device().quit_requested) {

@@ -14,8 +14,9 @@ namespace {
 bool board(Player& p, std::string_view path, double timeout) {
     glm::vec3 at;
     if (!p.position(path, at)) return p.fail(std::string(path) + " does not show");
-    if (!p.walk_toward("Player", at, [&] { return p.shows("Canvas/GetInButton"); }, timeout,
-                       std::string(path) + "'s get-in button"))
+    if (!p.walk_toward(
+            "Player", at, [&] { return p.shows("Canvas/GetInButton"); }, timeout,
+            std::string(path) + "'s get-in button"))
         return false;
     return p.click("Canvas/GetInButton");
 }

@@ -23,8 +23,8 @@ constexpr ImU32 kShade = IM_COL32(0, 0, 0, 150);
 constexpr ImU32 kWhite = IM_COL32(245, 245, 245, 255);
 constexpr ImU32 kGainColour = IM_COL32(90, 235, 110, 255);
 // The arrow to an objective, the colour of the checkpoints it mostly points at.
-constexpr ImU32 kArrow = IM_COL32(palette::kCheckpoint.color.r, palette::kCheckpoint.color.g,
-                                  palette::kCheckpoint.color.b, 255);
+constexpr ImU32 kArrow =
+    IM_COL32(palette::kCheckpoint.color.r, palette::kCheckpoint.color.g, palette::kCheckpoint.color.b, 255);
 
 void text_at(ImDrawList& list, float size, ImVec2 at, ImU32 colour, const char* text, bool centred = false) {
     if (centred) at.x -= ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0.0f, text).x / 2.0f;

@@ -36,8 +36,8 @@ float readout(const std::vector<engine::Readout>& readouts, std::string_view nam
 // frames to show what changed; it never changes the game.
 class Hud {
 public:
-    void draw(const engine::Engine& engine, const Layout& layout, const Eye& eye,
-              const engine::GameObject* camera, float width, float height, ImDrawList& list);
+    void draw(const engine::Engine& engine, const Layout& layout, const Eye& eye, const engine::GameObject* camera,
+              float width, float height, ImDrawList& list);
 
     static constexpr double kGainSeconds = 1.5;
     static constexpr double kHurtSeconds = 0.25;

@@ -76,8 +76,8 @@ struct Stack {
 }  // namespace
 
 bool is_widget(const GameObject& o) {
-    return o.get_component<engine::UiRect>() || o.get_component<engine::Text>() ||
-           o.get_component<engine::Image>() || interactive(o);
+    return o.get_component<engine::UiRect>() || o.get_component<engine::Text>() || o.get_component<engine::Image>() ||
+           interactive(o);
 }
 
 void Layout::compute(const engine::Engine& engine, int window_width, int window_height) {

@@ -11,11 +11,11 @@ const Category* category_of_tag(std::string_view tag) {
         const Category* category;
     };
     static constexpr Entry kTags[] = {
-        {"Player", &kPlayer},       {"Human", &kPeople},         {"Car", &kCar},
-        {"Vehicle", &kVehicle},     {"Cash", &kMoney},           {"Money", &kMoney},
+        {"Player", &kPlayer},         {"Human", &kPeople},       {"Car", &kCar},
+        {"Vehicle", &kVehicle},       {"Cash", &kMoney},         {"Money", &kMoney},
         {"CheckPoint", &kCheckpoint}, {"Finish", &kFinish},      {"Limit", &kLimit},
-        {"Pickup", &kPickup},       {"Building", &kBuilding},    {"Water", &kWater},
-        {"HandleTrigger", &kEntry}, {"RewardedLock", &kEntry},
+        {"Pickup", &kPickup},         {"Building", &kBuilding},  {"Water", &kWater},
+        {"HandleTrigger", &kEntry},   {"RewardedLock", &kEntry},
     };
     for (const Entry& e : kTags)
         if (e.tag == tag) return e.category;

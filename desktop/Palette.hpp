@@ -44,9 +44,8 @@ inline constexpr float kGroundSide = 100.0f;  // metres
 inline constexpr Rgb kBackground{28, 40, 32};
 
 // The legend, in its order.
-inline constexpr std::array<const Category*, 11> kLegend{&kPlayer,     &kPeople, &kCar,  &kVehicle,
-                                                          &kMoney,      &kCheckpoint, &kFinish, &kLimit,
-                                                          &kPickup,     &kBuilding,   &kWater};
+inline constexpr std::array<const Category*, 11> kLegend{
+    &kPlayer, &kPeople, &kCar, &kVehicle, &kMoney, &kCheckpoint, &kFinish, &kLimit, &kPickup, &kBuilding, &kWater};
 }  // namespace palette
 
 // The category of an object by its tag, or that of its nearest tagged parent

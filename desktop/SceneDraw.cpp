@@ -51,7 +51,8 @@ const Category& category_of_collider(const GameObject& o, const engine::Collider
 // The radius of a sphere holding a collider, for telling whether it is in view.
 float reach(const engine::Collider& c) {
     switch (c.shape()) {
-        case engine::ColliderShape::Box: return glm::length(static_cast<const engine::BoxCollider&>(c).size.get()) * 0.5f;
+        case engine::ColliderShape::Box:
+            return glm::length(static_cast<const engine::BoxCollider&>(c).size.get()) * 0.5f;
         case engine::ColliderShape::Sphere: return static_cast<const engine::SphereCollider&>(c).radius;
         case engine::ColliderShape::Capsule: {
             const auto& capsule = static_cast<const engine::CapsuleCollider&>(c);
@@ -84,7 +85,8 @@ void add_collider(SceneDraw& out, const GameObject& o, const engine::Collider& c
     if (look == Look::Hidden) return;
     auto& into = look == Look::Clear ? out.clear : out.solid;
     if (&category == &palette::kGround && c.shape() == engine::ColliderShape::Box) {
-        out.ground.push_back({centre, quat(rotation), static_cast<const engine::BoxCollider&>(c).size.get(), rgba(category.color)});
+        out.ground.push_back(
+            {centre, quat(rotation), static_cast<const engine::BoxCollider&>(c).size.get(), rgba(category.color)});
         return;
     }
     const glm::vec4 colour = rgba(category.color, look == Look::Clear ? 0.35f : 1.0f);
@@ -190,8 +192,10 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
             bool fresh = false;
             const float t = static_cast<float>(age(o, fresh)) / kBlastSeconds;
             if (t < 1.0f)
-                out.glow[SceneDraw::Sphere].push_back(
-                    {o.position(), {0, 0, 0, 1}, Vec3(kBlastRadius * (0.3f + 0.7f * t)), rgba(kFlash, 0.8f * (1.0f - t))});
+                out.glow[SceneDraw::Sphere].push_back({o.position(),
+                                                       {0, 0, 0, 1},
+                                                       Vec3(kBlastRadius * (0.3f + 0.7f * t)),
+                                                       rgba(kFlash, 0.8f * (1.0f - t))});
             continue;
         }
         if (!renderer || !renderer->enabled() || collider || collider_stands_for(o)) continue;
@@ -199,7 +203,8 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
         engine::Quat rotation;
         o.world_pose(position, rotation);
         const Vec3 centre = position + rotation * renderer->bounds_center;
-        const float r = renderer->bounds_size != Vec3(0.0f) ? glm::length(renderer->bounds_size) * 0.5f : renderer->bounds_radius;
+        const float r =
+            renderer->bounds_size != Vec3(0.0f) ? glm::length(renderer->bounds_size) * 0.5f : renderer->bounds_radius;
         if (!cull.keeps(centre, r)) continue;
         if (renderer->bounds_size != Vec3(0.0f)) {
             // A painted slab: streets and sidewalks.
@@ -222,9 +227,10 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
         }
         // A material of its own colour says what it looks like (the showroom's pedestal).
         const bool painted = renderer->shared_material && renderer->shared_material->color != engine::Color::white();
-        const glm::vec4 colour = painted ? glm::vec4(renderer->shared_material->color.r, renderer->shared_material->color.g,
-                                                     renderer->shared_material->color.b, 1.0f)
-                                         : rgba(category_of(o).color);
+        const glm::vec4 colour = painted
+                                     ? glm::vec4(renderer->shared_material->color.r, renderer->shared_material->color.g,
+                                                 renderer->shared_material->color.b, 1.0f)
+                                     : rgba(category_of(o).color);
         if (renderer->kind == engine::RendererKind::SkinnedMesh) {
             // A body: standing on its object's position as tall as its bounds, a
             // darker band across the chest on the side it faces, so it is seen turning.
@@ -233,8 +239,8 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
             const glm::vec4 skin = painted ? colour : rgba(palette::kPeople.color);
             out.solid[SceneDraw::Capsule].push_back(
                 {position + rotation * Vec3(0, tall / 2, 0), quat(rotation), Vec3(girth), skin, tall / 2 - girth});
-            out.solid[SceneDraw::Box].push_back({position + rotation * Vec3(0, tall * 0.72f, girth * 0.7f), quat(rotation),
-                                                 Vec3(girth * 1.6f, girth * 0.5f, girth * 0.8f),
+            out.solid[SceneDraw::Box].push_back({position + rotation * Vec3(0, tall * 0.72f, girth * 0.7f),
+                                                 quat(rotation), Vec3(girth * 1.6f, girth * 0.5f, girth * 0.8f),
                                                  glm::vec4(glm::vec3(skin) * 0.45f, 1.0f)});
             continue;
         }

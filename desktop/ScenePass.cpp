@@ -36,8 +36,7 @@ void ScenePass::prepare(const engine::Engine& engine, const Layout& layout, cons
         const auto shapes = map_.shapes(engine, focus, width, height);
         map_.draw(list, shapes);
         // Menus have no world to explain.
-        if (!shapes.empty())
-            map_.draw_legend(list, height, std::clamp(16.0f * layout.scale(), 12.0f, 24.0f));
+        if (!shapes.empty()) map_.draw_legend(list, height, std::clamp(16.0f * layout.scale(), 12.0f, 24.0f));
         return;
     }
     const engine::Camera::View cone = camera->get_component<engine::Camera>()->view(height > 0 ? width / height : 1.0f);

@@ -14,7 +14,7 @@ struct ImDrawList;
 namespace engine {
 class Engine;
 class Log;
-}
+}  // namespace engine
 
 namespace desktop {
 

@@ -20,14 +20,17 @@ struct Square {
 void gun(ImDrawList& list, const Square& q, std::string_view model, ImU32 ink) {
     const bool tube = model.find("Rocket") != std::string_view::npos;
     const bool long_gun = tube || model.find("Rifle") != std::string_view::npos ||
-                          model.find("Shotgun") != std::string_view::npos || model.find("Laser") != std::string_view::npos;
+                          model.find("Shotgun") != std::string_view::npos ||
+                          model.find("Laser") != std::string_view::npos;
     // Pointing right: barrel (a thick tube for a launcher), grip, trigger guard, and a stock on a long gun.
     const float muzzle = long_gun ? 0.96f : 0.8f;
-    list.AddRectFilled(q.at(long_gun ? 0.28f : 0.12f, tube ? 0.26f : 0.32f), q.at(muzzle, tube ? 0.5f : 0.46f), ink, 2.0f);
+    list.AddRectFilled(q.at(long_gun ? 0.28f : 0.12f, tube ? 0.26f : 0.32f), q.at(muzzle, tube ? 0.5f : 0.46f), ink,
+                       2.0f);
     const ImVec2 grip[] = {q.at(long_gun ? 0.36f : 0.18f, 0.44f), q.at(long_gun ? 0.52f : 0.36f, 0.44f),
                            q.at(long_gun ? 0.46f : 0.3f, 0.82f), q.at(long_gun ? 0.3f : 0.12f, 0.82f)};
     list.AddConvexPolyFilled(grip, 4, ink);
-    list.AddRect(q.at(long_gun ? 0.5f : 0.34f, 0.44f), q.at(long_gun ? 0.64f : 0.5f, 0.62f), ink, 0.0f, 0, q.len(0.04f));
+    list.AddRect(q.at(long_gun ? 0.5f : 0.34f, 0.44f), q.at(long_gun ? 0.64f : 0.5f, 0.62f), ink, 0.0f, 0,
+                 q.len(0.04f));
     if (long_gun && !tube) {
         const ImVec2 stock[] = {q.at(0.02f, 0.36f), q.at(0.3f, 0.34f), q.at(0.3f, 0.48f), q.at(0.04f, 0.64f)};
         list.AddConvexPolyFilled(stock, 4, ink);
@@ -51,7 +54,8 @@ void face(ImDrawList& list, const Square& q, char mood, ImU32 ink) {
 }
 
 void padlock(ImDrawList& list, const Square& q, ImU32 ink) {
-    list.AddBezierCubic(q.at(0.32f, 0.48f), q.at(0.3f, 0.08f), q.at(0.7f, 0.08f), q.at(0.68f, 0.48f), ink, q.len(0.09f));
+    list.AddBezierCubic(q.at(0.32f, 0.48f), q.at(0.3f, 0.08f), q.at(0.7f, 0.08f), q.at(0.68f, 0.48f), ink,
+                        q.len(0.09f));
     list.AddRectFilled(q.at(0.18f, 0.44f), q.at(0.82f, 0.9f), ink, 3.0f);
 }
 

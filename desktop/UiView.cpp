@@ -58,8 +58,9 @@ void fitted_text(ImDrawList& list, const PixelRect& r, ImU32 col, const std::str
 // on a path, so a widget sharing its path with an earlier one cannot be named.
 std::string recorded_path(engine::Engine& engine, const engine::GameObject& o) {
     std::string path = engine::object_path(o);
-    if (engine::find_object_path(engine, path) != &o)
-        engine.log().warning("desktop: '" + path + "' names an earlier object too; the recording's replay acts on that one");
+    if (engine::find_object_path(engine, path, engine::PathRule::any) != &o)
+        engine.log().warning("desktop: '" + path +
+                             "' names an earlier object too; the recording's replay acts on that one");
     return path;
 }
 
@@ -221,8 +222,10 @@ void draw_dropdown(engine::Engine& engine, engine::InputRecorder* recorder, engi
         // The closed box as the GUI library draws it, with no item behind it.
         ImDrawList& list = *ImGui::GetWindowDrawList();
         const ImGuiStyle& style = ImGui::GetStyle();
-        list.AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h}, ImGui::GetColorU32(ImGuiCol_FrameBg), style.FrameRounding);
-        const std::size_t shown = static_cast<std::size_t>(std::clamp(v, 0, static_cast<int>(dropdown.options.size()) - 1));
+        list.AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h}, ImGui::GetColorU32(ImGuiCol_FrameBg),
+                           style.FrameRounding);
+        const std::size_t shown =
+            static_cast<std::size_t>(std::clamp(v, 0, static_cast<int>(dropdown.options.size()) - 1));
         const float pad = std::max(2.0f, (r.h - ImGui::GetFontSize()) / 2.0f);
         const ImVec4 clip{r.x, r.y, r.x + r.w, r.y + r.h};
         list.AddText(ImGui::GetFont(), ImGui::GetFontSize(), {r.x + 6.0f, r.y + pad}, ImGui::GetColorU32(ImGuiCol_Text),
@@ -258,14 +261,15 @@ void UiView::draw(engine::Engine& engine, const Layout& layout, float mouse_x, f
         ImGui::PushID(&o);
         auto* button = o.get_component<engine::Button>();
         auto* slider = o.get_component<engine::Slider>();
-        const bool covered = n.rect.contains(mouse_x, mouse_y) && static_cast<int>(i) != target &&
-                             !(slider && dragging("##slider"));
+        const bool covered =
+            n.rect.contains(mouse_x, mouse_y) && static_cast<int>(i) != target && !(slider && dragging("##slider"));
         const bool live = interactive && !covered;
         if (auto* image = o.get_component<engine::Image>(); image && !button) draw_image(list, *image, n.rect);
         if (button) draw_button(engine, recorder_, list, *button, n.rect, live);
         if (auto* text = o.get_component<engine::Text>(); text && !button) draw_text(list, *text, n.rect);
         if (slider) draw_slider(engine, recorder_, *slider, n.rect, live);
-        if (auto* dropdown = o.get_component<engine::Dropdown>()) draw_dropdown(engine, recorder_, *dropdown, n.rect, live);
+        if (auto* dropdown = o.get_component<engine::Dropdown>())
+            draw_dropdown(engine, recorder_, *dropdown, n.rect, live);
         ImGui::PopID();
     }
 }

@@ -170,7 +170,8 @@ struct View3d::Gl {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.room * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
-        glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(instances.size()));
     }
 };
 
@@ -178,9 +179,9 @@ View3d::View3d() = default;
 View3d::~View3d() = default;
 
 std::optional<std::string> View3d::init() {
-    if (epoxy_gl_version() < 33) return std::string("OpenGL 3.3 is not available (the context has ") +
-                                         std::to_string(epoxy_gl_version() / 10) + "." +
-                                         std::to_string(epoxy_gl_version() % 10) + ")";
+    if (epoxy_gl_version() < 33)
+        return std::string("OpenGL 3.3 is not available (the context has ") + std::to_string(epoxy_gl_version() / 10) +
+               "." + std::to_string(epoxy_gl_version() % 10) + ")";
     auto gl = std::make_unique<Gl>();
     std::string error;
     const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);

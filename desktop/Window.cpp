@@ -8,9 +8,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "desktop/AudioOut.hpp"
@@ -19,6 +17,7 @@
 #include "desktop/ScenePass.hpp"
 #include "desktop/UiView.hpp"
 #include "engine/Engine.hpp"
+#include "engine/FramePacer.hpp"
 #include "engine/InputRecorder.hpp"
 #include "engine/InputScript.hpp"
 #include "engine/Render.hpp"
@@ -91,7 +90,8 @@ void draw_gui_pass(ImDrawList& list, const engine::Engine& engine) {
 }  // namespace
 
 std::optional<std::string> missing_display() {
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return std::string("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+        return std::string("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
     return std::nullopt;
 }
 
@@ -153,13 +153,13 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
     SDL_GL_GetDrawableSize(s.window, &width, &height);
     layout.compute(engine, width, height);
 
-    using clock = std::chrono::steady_clock;
-    const auto frame_length = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / kFramesPerSecond));
-    auto last = clock::now();
+    // A frame never counts as shorter than a script's shortest step, so its
+    // recording replays.
+    engine::FramePacer pacer(engine::kShortestStep);
     bool running = true;
     int exit_code = 0;
     while (running) {
-        const auto start = clock::now();
+        const float dt = pacer.begin_frame();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             ImGui_ImplSDL2_ProcessEvent(&event);
@@ -176,7 +176,8 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
             if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_M && !event.key.repeat)
                 view.toggle_full_map();
             const bool press = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
-            const bool over_ui = press && layout.hit(static_cast<float>(event.button.x), static_cast<float>(event.button.y)) >= 0;
+            const bool over_ui =
+                press && layout.hit(static_cast<float>(event.button.x), static_cast<float>(event.button.y)) >= 0;
             const std::string_view action = input_map.handle(event, engine.input(), over_ui);
             if (!action.empty()) click_shortcut(engine, layout, action, recorder);
         }
@@ -185,11 +186,6 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
         engine.device().screen_width = width;
         engine.device().screen_height = height;
 
-        // A stall (a debugger, a dragged window) counts as one long frame at most;
-        // a frame never counts as shorter than a script's shortest step, so its
-        // recording replays.
-        const float dt = std::clamp(std::chrono::duration<float>(start - last).count(), engine::kShortestStep, 0.25f);
-        last = start;
         if (recorder) {
             recorder->record_screen(width, height);
             recorder->record_frame(dt);
@@ -216,10 +212,9 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
         ImGui::SetNextWindowSize({fw, fh});
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0.0f, 0.0f});
         ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-        constexpr ImGuiWindowFlags kScreen = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
-                                             ImGuiWindowFlags_NoBringToFrontOnFocus |
-                                             ImGuiWindowFlags_NoScrollWithMouse;
+        constexpr ImGuiWindowFlags kScreen =
+            ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+            ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse;
         ImGui::Begin("##screen", nullptr, kScreen);
         // Once the run is over no press reaches the game: the last frame has been played.
         ui.draw(engine, layout, io.MousePos.x, io.MousePos.y, running);
@@ -238,7 +233,7 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
             }
         }
         SDL_GL_SwapWindow(s.window);
-        std::this_thread::sleep_until(start + frame_length);
+        pacer.end_frame(kFramesPerSecond);
     }
     if (recorder) recorder->finish();
     return exit_code;

@@ -11,7 +11,7 @@
 namespace engine {
 class Engine;
 class InputRecorder;
-}
+}  // namespace engine
 
 namespace desktop {
 

@@ -28,9 +28,7 @@ float polygon_area(const std::array<Point, 4>& p) {
 
 }  // namespace
 
-void WorldView::zoom_by(float notches) {
-    zoom = std::clamp(zoom * std::pow(1.15f, notches), kMinZoom, kMaxZoom);
-}
+void WorldView::zoom_by(float notches) { zoom = std::clamp(zoom * std::pow(1.15f, notches), kMinZoom, kMaxZoom); }
 
 Point WorldView::to_screen(const engine::Vec3& world, const engine::Vec3& focus, float width, float height) const {
     return {width / 2.0f + (world.x - focus.x) * zoom, height / 2.0f - (world.z - focus.z) * zoom};
@@ -54,8 +52,8 @@ std::vector<MapShape> WorldView::shapes(const engine::Engine& engine, const engi
             if (c->shape() == engine::ColliderShape::Box) {
                 const auto& box = static_cast<const engine::BoxCollider&>(*c);
                 const engine::Vec3 half = box.size.get() * 0.5f;
-                const engine::Vec3 local[4] = {{-half.x, 0, -half.z}, {half.x, 0, -half.z},
-                                               {half.x, 0, half.z}, {-half.x, 0, half.z}};
+                const engine::Vec3 local[4] = {
+                    {-half.x, 0, -half.z}, {half.x, 0, -half.z}, {half.x, 0, half.z}, {-half.x, 0, half.z}};
                 for (int i = 0; i < 4; ++i)
                     s.corners[static_cast<std::size_t>(i)] =
                         to_screen(o.transform_point(c->center.get() + local[i]), focus, width, height);

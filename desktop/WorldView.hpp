@@ -25,8 +25,8 @@ struct MapShape {
     Point center;                  // both
     float radius = 0;              // Circle, pixels
     bool has_heading = false;
-    Point heading;                 // tip of the facing arrow
-    float area = 0;                // square pixels, to draw large shapes first
+    Point heading;   // tip of the facing arrow
+    float area = 0;  // square pixels, to draw large shapes first
 };
 
 // The world seen from above: north (+z) up, east (+x) right, centred on

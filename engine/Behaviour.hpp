@@ -31,17 +31,17 @@ public:
     bool is_behaviour() const override { return true; }
 
     // Lifecycle hooks; override what the behaviour needs.
-    virtual void awake() {}           // creation: once, when its object is first active
-    virtual void on_enable() {}       // object or behaviour switched on
-    virtual void start() {}           // once, before its first per-frame call
-    virtual void update() {}          // every frame
-    virtual void fixed_update() {}    // every physics step
-    virtual void on_disable() {}      // object or behaviour switched off, scene unload
-    virtual void on_destroy() {}      // object destroyed
+    virtual void awake() {}         // creation: once, when its object is first active
+    virtual void on_enable() {}     // object or behaviour switched on
+    virtual void start() {}         // once, before its first per-frame call
+    virtual void update() {}        // every frame
+    virtual void fixed_update() {}  // every physics step
+    virtual void on_disable() {}    // object or behaviour switched off, scene unload
+    virtual void on_destroy() {}    // object destroyed
     virtual void on_trigger_enter(Collider& /*other*/) {}
     virtual void on_trigger_exit(Collider& /*other*/) {}
     virtual void on_collision_enter(const Collision& /*collision*/) {}
-    virtual void on_gui() {}          // immediate-mode GUI pass
+    virtual void on_gui() {}  // immediate-mode GUI pass
 
     // Starts a timed routine on this behaviour: it runs until its first wait
     // at once, and ends when this behaviour's object is switched off or destroyed.

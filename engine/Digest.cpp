@@ -1,6 +1,5 @@
 #include "engine/Digest.hpp"
 
-#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Engine.hpp"
+#include "engine/Log.hpp"
 #include "engine/Store.hpp"
 
 namespace engine {
@@ -23,29 +23,6 @@ struct Fnv1a {
         }
     }
 };
-
-// Names and keys are arbitrary bytes; quoting keeps every line unambiguous.
-void append_quoted(std::string& out, std::string_view text) {
-    out += '"';
-    const bool plain = std::all_of(text.begin(), text.end(), [](unsigned char c) {
-        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
-    });
-    if (plain) {
-        out += text;
-        out += '"';
-        return;
-    }
-    for (const unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char buf[5];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        }
-    }
-    out += '"';
-}
 
 void append_number(std::string& out, long long n) {
     char buf[24];

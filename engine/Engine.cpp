@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
+#include "engine/EngineScheduler.hpp"
+#include "engine/FramePacer.hpp"
 #include "engine/Render.hpp"
 #include "engine/Sequencer.hpp"
 #include "engine/Store.hpp"
@@ -46,7 +47,10 @@ int Layers::add(std::string name) {
 
 // ---------------------------------------------------------------- engine
 
-Engine::Engine() : store_(std::make_unique<Store>(log_, std::filesystem::path{})), physics_(std::make_unique<Physics>(*this)) {}
+Engine::Engine()
+    : store_(std::make_unique<Store>(log_, std::filesystem::path{})),
+      physics_(std::make_unique<Physics>(*this)),
+      scheduler_(std::make_unique<detail::Scheduler>()) {}
 
 Engine::~Engine() {
     // Shut down like a final unload, survivors included, so every behaviour
@@ -56,14 +60,16 @@ Engine::~Engine() {
     for (auto& o : objects_)
         if (!o->parent_) all.push_back(o.get());
     destroy_now(all);
-    for (std::uint32_t i = 0; i < routines_.size(); ++i)
-        if (routines_[i].handle) end_routine(i);
+    for (std::uint32_t i = 0; i < scheduler_->routines.size(); ++i)
+        if (scheduler_->routines[i].handle) end_routine(i);
     objects_.clear();
     templates_.clear();
     resources_built_.clear();
 }
 
 void Engine::set_store(std::unique_ptr<Store> store) { store_ = std::move(store); }
+
+std::size_t Engine::running_routines() const { return scheduler_->routine_count; }
 
 void Engine::report(const char* what, const Component* where, const char* error) noexcept {
     try {
@@ -80,8 +86,7 @@ void Engine::report(const char* what, const Component* where, const char* error)
         line += ": ";
         line += error;
         log_.error(line);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // ---------------------------------------------------------------- frame
@@ -164,8 +169,7 @@ void Engine::frame(float dt) {
         time_.set_in_fixed_step(true);
         for (std::size_t i = 0; i < fixed_list_.size(); ++i) {
             Behaviour* b = fixed_list_[i];
-            if (b->live_)
-                guarded("fixed_update", b, [b] { b->fixed_update(); });
+            if (b->live_) guarded("fixed_update", b, [b] { b->fixed_update(); });
         }
         physics_->step(static_cast<float>(fixed));
         time_.set_in_fixed_step(false);
@@ -237,9 +241,9 @@ void Engine::work_out_visibility() {
 }
 
 void Engine::end_of_frame() {
-    if (!end_of_frame_.empty()) {
-        auto& due = end_of_frame_running_;
-        due.swap(end_of_frame_);
+    if (!scheduler_->end_of_frame.empty()) {
+        auto& due = scheduler_->end_of_frame_running;
+        due.swap(scheduler_->end_of_frame);
         for (auto id : due) resume(id);
         due.clear();
     }
@@ -262,21 +266,15 @@ void Engine::run_for(double seconds, float dt) {
 }
 
 void Engine::run_wall_clock(double seconds) {
-    using clock = std::chrono::steady_clock;
-    const auto begin = clock::now();
-    const auto end = begin + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
-    auto last = begin;
+    FramePacer pacer;
+    const auto end = pacer.frame_start() +
+                     std::chrono::duration_cast<FramePacer::Clock::duration>(std::chrono::duration<double>(seconds));
     while (!device_.quit_requested) {
-        const auto now = clock::now();
-        if (now >= end) break;
-        // A stall (a debugger, a suspended process) counts as one long frame at most.
-        const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
-        last = now;
+        const float dt = pacer.begin_frame();
+        if (pacer.frame_start() >= end) break;
         frame(dt);
         // With no target set the platform's usual 60 frames a second paces the loop.
-        const int fps = time_.target_frame_rate() > 0 ? time_.target_frame_rate() : 60;
-        std::this_thread::sleep_until(now + std::chrono::duration_cast<clock::duration>(
-                                                std::chrono::duration<double>(1.0 / fps)));
+        pacer.end_frame(time_.target_frame_rate() > 0 ? time_.target_frame_rate() : 60);
     }
 }
 

@@ -3,9 +3,7 @@
 #include <csignal>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <queue>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +26,10 @@ class Camera;
 class Sequencer;
 namespace detail {
 struct EngineAccess;
-}
+struct Invoke;
+struct RoutineId;
+struct Scheduler;
+}  // namespace detail
 
 // A scene of the build table: built in code, as a scene editor would hold it.
 struct SceneEntry {
@@ -159,7 +160,7 @@ public:
     void set_stop_flag(const volatile std::sig_atomic_t* flag) { stop_flag_ = flag; }
 
     // Routine counts, for tests and benchmarks.
-    std::size_t running_routines() const { return routine_count_; }
+    std::size_t running_routines() const;
 
 private:
     // The scene-object, behaviour and physics classes tell the engine what
@@ -177,38 +178,12 @@ private:
     void dispatch_trigger(Collider& self, Collider& other, bool enter);
     void dispatch_collision(Collider& self, const Collision& c);
 
-    struct RoutineSlot {
-        Routine::Handle handle;
-        Behaviour* owner = nullptr;
-        std::uint32_t generation = 0;
-        bool running = false;  // inside resume: ending it must wait for the next suspension
-        bool killed = false;
-    };
-    struct RoutineId {
-        std::uint32_t slot;
-        std::uint32_t generation;
-    };
-    struct Timer {
-        double due;
-        std::uint64_t seq;
-        RoutineId id;
-        long long frame;  // filed in this frame: not resumed before the next
-        bool operator>(const Timer& o) const { return due != o.due ? due > o.due : seq > o.seq; }
-    };
-    struct Invoke {
-        long long frame;
-        Behaviour* owner;  // null for engine-owned calls such as delayed destruction
-        std::weak_ptr<Component> alive;  // the owner, while it exists
-        std::string name;
-        std::function<void()> call;
-    };
-
     void awaken(GameObject& object);
     void wake_waiting();
     void enable_behaviour(Behaviour& b);
     void disable_behaviour(Behaviour& b);
-    void resume(RoutineId id);
-    void run_invoke(Invoke& inv);
+    void resume(detail::RoutineId id);
+    void run_invoke(detail::Invoke& inv);
     void file_routine(std::uint32_t slot);
     void end_routine(std::uint32_t slot);
     void run_starts();
@@ -260,19 +235,8 @@ private:
     std::vector<std::weak_ptr<Component>> start_queue_;
     std::vector<std::weak_ptr<Component>> start_running_;
 
-    std::vector<RoutineSlot> routines_;
-    std::vector<std::uint32_t> free_slots_;
-    std::size_t routine_count_ = 0;
-    std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
-    std::vector<std::pair<RoutineId, long long>> next_frame_;
-    std::vector<RoutineId> end_of_frame_;
-    // Working copies of the queues above, kept so a frame allocates nothing.
-    std::vector<std::pair<RoutineId, long long>> next_frame_running_;
-    std::vector<RoutineId> end_of_frame_running_;
-    std::vector<Timer> timers_later_;
-    std::uint64_t seq_ = 0;
-
-    std::multimap<std::pair<double, std::uint64_t>, Invoke> invokes_;
+    // Routines and delayed calls waiting for their time (engine/EngineScheduler.hpp).
+    std::unique_ptr<detail::Scheduler> scheduler_;
 
     // Every renderer and camera of the live scene objects, in attach order.
     std::vector<Renderer*> renderers_;

@@ -93,7 +93,9 @@ void Engine::enable_behaviour(Behaviour& b) {
     }
 }
 
-void Engine::disable_behaviour(Behaviour& b) { guarded("on_disable", &b, [&] { b.on_disable(); }); }
+void Engine::disable_behaviour(Behaviour& b) {
+    guarded("on_disable", &b, [&] { b.on_disable(); });
+}
 
 void Engine::active_changed(GameObject& object, bool now_active) {
     if (object.template_ || object.waiting_ || object.destroyed_) return;
@@ -154,17 +156,16 @@ GameObject& Engine::instantiate(const GameObject& original, const Vec3& position
                                 GameObject* parent) {
     std::vector<std::pair<const GameObject*, GameObject*>> objects;
     std::vector<std::pair<const Component*, Component*>> components;
-    CopyLookup lookup{
-        [&](const void* o) -> GameObject* {
-            for (auto& [from, to] : objects)
-                if (from == o) return to;
-            return nullptr;
-        },
-        [&](const void* c) -> Component* {
-            for (auto& [from, to] : components)
-                if (from == c) return to;
-            return nullptr;
-        }};
+    CopyLookup lookup{[&](const void* o) -> GameObject* {
+                          for (auto& [from, to] : objects)
+                              if (from == o) return to;
+                          return nullptr;
+                      },
+                      [&](const void* c) -> Component* {
+                          for (auto& [from, to] : components)
+                              if (from == c) return to;
+                          return nullptr;
+                      }};
 
     ++copies_under_way_;
     detail::CopyScope scope;

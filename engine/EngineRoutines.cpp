@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/EngineAccess.hpp"
+#include "engine/EngineScheduler.hpp"
 
 namespace engine {
 
@@ -18,34 +19,34 @@ void Engine::start_routine(Behaviour& owner, Routine routine) {
         return;
     }
     std::uint32_t slot;
-    if (!free_slots_.empty()) {
-        slot = free_slots_.back();
-        free_slots_.pop_back();
+    if (!scheduler_->free_slots.empty()) {
+        slot = scheduler_->free_slots.back();
+        scheduler_->free_slots.pop_back();
     } else {
-        slot = static_cast<std::uint32_t>(routines_.size());
-        routines_.push_back({});
+        slot = static_cast<std::uint32_t>(scheduler_->routines.size());
+        scheduler_->routines.push_back({});
     }
-    RoutineSlot& s = routines_[slot];
+    detail::RoutineSlot& s = scheduler_->routines[slot];
     s.handle = h;
     s.owner = &owner;
     s.running = false;
     s.killed = false;
     owner.routine_slots_.push_back(slot);
-    ++routine_count_;
+    ++scheduler_->routine_count;
     resume({slot, s.generation});
 }
 
-void Engine::resume(RoutineId id) {
-    if (id.slot >= routines_.size()) return;
+void Engine::resume(detail::RoutineId id) {
+    if (id.slot >= scheduler_->routines.size()) return;
     {
-        RoutineSlot& s = routines_[id.slot];
+        detail::RoutineSlot& s = scheduler_->routines[id.slot];
         if (s.generation != id.generation || !s.handle) return;
         s.running = true;
         s.handle.promise().wait = WaitKind::None;
         s.handle.resume();
     }
     // The routine may have started others, so the slot table may have moved.
-    RoutineSlot& s = routines_[id.slot];
+    detail::RoutineSlot& s = scheduler_->routines[id.slot];
     s.running = false;
     auto& promise = s.handle.promise();
     if (promise.error) {
@@ -67,40 +68,36 @@ void Engine::resume(RoutineId id) {
 }
 
 void Engine::file_routine(std::uint32_t slot) {
-    RoutineSlot& s = routines_[slot];
-    const RoutineId id{slot, s.generation};
+    detail::RoutineSlot& s = scheduler_->routines[slot];
+    const detail::RoutineId id{slot, s.generation};
     auto& p = s.handle.promise();
     switch (p.wait) {
         case WaitKind::Seconds:
-            timers_.push({time_.time() + p.seconds, seq_++, id, time_.frame_count()});
+            scheduler_->timers.push({time_.time() + p.seconds, scheduler_->seq++, id, time_.frame_count()});
             break;
-        case WaitKind::EndOfFrame:
-            end_of_frame_.push_back(id);
-            break;
+        case WaitKind::EndOfFrame: scheduler_->end_of_frame.push_back(id); break;
         case WaitKind::NextFrame:
-        case WaitKind::None:
-            next_frame_.emplace_back(id, time_.frame_count());
-            break;
+        case WaitKind::None: scheduler_->next_frame.emplace_back(id, time_.frame_count()); break;
     }
 }
 
 void Engine::end_routine(std::uint32_t slot) {
-    RoutineSlot& s = routines_[slot];
+    detail::RoutineSlot& s = scheduler_->routines[slot];
     if (!s.handle) return;
     Routine::Handle h = s.handle;
     s.handle = {};
     ++s.generation;
     if (s.owner) std::erase(s.owner->routine_slots_, slot);
     s.owner = nullptr;
-    free_slots_.push_back(slot);
-    --routine_count_;
+    scheduler_->free_slots.push_back(slot);
+    --scheduler_->routine_count;
     h.destroy();
 }
 
 void Engine::stop_routines(Behaviour& owner) {
     const auto slots = owner.routine_slots_;
     for (auto slot : slots) {
-        RoutineSlot& s = routines_[slot];
+        detail::RoutineSlot& s = scheduler_->routines[slot];
         if (s.running) {
             // A frame cannot be destroyed while it runs: it ends at its next
             // suspension. Its owner may be freed before then (the routine can
@@ -120,11 +117,12 @@ void Engine::stop_routines(Behaviour& owner) {
 void Engine::add_invoke(Behaviour* owner, std::string name, double delay, std::function<void()> call) {
     std::weak_ptr<Component> alive;
     if (owner) alive = owner->weak_from_this();
-    invokes_.emplace(std::make_pair(time_.time() + std::max(0.0, delay), seq_++),
-                     Invoke{time_.frame_count(), owner, std::move(alive), std::move(name), std::move(call)});
+    scheduler_->invokes.emplace(
+        std::make_pair(time_.time() + std::max(0.0, delay), scheduler_->seq++),
+        detail::Invoke{time_.frame_count(), owner, std::move(alive), std::move(name), std::move(call)});
 }
 
-void Engine::run_invoke(Invoke& inv) {
+void Engine::run_invoke(detail::Invoke& inv) {
     // The call may free its own behaviour (by loading a scene, say): an error
     // it raises names the behaviour only if that is still there.
     try {
@@ -138,13 +136,12 @@ void Engine::run_invoke(Invoke& inv) {
 
 void Engine::cancel_invoke(const Behaviour* owner, std::string_view name) {
     // An empty name cancels everything of that owner.
-    std::erase_if(invokes_, [&](const auto& kv) {
-        return kv.second.owner == owner && (name.empty() || kv.second.name == name);
-    });
+    std::erase_if(scheduler_->invokes,
+                  [&](const auto& kv) { return kv.second.owner == owner && (name.empty() || kv.second.name == name); });
 }
 
 bool Engine::is_invoking(const Behaviour* owner, std::string_view name) const {
-    for (const auto& [key, inv] : invokes_)
+    for (const auto& [key, inv] : scheduler_->invokes)
         if (inv.owner == owner && inv.name == name) return true;
     return false;
 }
@@ -153,40 +150,40 @@ void Engine::run_routines_and_invokes() {
     const long long frame = time_.frame_count();
     const double now = time_.time() + 1e-9;
 
-    if (!next_frame_.empty()) {
-        auto& due = next_frame_running_;
-        due.swap(next_frame_);
+    if (!scheduler_->next_frame.empty()) {
+        auto& due = scheduler_->next_frame_running;
+        due.swap(scheduler_->next_frame);
         for (auto& [id, filed] : due) {
             if (filed < frame)
                 resume(id);
             else
-                next_frame_.emplace_back(id, filed);
+                scheduler_->next_frame.emplace_back(id, filed);
         }
         due.clear();
     }
 
-    auto& later = timers_later_;
-    while (!timers_.empty() && timers_.top().due <= now) {
-        Timer t = timers_.top();
-        timers_.pop();
+    auto& later = scheduler_->timers_later;
+    while (!scheduler_->timers.empty() && scheduler_->timers.top().due <= now) {
+        detail::Timer t = scheduler_->timers.top();
+        scheduler_->timers.pop();
         if (t.frame < frame)
             resume(t.id);
         else
             later.push_back(t);
     }
-    for (auto& t : later) timers_.push(t);
+    for (auto& t : later) scheduler_->timers.push(t);
     later.clear();
 
-    while (!invokes_.empty()) {
-        auto it = invokes_.begin();
+    while (!scheduler_->invokes.empty()) {
+        auto it = scheduler_->invokes.begin();
         if (it->first.first > now) break;
         if (it->second.frame >= frame) {
             // Filed this frame: runs from the next frame on. Look past it.
             bool ran = false;
-            for (auto jt = std::next(it); jt != invokes_.end() && jt->first.first <= now; ++jt) {
+            for (auto jt = std::next(it); jt != scheduler_->invokes.end() && jt->first.first <= now; ++jt) {
                 if (jt->second.frame < frame) {
-                    Invoke inv = std::move(jt->second);
-                    invokes_.erase(jt);
+                    detail::Invoke inv = std::move(jt->second);
+                    scheduler_->invokes.erase(jt);
                     run_invoke(inv);
                     ran = true;
                     break;
@@ -195,8 +192,8 @@ void Engine::run_routines_and_invokes() {
             if (!ran) break;
             continue;
         }
-        Invoke inv = std::move(it->second);
-        invokes_.erase(it);
+        detail::Invoke inv = std::move(it->second);
+        scheduler_->invokes.erase(it);
         run_invoke(inv);
     }
 }

@@ -17,7 +17,8 @@ InputRecorder::InputRecorder(const Engine& engine, std::ostream& out, std::strin
     std::size_t at = 0;
     while (at < header.size()) {
         const std::size_t nl = header.find('\n', at);
-        const std::string_view text = header.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+        const std::string_view text =
+            header.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
         out_ << "# " << text << '\n';
         at = nl == std::string_view::npos ? header.size() : nl + 1;
     }

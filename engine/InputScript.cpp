@@ -26,21 +26,11 @@ constexpr std::pair<Key, std::string_view> kKeyNames[] = {
 };
 
 constexpr std::pair<ScriptVerb, std::string_view> kVerbs[] = {
-    {ScriptVerb::Press, "press"},
-    {ScriptVerb::Release, "release"},
-    {ScriptVerb::Tap, "tap"},
-    {ScriptVerb::Axis, "axis"},
-    {ScriptVerb::KeyPress, "key-press"},
-    {ScriptVerb::KeyRelease, "key-release"},
-    {ScriptVerb::KeyTap, "key-tap"},
-    {ScriptVerb::Click, "click"},
-    {ScriptVerb::Slider, "slider"},
-    {ScriptVerb::Dropdown, "dropdown"},
-    {ScriptVerb::Wait, "wait"},
-    {ScriptVerb::WaitUntil, "wait-until"},
-    {ScriptVerb::Step, "step"},
-    {ScriptVerb::Screen, "screen"},
-    {ScriptVerb::Desktop, "desktop"},
+    {ScriptVerb::Press, "press"},       {ScriptVerb::Release, "release"},    {ScriptVerb::Tap, "tap"},
+    {ScriptVerb::Axis, "axis"},         {ScriptVerb::KeyPress, "key-press"}, {ScriptVerb::KeyRelease, "key-release"},
+    {ScriptVerb::KeyTap, "key-tap"},    {ScriptVerb::Click, "click"},        {ScriptVerb::Slider, "slider"},
+    {ScriptVerb::Dropdown, "dropdown"}, {ScriptVerb::Wait, "wait"},          {ScriptVerb::WaitUntil, "wait-until"},
+    {ScriptVerb::Step, "step"},         {ScriptVerb::Screen, "screen"},      {ScriptVerb::Desktop, "desktop"},
     {ScriptVerb::End, "end"},
 };
 
@@ -135,7 +125,8 @@ std::string command_of(const std::vector<std::string>& words, const InputNames& 
         if (!number_of(std::string_view(first).substr(1), frame) || frame < 1)
             return "'" + first + "' is not a frame stamp: @ and a frame number from 1";
         if (frame > kLatestScriptFrame)
-            return "the frame stamp " + first + " is past a year of frames (@" + std::to_string(kLatestScriptFrame) + ")";
+            return "the frame stamp " + first + " is past a year of frames (@" + std::to_string(kLatestScriptFrame) +
+                   ")";
         c.when = ScriptCommand::When::Frame;
         c.frame = frame;
         ++at;
@@ -149,7 +140,8 @@ std::string command_of(const std::vector<std::string>& words, const InputNames& 
     if (at >= words.size()) return "a stamp without a verb";
 
     const std::string& verb = words[at++];
-    const auto known = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const auto& v) { return v.second == verb; });
+    const auto known =
+        std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const auto& v) { return v.second == verb; });
     if (known == std::end(kVerbs)) return "unknown verb '" + verb + "'";
     c.verb = known->first;
     const std::vector<std::string> args(words.begin() + static_cast<std::ptrdiff_t>(at), words.end());
@@ -254,8 +246,7 @@ std::string command_of(const std::vector<std::string>& words, const InputNames& 
         case ScriptVerb::Desktop:
             if (c.when != ScriptCommand::When::Next) return "desktop takes no stamp: it holds from the start";
             return arity(0, 0, "nothing");
-        case ScriptVerb::End:
-            return arity(0, 0, "nothing");
+        case ScriptVerb::End: return arity(0, 0, "nothing");
     }
     return "unknown verb '" + verb + "'";
 }
@@ -391,8 +382,8 @@ std::string_view verb_name(ScriptVerb verb) {
 }
 
 std::string script_word(std::string_view word) {
-    const bool bare = !word.empty() && word.find_first_of(" \t\r\n#\"\\") == std::string_view::npos &&
-                      word.front() != '@';
+    const bool bare =
+        !word.empty() && word.find_first_of(" \t\r\n#\"\\") == std::string_view::npos && word.front() != '@';
     if (bare) return std::string(word);
     std::string out = "\"";
     for (const char c : word) {

@@ -103,7 +103,7 @@ struct ScriptCommand {
     double time = 0.0;    // When::Time: seconds since the run began
 
     ScriptVerb verb = ScriptVerb::End;
-    std::string name;    // button, axis or object path
+    std::string name;  // button, axis or object path
     Key key = Key::Space;
     float value = 0.0f;  // axis, slider, wait, wait-until time-out and step seconds
     int index = 0;       // drop-down option

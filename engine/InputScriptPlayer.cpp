@@ -92,7 +92,7 @@ bool InputScriptPlayer::feed(const ScriptCommand& c) {
     }
 
     // The rest act on a widget a player would see on screen.
-    GameObject* object = find_object_path(engine_, c.name);
+    GameObject* object = find_object_path(engine_, c.name, PathRule::any);
     if (!object) {
         fail(c, "no object at that path");
         return false;
@@ -177,7 +177,7 @@ bool InputScriptPlayer::before_frame() {
             if (c.verb == ScriptVerb::Wait) {
                 met = waited >= c.value;
             } else {
-                const GameObject* object = find_object_path(engine_, c.name);
+                const GameObject* object = find_object_path(engine_, c.name, PathRule::any);
                 met = object && object->active_in_hierarchy();
                 if (!met && waited >= c.value) {
                     fail(c, "not switched on after " + seconds_text(c.value) +

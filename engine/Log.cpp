@@ -1,5 +1,6 @@
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -13,7 +14,28 @@ const char* prefix(LogLevel level) {
     }
     return "?";
 }
+
+bool plain(unsigned char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; }
 }  // namespace
+
+void append_quoted(std::string& out, std::string_view text) {
+    out += '"';
+    // Most names and keys need no escaping: append them whole.
+    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return plain(c); })) {
+        out += text;
+    } else {
+        for (const unsigned char c : text) {
+            if (plain(c)) {
+                out += static_cast<char>(c);
+            } else {
+                char buf[5];
+                std::snprintf(buf, sizeof buf, "\\x%02x", c);
+                out += buf;
+            }
+        }
+    }
+    out += '"';
+}
 
 void Log::write(LogLevel level, std::string_view text) {
     if (echo_) {

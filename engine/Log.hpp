@@ -15,6 +15,16 @@ struct LogLine {
 
 // The game's log. Lines go to stderr when echoing is on (the game) and are
 // kept in memory when capturing is on (tests read them back).
+// `text` in double quotes as one unambiguous, readable token, for log and
+// digest lines: printable ASCII stays as it is; every other byte, the quote
+// and the backslash become \xNN, so no byte can end the token or the line.
+void append_quoted(std::string& out, std::string_view text);
+inline std::string quoted(std::string_view text) {
+    std::string out;
+    append_quoted(out, text);
+    return out;
+}
+
 class Log {
 public:
     void info(std::string_view text) { write(LogLevel::Info, text); }

@@ -81,7 +81,9 @@ void Mixer::remove_output(int token) {
     std::erase_if(outputs_, [token](const auto& o) { return o.first == token; });
 }
 
-void Mixer::set_group_volume(AudioGroup group, float volume) { group_volume_[static_cast<int>(group)] = clamp01(volume); }
+void Mixer::set_group_volume(AudioGroup group, float volume) {
+    group_volume_[static_cast<int>(group)] = clamp01(volume);
+}
 
 float Mixer::attenuation(const AudioSource& source, float distance) {
     if (!(distance >= 0.0f)) return 0.0f;
@@ -113,7 +115,9 @@ void Mixer::mix(const Frame& frame) {
     // A busy street has more voices than an ear picks out: the loudest are
     // mixed and the rest move on unheard, so a crowd costs no more than a few.
     if (heard_.size() > kMostHeard) {
-        auto louder = [](const Heard& a, const Heard& b) { return a.gain != b.gain ? a.gain > b.gain : a.index < b.index; };
+        auto louder = [](const Heard& a, const Heard& b) {
+            return a.gain != b.gain ? a.gain > b.gain : a.index < b.index;
+        };
         std::nth_element(heard_.begin(), heard_.begin() + kMostHeard, heard_.end(), louder);
         for (std::size_t i = kMostHeard; i < heard_.size(); ++i) heard_[i].gain = 0.0f;
         // Summed in the order the sources were made, whichever were picked.

@@ -29,10 +29,10 @@ public:
 
     // What the frame hands over.
     struct Frame {
-        double seconds = 0.0;     // unscaled time of the frame
-        float volume = 1.0f;      // the listener's master volume
+        double seconds = 0.0;       // unscaled time of the frame
+        float volume = 1.0f;        // the listener's master volume
         const Vec3* ear = nullptr;  // where the listener hears from; nullptr: attenuate nothing
-        bool paused = false;      // time scale 0: the sound group holds still
+        bool paused = false;        // time scale 0: the sound group holds still
     };
     // Mixes the next stretch of the stream, as many samples as the frame's
     // time brings the stream up to, and hands them to every output.

@@ -155,6 +155,13 @@ public:
     void look_at(const Vec3& target);
 
     GameObject* parent() const { return parent_; }
+    // Whether this is `whole` or lies anywhere below it: a body's own parts
+    // (wheels, a muzzle, a collider child) are not something it ran into.
+    bool part_of(const GameObject& whole) const {
+        for (const GameObject* p = this; p; p = p->parent_)
+            if (p == &whole) return true;
+        return false;
+    }
     // Re-parenting keeps the world pose.
     void set_parent(GameObject* parent, bool keep_world_pose = true);
     std::size_t child_count() const { return children_.size(); }

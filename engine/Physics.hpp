@@ -63,7 +63,7 @@ void collider_extent_written(const Collider* c);
 template <class T>
 class ColliderExtent {
 public:
-    ColliderExtent(const T& v) : value_(v) {}  // NOLINT: reads and writes as a plain value
+    ColliderExtent(const T& v) : value_(v) {}  // implicit: reads and writes as a plain value
     ColliderExtent(const ColliderExtent& o) : value_(o.value_) {}
     ColliderExtent& operator=(const ColliderExtent& o) { return *this = o.value_; }
     ColliderExtent& operator=(const T& v) {
@@ -71,7 +71,7 @@ public:
         detail::collider_extent_written(owner_);
         return *this;
     }
-    operator const T&() const { return value_; }  // NOLINT
+    operator const T&() const { return value_; }
     const T& get() const { return value_; }
 
 private:
@@ -92,7 +92,7 @@ public:
 
     bool is_trigger = false;
     std::shared_ptr<PhysicMaterial> material;  // shared, may be empty
-    ColliderExtent<Vec3> center{Vec3(0.0f)};  // local offset
+    ColliderExtent<Vec3> center{Vec3(0.0f)};   // local offset
 
     virtual ColliderShape shape() const = 0;
     // The body this collider moves with: on its object or a parent.

@@ -115,8 +115,8 @@ struct PackedCells {
         constexpr std::size_t kExtra = 1 + 2 * PhysicsGrid::kBorderCells;
         constexpr std::size_t kMostAcross = PhysicsGrid::kMostCellsAcross + kExtra;
         const auto per_cell = static_cast<std::size_t>(PhysicsGrid::kBoxesPerCell);
-        const std::size_t most_cells = std::min(n / per_cell + 2 * kExtra * kMostAcross + kExtra * kExtra,
-                                                kMostAcross * kMostAcross);
+        const std::size_t most_cells =
+            std::min(n / per_cell + 2 * kExtra * kMostAcross + kExtra * kExtra, kMostAcross * kMostAcross);
         starts.reserve(most_cells + 1);
         fill.reserve(most_cells);
         items.reserve(n * PhysicsGrid::kMostCellsHeld);

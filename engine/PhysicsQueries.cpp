@@ -140,8 +140,8 @@ std::size_t Physics::overlap_sphere(const Vec3& center, float radius, std::vecto
         if (glm::dot(apart, apart) > far * far) return;
         const Shape s = world_shape(c);
         // Touching counts; the distance is negative inside the shape.
-        const float gap = s.box ? box_distance(s, center)
-                                : glm::length(center - closest_on_segment(s.a, s.b, center)) - s.radius;
+        const float gap =
+            s.box ? box_distance(s, center) : glm::length(center - closest_on_segment(s.a, s.b, center)) - s.radius;
         if (gap <= radius) found.emplace_back(slot.id, &c);
     };
     for (std::int32_t k : w.qgrid.wide) test(k);
@@ -149,8 +149,7 @@ std::size_t Physics::overlap_sphere(const Vec3& center, float radius, std::vecto
     PhysicsGrid::Span span;
     if (q.grid.touched(Aabb{center - Vec3(radius), center + Vec3(radius)}, q.margin, span))
         for (int z = span.z0; z <= span.z1; ++z)
-            for (int x = span.x0; x <= span.x1; ++x)
-                q.for_each_in(q.grid.cell(x, z), test);
+            for (int x = span.x0; x <= span.x1; ++x) q.for_each_in(q.grid.cell(x, z), test);
     std::sort(found.begin(), found.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
     for (const auto& f : found) out.push_back(f.second);
     return out.size();

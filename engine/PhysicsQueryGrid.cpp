@@ -89,7 +89,8 @@ void QueryGrid::place(std::int32_t k) {
     const Slot::Where where = fit == PhysicsGrid::Fit::Cells     ? Slot::Cells
                               : fit == PhysicsGrid::Fit::Outside ? Slot::Outside
                                                                  : Slot::Aside;
-    const bool same_cells = s.span.x0 == span.x0 && s.span.x1 == span.x1 && s.span.z0 == span.z0 && s.span.z1 == span.z1;
+    const bool same_cells =
+        s.span.x0 == span.x0 && s.span.x1 == span.x1 && s.span.z0 == span.z0 && s.span.z1 == span.z1;
     if (where == s.where && (where != Slot::Cells || same_cells)) return;  // where it was
     unplace(k);
     s.where = where;

@@ -31,9 +31,9 @@ bool overlaps(const Aabb& a, const Aabb& b, float margin);
 struct Shape {
     bool box = false;
     Vec3 center{0.0f};
-    glm::mat3 axes{1.0f};  // the object's world axes, as columns
-    Vec3 half{0.0f};       // box half extents
-    Vec3 a{0.0f}, b{0.0f}; // round shapes: segment ends
+    glm::mat3 axes{1.0f};   // the object's world axes, as columns
+    Vec3 half{0.0f};        // box half extents
+    Vec3 a{0.0f}, b{0.0f};  // round shapes: segment ends
     float radius = 0.0f;
 };
 

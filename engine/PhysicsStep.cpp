@@ -42,8 +42,7 @@ bool met_on_the_way(const Impl::Proxy& x, const Impl::Proxy& y) {
     // The start is where the last step left it, already judged then.
     for (int i = 1; i < samples; ++i) {
         const float back = 1.0f - static_cast<float>(i) / static_cast<float>(samples);
-        if (contact(moved_by(x.shape, -x.swept * back), moved_by(y.shape, -y.swept * back)).depth > 0.0f)
-            return true;
+        if (contact(moved_by(x.shape, -x.swept * back), moved_by(y.shape, -y.swept * back)).depth > 0.0f) return true;
     }
     return false;
 }
@@ -213,7 +212,8 @@ void Impl::find_pairs() {
     }
     // Each pair is found once, so the keys are distinct and the touching
     // pairs come out in key order, ready to be merged with the last step's.
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& l, const Candidate& r) { return l.key < r.key; });
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& l, const Candidate& r) { return l.key < r.key; });
 }
 
 // Records a pair whose boxes meet if it can report or be pushed apart.

@@ -114,7 +114,7 @@ struct Physics::Impl {
         // rather than posing every collider again.
         Shape shape;
         Aabb tight;
-        Aabb box;  // `tight` with the margin
+        Aabb box;                       // `tight` with the margin
         Rigidbody* attached = nullptr;  // as of `attached_epoch`
         std::uint64_t attached_epoch = ~std::uint64_t{0};
         // Cells: in the cells of `span`. Outside (beyond the cells, counted
@@ -227,8 +227,8 @@ struct Physics::Impl {
         std::uint64_t id;
         Rigidbody* body;  // the attached body when it takes part, else null
         Shape shape;
-        Aabb box;      // covers the sweep as well as the pose
-        Vec3 swept;    // how far this step's integration carried it
+        Aabb box;    // covers the sweep as well as the pose
+        Vec3 swept;  // how far this step's integration carried it
     };
     struct Candidate {
         Key key;
@@ -252,8 +252,8 @@ struct Physics::Impl {
     struct StaticGrid {
         std::vector<std::pair<std::uint64_t, Aabb>> built_from;  // what the grid holds, to notice a change
         PhysicsGrid grid;
-        PackedCells cells;               // positions in `statics`
-        std::vector<std::uint32_t> seen; // per static, the last moving proxy that looked at it
+        PackedCells cells;                // positions in `statics`
+        std::vector<std::uint32_t> seen;  // per static, the last moving proxy that looked at it
         std::uint32_t stamp = 0;
     } scenery;
 
@@ -261,7 +261,7 @@ struct Physics::Impl {
     // step, so each looks only at those in its own cells.
     struct MoverGrid {
         PhysicsGrid grid;
-        PackedCells cells;                   // positions in `order`
+        PackedCells cells;                     // positions in `order`
         std::vector<PhysicsGrid::Span> spans;  // per mover
         std::vector<std::uint8_t> in_cells;    // per mover: held by the cells, else in `cells.aside`
         std::vector<std::uint32_t> seen;       // per mover, the last mover that looked at it, plus one

@@ -35,7 +35,7 @@ void* routine_frame_alloc(std::size_t size) {
         free_frames[c - 1] = f->next;
         return f;
     }
-    return ::operator new(c * kGrain);
+    return ::operator new(c* kGrain);
 }
 
 void routine_frame_free(void* frame, std::size_t size) noexcept {

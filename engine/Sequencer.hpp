@@ -28,7 +28,7 @@ class SequencePlayer;
 
 // What a node's frame processing is told about the frame.
 struct FrameInfo {
-    double time = 0.0;       // the sequence's time
+    double time = 0.0;        // the sequence's time
     float delta_time = 0.0f;  // scaled seconds the sequence advanced this frame
 };
 

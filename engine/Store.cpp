@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "engine/StoreFiles.hpp"
+#include "engine/StoreTable.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,10 @@ namespace fs = std::filesystem;
 namespace engine {
 
 using namespace store_files;
+using store_detail::KeyHash;
+using store_detail::Kind;
+using store_detail::Value;
+using store_detail::ValueTable;
 
 namespace {
 
@@ -61,7 +66,8 @@ public:
     }
     std::string_view text(int column) const {
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string_view();
+        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                 : std::string_view();
     }
     sqlite3_stmt* get() const { return stmt_; }
 
@@ -69,25 +75,6 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     int rc_ = SQLITE_OK;
 };
-
-// Keys may hold any bytes; the log should stay one readable line.
-std::string quoted(std::string_view key) {
-    std::string out = "\"";
-    for (unsigned char c : key) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            char buf[5];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        }
-    }
-    out += '"';
-    return out;
-}
 
 // A path as the file part of an SQLite URI: '?', '#' and '%' escaped.
 std::string uri_path(const fs::path& p) {
@@ -108,14 +95,20 @@ std::string uri_path(const fs::path& p) {
 
 }  // namespace
 
-Store::Store(Log& log, fs::path file) : log_(log), file_(std::move(file)) { open(); }
+Store::Store(Log& log, fs::path file)
+    : log_(log),
+      file_(std::move(file)),
+      values_(std::make_unique<ValueTable>()),
+      unsaved_(std::make_unique<store_detail::KeySet>()) {
+    open();
+}
 
 Store::~Store() {
-    if (writing_deferred_ && !unsaved_.empty()) retry_writing(true);
-    if (db_ && !unsaved_.empty()) {
+    if (writing_deferred_ && !unsaved_->empty()) retry_writing(true);
+    if (db_ && !unsaved_->empty()) {
         retry_unsaved();
-        if (!unsaved_.empty())
-            log_.error("store: " + std::to_string(unsaved_.size()) + " value(s) never reached " + file_.string() +
+        if (!unsaved_->empty())
+            log_.error("store: " + std::to_string(unsaved_->size()) + " value(s) never reached " + file_.string() +
                        " and are lost");
     }
     close_database();
@@ -155,8 +148,10 @@ void Store::open_for_writing(bool alone) {
         // What a copy of the game killed while opening left behind.
         fs::path finished;
         if (!finish_moving_aside(file_, finished, reason)) {
-            error("store: " + name + " was being moved aside when a copy of the game stopped, and the move cannot be "
-                  "finished (" + reason + "); progress will not be saved this session");
+            error("store: " + name +
+                  " was being moved aside when a copy of the game stopped, and the move cannot be "
+                  "finished (" +
+                  reason + "); progress will not be saved this session");
             return;
         }
         if (!finished.empty())
@@ -233,7 +228,7 @@ void Store::defer_writing(const std::string& why) {
             close_database(true);
         }
     }
-    if (loaded != OpenResult::Ok) values_.clear();
+    if (loaded != OpenResult::Ok) values_->clear();
     writing_deferred_ = true;
     retry_interval_ = first_retry_interval;
     next_write_attempt_ = std::chrono::steady_clock::now() + retry_interval_;
@@ -256,7 +251,7 @@ bool Store::retry_writing(bool now) {
     next_write_attempt_ = clock_now + retry_interval_;
     retry_interval_ = std::min<std::chrono::steady_clock::duration>(retry_interval_ * 2, longest_retry_interval);
     // Opening reloads the values from the file; what changed in memory meanwhile goes back on top.
-    ValueTable kept = values_;
+    ValueTable kept = *values_;
     std::string reason;
     // The lock is shared by now, so nothing is judged alone: the file is never moved from here.
     busy_ms_ = retry_busy_timeout_ms;
@@ -265,7 +260,7 @@ bool Store::retry_writing(bool now) {
     if (db_) sqlite3_busy_timeout(db_, busy_ms_);
     if (result != OpenResult::Ok) {
         close_database(true);
-        values_ = std::move(kept);
+        *values_ = std::move(kept);
         if (result == OpenResult::BadFile) {
             writing_deferred_ = false;
             error("store: " + file_.string() + " turns out to be unusable (" + reason +
@@ -273,8 +268,8 @@ bool Store::retry_writing(bool now) {
         }
         return false;
     }
-    for (const std::string& key : unsaved_)
-        if (const ValueTable::Entry* e = kept.find(key)) values_.insert_or_assign(key, e->value);
+    for (const std::string& key : *unsaved_)
+        if (const ValueTable::Entry* e = kept.find(key)) values_->insert_or_assign(key, e->value);
     writing_deferred_ = false;
     log_.info("store: " + file_.string() + " can be written again; saving what changed meanwhile");
     retry_unsaved();
@@ -296,7 +291,7 @@ Store::OpenResult Store::check_before_opening(bool alone, std::string& reason) {
     if (!copy_with_side_files(file_, copy, reason)) return OpenResult::Unavailable;
     OpenResult verdict = try_open(copy, false, reason);
     close_database(false);
-    values_.clear();
+    values_->clear();
     remove_with_side_files(copy);
     if (verdict == OpenResult::ReadOnly) verdict = OpenResult::Unavailable;
     return verdict;
@@ -313,7 +308,7 @@ void Store::open_read_only(const std::string& why) {
     if (reason = size_damage(file_); reason.empty()) result = try_open(file_, true, reason);
     close_database(true);  // everything is in memory now; nothing will be written
     if (result != OpenResult::Ok) {
-        values_.clear();
+        values_->clear();
         error("store: cannot use " + name + " (" + reason + ") and cannot change it (" + why +
               "); progress will not be saved this session");
         return;
@@ -323,7 +318,7 @@ void Store::open_read_only(const std::string& why) {
 }
 
 Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::string& reason, bool file_alone) {
-    values_.clear();
+    values_->clear();
 
     auto fail = [&](int rc, std::string_view what) {
         reason = std::string(what);
@@ -337,14 +332,15 @@ Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::str
             reason += ": ";
             reason += sqlite3_errstr(rc);
         }
-        values_.clear();
+        values_->clear();
         // A full disk or quota, a lock or a shortage of the system's means
         // is no fault of the file, whatever call of SQLite's ran into it
         // (making the -shm index of a log, first of all).
         const int err = db_ ? sqlite3_system_errno(db_) : 0;
-        const bool of_the_moment = err == ENOSPC || err == EDQUOT || err == ENOMEM || err == ENOLCK ||
-                                   err == EAGAIN || err == EMFILE || err == ENFILE || err == EBUSY || err == EINTR;
-        if (of_the_moment && ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN)) return OpenResult::Unavailable;
+        const bool of_the_moment = err == ENOSPC || err == EDQUOT || err == ENOMEM || err == ENOLCK || err == EAGAIN ||
+                                   err == EMFILE || err == ENFILE || err == EBUSY || err == EINTR;
+        if (of_the_moment && ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN))
+            return OpenResult::Unavailable;
         switch (rc & 0xff) {
             // Conditions of the moment, not of the file.
             case SQLITE_BUSY:
@@ -358,7 +354,7 @@ Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::str
     };
     auto bad = [&](std::string why) {
         reason = std::move(why);
-        values_.clear();
+        values_->clear();
         return OpenResult::BadFile;
     };
 
@@ -379,7 +375,7 @@ Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::str
     // SQLite quietly falls back to read-only when it cannot write the file.
     if (!read_only && sqlite3_db_readonly(db_, "main") == 1) {
         reason = "the file is read-only";
-        values_.clear();
+        values_->clear();
         return OpenResult::ReadOnly;
     }
 
@@ -472,7 +468,7 @@ Store::OpenResult Store::try_open(const fs::path& path, bool read_only, std::str
             const std::string_view key = bytes ? std::string_view(bytes, size) : std::string_view();
             const Value value = int_ok ? Value{Kind::Int, std::bit_cast<std::uint32_t>(static_cast<std::int32_t>(v))}
                                        : Value{Kind::Float, static_cast<std::uint32_t>(v)};
-            values_.insert_or_assign(key, value);
+            values_->insert_or_assign(key, value);
         }
         if (rows.rc() != SQLITE_OK) return fail(rows.rc(), "cannot read the stored values");
         if (skipped != 0)
@@ -495,7 +491,7 @@ void Store::close_database(bool refused) {
     db_ = nullptr;
 }
 
-Store::ValueTable::Entry& Store::ValueTable::insert(std::string_view key, Value value) {
+ValueTable::Entry& ValueTable::insert(std::string_view key, Value value) {
     if (Entry* e = find(key)) return *e;
     // At most half the slots are taken, so a probe soon meets an empty one.
     if ((entries_.size() + 1) * 2 > slots_.size()) grow();
@@ -504,13 +500,13 @@ Store::ValueTable::Entry& Store::ValueTable::insert(std::string_view key, Value 
     return entries_.back();
 }
 
-void Store::ValueTable::place(std::uint64_t hash, std::uint32_t entry) noexcept {
+void ValueTable::place(std::uint64_t hash, std::uint32_t entry) noexcept {
     std::size_t i = static_cast<std::size_t>(hash) & mask_;
     while (slots_[i].entry != 0) i = (i + 1) & mask_;
     slots_[i] = {static_cast<std::uint32_t>(hash >> 32), entry};
 }
 
-void Store::ValueTable::grow() {
+void ValueTable::grow() {
     const std::size_t size = slots_.empty() ? 64 : slots_.size() * 2;
     slots_.assign(size, Slot{0, 0});
     mask_ = size - 1;
@@ -518,13 +514,13 @@ void Store::ValueTable::grow() {
         place(KeyHash{}(entries_[i].key), static_cast<std::uint32_t>(i + 1));
 }
 
-void Store::ValueTable::clear() noexcept {
+void ValueTable::clear() noexcept {
     entries_.clear();
     std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
 }
 
-const Store::Value* Store::find(std::string_view key) const {
-    const ValueTable::Entry* e = values_.find(key);
+const Value* Store::find(std::string_view key) const {
+    const ValueTable::Entry* e = values_->find(key);
     return e ? &e->value : nullptr;
 }
 
@@ -545,8 +541,8 @@ bool Store::has_float(std::string_view key) const {
 
 std::vector<Store::Entry> Store::entries() const {
     std::vector<Entry> out;
-    out.reserve(values_.size());
-    for (const auto& [key, v] : values_)
+    out.reserve(values_->size());
+    for (const auto& [key, v] : *values_)
         out.push_back({key, v.kind == Kind::Float, std::bit_cast<std::int32_t>(v.bits), std::bit_cast<float>(v.bits)});
     std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return out;
@@ -561,25 +557,25 @@ void Store::set_float(std::string_view key, float value) {
 }
 
 void Store::set(std::string_view key, Value value) {
-    if (ValueTable::Entry* e = values_.find(key)) {
+    if (ValueTable::Entry* e = values_->find(key)) {
         // An unchanged value is already on disk, unless its last write failed.
-        if (e->value == value && (unsaved_.empty() || !unsaved_.contains(key))) return;
+        if (e->value == value && (unsaved_->empty() || !unsaved_->contains(key))) return;
         e->value = value;
     } else {
-        values_.insert(key, value);
+        values_->insert(key, value);
     }
     if (!db_) {
         if (!writing_deferred_) return;  // kept in memory only
-        unsaved_.emplace(key);
+        unsaved_->emplace(key);
         retry_writing(false);
         return;
     }
 
     if (!write_row(key, value)) {
-        unsaved_.emplace(key);
+        unsaved_->emplace(key);
         return;
     }
-    if (auto u = unsaved_.find(key); u != unsaved_.end()) unsaved_.erase(u);
+    if (auto u = unsaved_->find(key); u != unsaved_->end()) unsaved_->erase(u);
     retry_unsaved();
 }
 
@@ -587,8 +583,8 @@ int Store::step_row(std::string_view key, Value value, std::string& error) {
     // A zero-length blob still needs a non-null pointer, or SQLite binds NULL.
     static const char empty_key = 0;
     const char* kind = value.kind == Kind::Int ? "int" : "float";
-    const sqlite3_int64 stored = value.kind == Kind::Int ? sqlite3_int64{std::bit_cast<std::int32_t>(value.bits)}
-                                                         : sqlite3_int64{value.bits};
+    const sqlite3_int64 stored =
+        value.kind == Kind::Int ? sqlite3_int64{std::bit_cast<std::int32_t>(value.bits)} : sqlite3_int64{value.bits};
     int rc = sqlite3_bind_blob64(upsert_, 1, key.empty() ? &empty_key : key.data(), key.size(), SQLITE_STATIC);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert_, 2, kind, -1, SQLITE_STATIC);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 3, stored);
@@ -627,21 +623,21 @@ bool Store::write_row(std::string_view key, Value value) {
 }
 
 void Store::retry_unsaved() {
-    if (unsaved_.empty()) return;
+    if (unsaved_->empty()) return;
     // All in one transaction: one append to the log however many there are,
     // where a commit each could fill a nearly full disk again.
-    const std::string first = *unsaved_.begin();
+    const std::string first = *unsaved_->begin();
     std::string error;
     bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) error = sqlite3_errmsg(db_);
-    for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it)
-        if (const ValueTable::Entry* v = values_.find(*it)) ok = step_row(v->key, v->value, error) == SQLITE_DONE;
+    for (auto it = unsaved_->begin(); ok && it != unsaved_->end(); ++it)
+        if (const ValueTable::Entry* v = values_->find(*it)) ok = step_row(v->key, v->value, error) == SQLITE_DONE;
     if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         ok = false;
         error = sqlite3_errmsg(db_);
     }
     if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (saved(first, ok, error)) unsaved_.clear();
+    if (saved(first, ok, error)) unsaved_->clear();
 }
 
 fs::path Store::default_directory() {
@@ -649,7 +645,8 @@ fs::path Store::default_directory() {
     // move the save with the working directory.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "brisko-city";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "brisko-city";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "brisko-city";
     return fs::path(".") / "brisko-city-data";
 }
 

@@ -141,7 +141,9 @@ std::string side_file_obstacle(const fs::path& file) {
         const auto type = fs::symlink_status(side, ec).type();
         if (type == fs::file_type::not_found || type == fs::file_type::regular) continue;
         if (ec) return "cannot look at " + side.string() + ": " + ec.message();
-        const char* what = type == fs::file_type::directory ? "a directory" : type == fs::file_type::symlink ? "a link" : "no plain file";
+        const char* what = type == fs::file_type::directory ? "a directory"
+                           : type == fs::file_type::symlink ? "a link"
+                                                            : "no plain file";
         return side.string() + " is " + what + ", where SQLite keeps a side file; remove it to save again";
     }
     return {};
@@ -268,8 +270,7 @@ void remove_leftovers(const fs::path& file) {
 
 bool create_atomically(const fs::path& file, const char* schema_sql, std::string& reason) {
     static unsigned made = 0;
-    const fs::path fresh =
-        with_suffix(file, ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+    const fs::path fresh = with_suffix(file, ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
     remove_with_side_files(fresh);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

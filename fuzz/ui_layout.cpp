@@ -33,10 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.load_scene_now("Fuzz", [&](engine::Engine& e) {
         const int count = in.ConsumeIntegralInRange(1, 40);
         for (int i = 0; i < count; ++i) {
-            engine::GameObject* parent =
-                objects.empty() || in.ConsumeBool()
-                    ? nullptr
-                    : objects[in.ConsumeIntegralInRange<std::size_t>(0, objects.size() - 1)];
+            engine::GameObject* parent = objects.empty() || in.ConsumeBool()
+                                             ? nullptr
+                                             : objects[in.ConsumeIntegralInRange<std::size_t>(0, objects.size() - 1)];
             engine::GameObject& o = e.create("W" + std::to_string(i), parent);
             switch (in.ConsumeIntegralInRange(0, 5)) {
                 case 0: o.add_component<engine::Image>(); break;
@@ -60,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& nodes = layout.nodes();
     const int n = static_cast<int>(nodes.size());
     for (int i = 0; i < n; ++i) {
-        if (nodes[static_cast<std::size_t>(i)].parent < -1 || nodes[static_cast<std::size_t>(i)].parent >= i) std::abort();
+        if (nodes[static_cast<std::size_t>(i)].parent < -1 || nodes[static_cast<std::size_t>(i)].parent >= i)
+            std::abort();
         if (layout.rect_of(*nodes[static_cast<std::size_t>(i)].object) == nullptr) std::abort();
     }
     for (const engine::GameObject* o : objects) (void)layout.rect_of(*o);

@@ -42,9 +42,18 @@ const std::vector<Recipe>& recipes() {
         {"bike_engine", [] { return synth::hum(96.0f, 1.0f, 0.25f); }},
         {"tank_engine", [] { return synth::hum(40.0f, 1.0f, 0.35f); }},
         {"death_scream", [] { return synth::cry(620.0f, 240.0f, 1.2f, 0.5f); }},
-        {"menu_theme_a", [] { return synth::tune({72, 76, 79, 76, 74, 77, 81, 77, 72, 76, 79, 84, 83, 79, 74, 0}, 0.25f, 0.3f); }},
-        {"menu_theme_b", [] { return synth::tune({64, 0, 67, 69, 71, 69, 67, 64, 62, 0, 64, 67, 64, 62, 60, 0}, 0.3f, 0.3f); }},
-        {"menu_theme_c", [] { return synth::tune({57, 60, 64, 69, 67, 64, 60, 62, 65, 69, 72, 69, 65, 62, 60, 0}, 0.2f, 0.3f); }},
+        {"menu_theme_a",
+         [] {
+             return synth::tune({72, 76, 79, 76, 74, 77, 81, 77, 72, 76, 79, 84, 83, 79, 74, 0}, 0.25f, 0.3f);
+         }},
+        {"menu_theme_b",
+         [] {
+             return synth::tune({64, 0, 67, 69, 71, 69, 67, 64, 62, 0, 64, 67, 64, 62, 60, 0}, 0.3f, 0.3f);
+         }},
+        {"menu_theme_c",
+         [] {
+             return synth::tune({57, 60, 64, 69, 67, 64, 60, 62, 65, 69, 72, 69, 65, 62, 60, 0}, 0.2f, 0.3f);
+         }},
     };
     return table;
 }

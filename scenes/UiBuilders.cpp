@@ -1,6 +1,6 @@
 #include "scenes/UiBuilders.hpp"
 
-#include <algorithm>
+#include "engine/ObjectPath.hpp"
 
 namespace scenes::ui {
 
@@ -62,21 +62,8 @@ std::function<void()> show(engine::GameObject& object, bool active) {
 }
 
 GameObject* at(GameObject& root, std::string_view path) {
-    GameObject* o = &root;
-    std::size_t from = 0;
-    while (o && from <= path.size()) {
-        const std::size_t slash = std::min(path.find('/', from), path.size());
-        // Children only: a name may come again deeper down ("Main/Settings" beside "Settings").
-        const std::string_view name = path.substr(from, slash - from);
-        GameObject* next = nullptr;
-        for (GameObject* c : o->children())
-            if (c->name() == name) {
-                next = c;
-                break;
-            }
-        o = next;
-        from = slash + 1;
-    }
+    // Below the root only: a name may come again elsewhere ("Main/Settings" beside "Settings").
+    GameObject* o = engine::find_object_path(root, path, engine::PathRule::any);
     if (!o) root.engine().log().error("layout: no object '" + root.name() + "/" + std::string(path) + "' to place");
     return o;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and only those that are missing.
 # `setup.sh fuzz` also installs clang and the libFuzzer runtime of its version
-# (for scripts/fuzz.sh only).
+# (for scripts/fuzz.sh only); `setup.sh lint` installs clang-format and
+# clang-tidy (for scripts/lint.sh).
 set -euo pipefail
 
 packages=(
@@ -35,4 +36,8 @@ if [ "${1:-}" = fuzz ]; then
   install_missing clang
   # The fuzzer runtime ships per clang version, so it is looked up once clang is there.
   install_missing "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+fi
+
+if [ "${1:-}" = lint ]; then
+  install_missing clang-format clang-tidy
 fi

@@ -72,7 +72,7 @@ void AdMediation::initialize() {
         initializing_ = false;
         initialized_ = true;
         const SdkConfiguration config;
-        initialized.emit([this](auto&& f) { host_.guarded("ad mediation initialised event", f); }, config);
+        initialized.invoke_guarded([this](auto&& f) { host_.guarded("ad mediation initialised event", f); }, config);
     });
 }
 
@@ -108,11 +108,13 @@ void AdMediation::load(const std::string& unit, AdFormat f) {
     host_.after(load_delay, [this, unit, f] {
         if (auto why = load_failure(unit)) {
             const AdError error{204, *why};
-            channel(f).load_failed.emit([this](auto&& h) { host_.guarded("ad load-failed event", h); }, unit, error);
+            channel(f).load_failed.invoke_guarded([this](auto&& h) { host_.guarded("ad load-failed event", h); }, unit,
+                                                  error);
             return;
         }
         units_.at(unit).ready = true;
-        channel(f).loaded.emit([this](auto&& h) { host_.guarded("ad loaded event", h); }, unit, info(unit, f));
+        channel(f).loaded.invoke_guarded([this](auto&& h) { host_.guarded("ad loaded event", h); }, unit,
+                                         info(unit, f));
     });
 }
 
@@ -125,8 +127,8 @@ void AdMediation::show(const std::string& unit, AdFormat f) {
     const AdInfo ad = info(unit, f);
     auto fail = [this, unit, f, ad](std::string why) {
         host_.after(0.0, [this, unit, f, ad, why] {
-            channel(f).display_failed.emit([this](auto&& h) { host_.guarded("ad display-failed event", h); }, unit,
-                                           AdError{-1, why}, ad);
+            channel(f).display_failed.invoke_guarded([this](auto&& h) { host_.guarded("ad display-failed event", h); },
+                                                     unit, AdError{-1, why}, ad);
         });
     };
     if (!ready(unit, f)) return fail("The ad is not ready");
@@ -146,8 +148,8 @@ void AdMediation::show(const std::string& unit, AdFormat f) {
     build_overlay(*showing_);
     host_.after(0.0, [this, unit, f, ad] {
         auto guard = [this](auto&& h) { host_.guarded("ad event", h); };
-        channel(f).displayed.emit(guard, unit, ad);
-        channel(f).revenue_paid.emit(guard, unit, ad);
+        channel(f).displayed.invoke_guarded(guard, unit, ad);
+        channel(f).revenue_paid.invoke_guarded(guard, unit, ad);
     });
 }
 
@@ -232,8 +234,8 @@ void AdMediation::end_countdown() {
     if (s.format == AdFormat::Rewarded) {
         s.earned = true;
         host_.after(0.0, [this, unit = s.unit, ad = s.info] {
-            rewarded.received_reward.emit([this](auto&& h) { host_.guarded("ad reward event", h); }, unit,
-                                          AdReward{"coins", 1}, ad);
+            rewarded.received_reward.invoke_guarded([this](auto&& h) { host_.guarded("ad reward event", h); }, unit,
+                                                    AdReward{"coins", 1}, ad);
         });
     }
 }
@@ -245,7 +247,8 @@ void AdMediation::close(bool by_skip) {
     showing_.reset();
     if (auto* root = s.root.try_get()) host_.engine().destroy(*root);
     host_.after(0.0, [this, s] {
-        channel(s.format).hidden.emit([this](auto&& h) { host_.guarded("ad hidden event", h); }, s.unit, s.info);
+        channel(s.format).hidden.invoke_guarded([this](auto&& h) { host_.guarded("ad hidden event", h); }, s.unit,
+                                                s.info);
     });
 }
 
@@ -305,14 +308,14 @@ void AdMediation::fetch_creative(const std::string& unit) {
         Panel& p = it->second;
         auto guard = [this](auto&& h) { host_.guarded("ad panel event", h); };
         if (auto why = load_failure(unit)) {
-            channel(p.format).load_failed.emit(guard, unit, AdError{204, *why});
+            channel(p.format).load_failed.invoke_guarded(guard, unit, AdError{204, *why});
             // A panel keeps trying on its own.
             host_.after(banner_refresh_seconds, [this, name] { fetch_creative(*name); });
             return;
         }
         p.has_creative = true;
         p.impression_reported = false;
-        channel(p.format).loaded.emit(guard, unit, info(unit, p.format));
+        channel(p.format).loaded.invoke_guarded(guard, unit, info(unit, p.format));
         if (p.visible) report_panel_impression(unit, p);
     });
 }
@@ -320,8 +323,8 @@ void AdMediation::fetch_creative(const std::string& unit) {
 void AdMediation::report_panel_impression(const std::string& unit, Panel& p) {
     if (!p.has_creative || p.impression_reported) return;
     p.impression_reported = true;
-    channel(p.format).revenue_paid.emit([this](auto&& h) { host_.guarded("ad revenue event", h); }, unit,
-                                        info(unit, p.format));
+    channel(p.format).revenue_paid.invoke_guarded([this](auto&& h) { host_.guarded("ad revenue event", h); }, unit,
+                                                  info(unit, p.format));
 }
 
 void AdMediation::set_panel_visible(const std::string& unit, AdFormat f, bool on) {

@@ -10,14 +10,24 @@
 #include "engine/Ref.hpp"
 #include "engine/Ui.hpp"
 #include "engine/UiRect.hpp"
-#include "sdk/Signal.hpp"
+#include "engine/Event.hpp"
 
 namespace sdk {
 
 class Services;
 
 // Where a banner, the MREC or a full-screen ad sits on the 1280x720 reference canvas.
-enum class ScreenAnchor { TopLeft, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft, BottomCenter, BottomRight };
+enum class ScreenAnchor {
+    TopLeft,
+    TopCenter,
+    TopRight,
+    Centered,
+    CenterLeft,
+    CenterRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight
+};
 
 enum class AdFormat { Interstitial, Rewarded, AppOpen, Banner, Mrec };
 
@@ -61,16 +71,16 @@ public:
 // The events of one ad format. Every event names the unit it concerns; a
 // handler sees the events of every unit of its format.
 struct AdChannel {
-    Signal<const std::string&, const AdInfo&> loaded;
-    Signal<const std::string&, const AdError&> load_failed;
-    Signal<const std::string&, const AdInfo&> displayed;
-    Signal<const std::string&, const AdError&, const AdInfo&> display_failed;
-    Signal<const std::string&, const AdInfo&> clicked;
-    Signal<const std::string&, const AdInfo&> hidden;
-    Signal<const std::string&, const AdInfo&> revenue_paid;
-    Signal<const std::string&, const AdReward&, const AdInfo&> received_reward;  // rewarded only
-    Signal<const std::string&, const AdInfo&> expanded;                          // banner and MREC
-    Signal<const std::string&, const AdInfo&> collapsed;                         // banner and MREC
+    engine::Event<const std::string&, const AdInfo&> loaded;
+    engine::Event<const std::string&, const AdError&> load_failed;
+    engine::Event<const std::string&, const AdInfo&> displayed;
+    engine::Event<const std::string&, const AdError&, const AdInfo&> display_failed;
+    engine::Event<const std::string&, const AdInfo&> clicked;
+    engine::Event<const std::string&, const AdInfo&> hidden;
+    engine::Event<const std::string&, const AdInfo&> revenue_paid;
+    engine::Event<const std::string&, const AdReward&, const AdInfo&> received_reward;  // rewarded only
+    engine::Event<const std::string&, const AdInfo&> expanded;                          // banner and MREC
+    engine::Event<const std::string&, const AdInfo&> collapsed;                         // banner and MREC
 };
 
 // The simulated ad mediation service.
@@ -91,7 +101,7 @@ public:
     explicit AdMediation(Services& host);
 
     AdChannel interstitial, banner, rewarded, mrec, app_open;
-    Signal<const SdkConfiguration&> initialized;
+    engine::Event<const SdkConfiguration&> initialized;
 
     // ---- the SDK's calls
     void set_sdk_key(const std::string& key) { key_ = key; }
@@ -129,12 +139,14 @@ public:
     // The next show of `unit` fails to display.
     void fail_next_display(const std::string& unit, const std::string& message = "Ad failed to display");
     std::string network_name = "Simulated Network";
-    std::map<AdFormat, double> revenue{{AdFormat::Interstitial, 0.012}, {AdFormat::Rewarded, 0.021},
-                                       {AdFormat::AppOpen, 0.008},      {AdFormat::Banner, 0.0006},
+    std::map<AdFormat, double> revenue{{AdFormat::Interstitial, 0.012},
+                                       {AdFormat::Rewarded, 0.021},
+                                       {AdFormat::AppOpen, 0.008},
+                                       {AdFormat::Banner, 0.0006},
                                        {AdFormat::Mrec, 0.0011}};
     // Countdown of each full-screen format, in seconds.
-    std::map<AdFormat, double> ad_seconds{{AdFormat::Interstitial, 5.0}, {AdFormat::Rewarded, 10.0},
-                                          {AdFormat::AppOpen, 3.0}};
+    std::map<AdFormat, double> ad_seconds{
+        {AdFormat::Interstitial, 5.0}, {AdFormat::Rewarded, 10.0}, {AdFormat::AppOpen, 3.0}};
 
     // ---- what happened, for tests and bots
     struct LoadRequest {

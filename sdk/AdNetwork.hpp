@@ -33,7 +33,9 @@ public:
     // ---- the SDK's calls
     void set_raise_ad_events_on_main_thread(bool on) { raise_events_on_main_thread = on; }
     void set_pause_app_in_background(bool on) { pause_app_in_background = on; }
-    void set_request_configuration(std::vector<std::string> test_device_ids) { test_device_ids_ = std::move(test_device_ids); }
+    void set_request_configuration(std::vector<std::string> test_device_ids) {
+        test_device_ids_ = std::move(test_device_ids);
+    }
     // The callback runs once, after `init_delay`, with the status (or with none, as scripted).
     void initialize(std::function<void(const std::optional<InitializationStatus>&)> done);
 
@@ -42,10 +44,11 @@ public:
     // The initialisation ends with no status at all.
     bool ends_without_status = false;
     // The status's adapter map; empty optional means the status carries no map.
-    std::optional<std::vector<std::pair<std::string, AdapterStatus>>> adapters = std::vector<std::pair<std::string, AdapterStatus>>{
-        {"sdk.BiddingAdapter", {AdapterState::Ready, "ready"}},
-        {"sdk.WaterfallAdapter", {AdapterState::Ready, "ready"}},
-    };
+    std::optional<std::vector<std::pair<std::string, AdapterStatus>>> adapters =
+        std::vector<std::pair<std::string, AdapterStatus>>{
+            {"sdk.BiddingAdapter", {AdapterState::Ready, "ready"}},
+            {"sdk.WaterfallAdapter", {AdapterState::Ready, "ready"}},
+        };
 
     // ---- what happened
     bool raise_events_on_main_thread = false;

@@ -59,7 +59,8 @@ void Analytics::reset_data() {
 }
 
 int Analytics::count(const std::string& name) const {
-    return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const AnalyticsEvent& e) { return e.name == name; }));
+    return static_cast<int>(
+        std::count_if(events_.begin(), events_.end(), [&](const AnalyticsEvent& e) { return e.name == name; }));
 }
 
 std::filesystem::path Analytics::events_file() const {
@@ -73,8 +74,7 @@ void Analytics::write_line(const AnalyticsEvent& e) {
     if (path.empty()) return;
     // Parameters keep the order they were given in.
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const auto& p : e.parameters)
-        std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+    for (const auto& p : e.parameters) std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     nlohmann::ordered_json json = {{"name", e.name}, {"parameters", params}, {"game_time", e.game_time}};
     const std::string line = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
 
@@ -156,7 +156,7 @@ void Analytics::finish(const std::function<void(const TaskResult&)>& done, const
 }
 
 int Analytics::add_token_handler(std::function<void(const std::string&)> h) {
-    const int id = token_received.attach(std::move(h));
+    const int id = token_received.add_listener(std::move(h));
     host_.after(delay, [this] {
         // Made from the device, not from the game's random stream, which
         // must stay the same for a replay whether or not a token was handed out.
@@ -166,13 +166,14 @@ int Analytics::add_token_handler(std::function<void(const std::string&)> h) {
             std::snprintf(buf, sizeof buf, "%016zx", h);
             token_ = std::string("ptk-") + buf;
         }
-        token_received.emit([this](auto&& f) { host_.guarded("push token event", f); }, token_);
+        token_received.invoke_guarded([this](auto&& f) { host_.guarded("push token event", f); }, token_);
     });
     return id;
 }
 
 void Analytics::subscribe(const std::string& topic, std::function<void(const TaskResult&)> done) {
-    if (subscribe_result.kind == TaskResult::Kind::Completed && std::find(topics_.begin(), topics_.end(), topic) == topics_.end())
+    if (subscribe_result.kind == TaskResult::Kind::Completed &&
+        std::find(topics_.begin(), topics_.end(), topic) == topics_.end())
         topics_.push_back(topic);
     finish(done, subscribe_result);
 }
@@ -193,7 +194,7 @@ void Analytics::delete_token(std::function<void(const TaskResult&)> done) {
 }
 
 void Analytics::deliver_message(const PushMessage& m) {
-    message_received.emit([this](auto&& f) { host_.guarded("push message event", f); }, m);
+    message_received.invoke_guarded([this](auto&& f) { host_.guarded("push message event", f); }, m);
 }
 
 }  // namespace sdk

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "sdk/Signal.hpp"
+#include "engine/Event.hpp"
 
 namespace sdk {
 
@@ -91,8 +91,8 @@ public:
     std::string app_instance_id() const { return "sim-app-instance-0001"; }
 
     // ---- push-message calls
-    Signal<const PushMessage&> message_received;
-    Signal<const std::string&> token_received;
+    engine::Event<const PushMessage&> message_received;
+    engine::Event<const std::string&> token_received;
     // Attaching a token handler makes the service hand out its token soon after.
     int add_token_handler(std::function<void(const std::string&)> h);
     void subscribe(const std::string& topic, std::function<void(const TaskResult&)> done);

@@ -114,8 +114,7 @@ void AdManager::Reward_For_Applovin_Rewarded_Intertial_AD() {
 }
 
 void AdManager::Reward_For_Applovin_Rewarded_Intertial_AD_Skipped() {
-    Guard("Reward_For_Applovin_Rewarded_Intertial_AD_Skipped",
-          [&] { engine().log().info("Skipped a Rewarded AD"); });
+    Guard("Reward_For_Applovin_Rewarded_Intertial_AD_Skipped", [&] { engine().log().info("Skipped a Rewarded AD"); });
 }
 
 void AdManager::Reward_For_Applovin_Rewarded_Intertial_AD_Failed() {

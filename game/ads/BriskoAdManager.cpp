@@ -61,7 +61,7 @@ void BriskoAdManager::start() {
     // Reachability is tested once: a device offline now gets no ads this run.
     if (engine().device().reachability != engine::Reachability::NotReachable) {
         sdk::AdMediation& mediation = Sdk->mediation;
-        mediation.initialized.attach([self = engine::Ref<BriskoAdManager>(this)](const sdk::SdkConfiguration&) {
+        mediation.initialized.add_listener([self = engine::Ref<BriskoAdManager>(this)](const sdk::SdkConfiguration&) {
             auto* m = self.try_get();
             if (!m) return;
             m->InitializeInterstitialAds();
@@ -89,32 +89,33 @@ void BriskoAdManager::InitializeAdmob() {
     network.set_raise_ad_events_on_main_thread(true);
     network.set_request_configuration({"SIMULATOR", kTestPhoneId});
     engine().log().info("Initializing the ad network SDK.");
-    network.initialize([self = engine::Ref<BriskoAdManager>(this)](const std::optional<sdk::InitializationStatus>& status) {
-        auto* m = self.try_get();
-        if (!m) return;
-        engine::Log& log = m->engine().log();
-        if (!status) {
-            log.error("The ad network SDK failed to initialize.");
-            return;
-        }
-        if (status->adapter_status_map)
-            for (const auto& [adapter, adapter_status] : *status->adapter_status_map)
-                log.info("Adapter " + adapter + " is " + sdk::state_name(adapter_status.initialization_state));
-        log.info("The ad network SDK initialization is complete.");
-        _isInitialized = true;
-        m->AdManager->admobLoaded = true;
-    });
+    network.initialize(
+        [self = engine::Ref<BriskoAdManager>(this)](const std::optional<sdk::InitializationStatus>& status) {
+            auto* m = self.try_get();
+            if (!m) return;
+            engine::Log& log = m->engine().log();
+            if (!status) {
+                log.error("The ad network SDK failed to initialize.");
+                return;
+            }
+            if (status->adapter_status_map)
+                for (const auto& [adapter, adapter_status] : *status->adapter_status_map)
+                    log.info("Adapter " + adapter + " is " + sdk::state_name(adapter_status.initialization_state));
+            log.info("The ad network SDK initialization is complete.");
+            _isInitialized = true;
+            m->AdManager->admobLoaded = true;
+        });
 }
 
 void BriskoAdManager::InitializeInterstitialAds() {
     sdk::AdChannel& c = Sdk->mediation.interstitial;
-    c.loaded.attach(handler(&BriskoAdManager::OnInterstitialLoadedEvent));
-    c.load_failed.attach(handler(&BriskoAdManager::OnInterstitialLoadFailedEvent));
-    c.displayed.attach(handler(&BriskoAdManager::OnInterstitialDisplayedEvent));
-    c.clicked.attach(handler(&BriskoAdManager::OnInterstitialClickedEvent));
-    c.hidden.attach(handler(&BriskoAdManager::OnInterstitialHiddenEvent));
-    c.display_failed.attach(handler(&BriskoAdManager::OnInterstitialAdFailedToDisplayEvent));
-    c.revenue_paid.attach(handler(&BriskoAdManager::OnAdRevenuePaidEvent));
+    c.loaded.add_listener(handler(&BriskoAdManager::OnInterstitialLoadedEvent));
+    c.load_failed.add_listener(handler(&BriskoAdManager::OnInterstitialLoadFailedEvent));
+    c.displayed.add_listener(handler(&BriskoAdManager::OnInterstitialDisplayedEvent));
+    c.clicked.add_listener(handler(&BriskoAdManager::OnInterstitialClickedEvent));
+    c.hidden.add_listener(handler(&BriskoAdManager::OnInterstitialHiddenEvent));
+    c.display_failed.add_listener(handler(&BriskoAdManager::OnInterstitialAdFailedToDisplayEvent));
+    c.revenue_paid.add_listener(handler(&BriskoAdManager::OnAdRevenuePaidEvent));
     AdManager->applovinLoaded = true;
     LoadInterstitial();
 }
@@ -125,13 +126,13 @@ void BriskoAdManager::Initialize_MainMenu_BannerAds() {
     mediation.create_banner(unit, anchor_of(AdManager->ApplovinBannerPositions));
     mediation.set_banner_background_color(unit, BannerColor);
     sdk::AdChannel& c = mediation.banner;
-    c.loaded.attach(handler(&BriskoAdManager::OnBannerAdLoadedEvent));
-    c.load_failed.attach(handler(&BriskoAdManager::OnBannerAdLoadFailedEvent));
-    c.clicked.attach(handler(&BriskoAdManager::OnBannerAdClickedEvent));
-    c.revenue_paid.attach(handler(&BriskoAdManager::OnBannerAdRevenuePaidEvent));
-    c.expanded.attach(handler(&BriskoAdManager::OnBannerAdExpandedEvent));
-    c.collapsed.attach(handler(&BriskoAdManager::OnBannerAdCollapsedEvent));
-    c.revenue_paid.attach(handler(&BriskoAdManager::OnAdRevenuePaidEvent));
+    c.loaded.add_listener(handler(&BriskoAdManager::OnBannerAdLoadedEvent));
+    c.load_failed.add_listener(handler(&BriskoAdManager::OnBannerAdLoadFailedEvent));
+    c.clicked.add_listener(handler(&BriskoAdManager::OnBannerAdClickedEvent));
+    c.revenue_paid.add_listener(handler(&BriskoAdManager::OnBannerAdRevenuePaidEvent));
+    c.expanded.add_listener(handler(&BriskoAdManager::OnBannerAdExpandedEvent));
+    c.collapsed.add_listener(handler(&BriskoAdManager::OnBannerAdCollapsedEvent));
+    c.revenue_paid.add_listener(handler(&BriskoAdManager::OnAdRevenuePaidEvent));
 }
 
 void BriskoAdManager::Initialize_GamePlay_BannerAds() {
@@ -140,26 +141,26 @@ void BriskoAdManager::Initialize_GamePlay_BannerAds() {
     mediation.create_banner(unit, anchor_of(AdManager->ApplovinBannerPositions));
     mediation.set_banner_background_color(unit, BannerColor);
     sdk::AdChannel& c = mediation.banner;
-    c.loaded.attach(handler(&BriskoAdManager::GOnBannerAdLoadedEvent));
-    c.load_failed.attach(handler(&BriskoAdManager::GOnBannerAdLoadFailedEvent));
-    c.clicked.attach(handler(&BriskoAdManager::GOnBannerAdClickedEvent));
-    c.revenue_paid.attach(handler(&BriskoAdManager::GOnBannerAdRevenuePaidEvent));
-    c.expanded.attach(handler(&BriskoAdManager::GOnBannerAdExpandedEvent));
-    c.collapsed.attach(handler(&BriskoAdManager::GOnBannerAdCollapsedEvent));
+    c.loaded.add_listener(handler(&BriskoAdManager::GOnBannerAdLoadedEvent));
+    c.load_failed.add_listener(handler(&BriskoAdManager::GOnBannerAdLoadFailedEvent));
+    c.clicked.add_listener(handler(&BriskoAdManager::GOnBannerAdClickedEvent));
+    c.revenue_paid.add_listener(handler(&BriskoAdManager::GOnBannerAdRevenuePaidEvent));
+    c.expanded.add_listener(handler(&BriskoAdManager::GOnBannerAdExpandedEvent));
+    c.collapsed.add_listener(handler(&BriskoAdManager::GOnBannerAdCollapsedEvent));
     // The revenue report is already on the banner channel.
 }
 
 void BriskoAdManager::InitializeRewardedAds() {
     sdk::AdChannel& c = Sdk->mediation.rewarded;
-    c.loaded.attach(handler(&BriskoAdManager::OnRewardedAdLoadedEvent));
-    c.load_failed.attach(handler(&BriskoAdManager::OnRewardedAdLoadFailedEvent));
-    c.displayed.attach(handler(&BriskoAdManager::OnRewardedAdDisplayedEvent));
-    c.clicked.attach(handler(&BriskoAdManager::OnRewardedAdClickedEvent));
-    c.revenue_paid.attach(handler(&BriskoAdManager::OnRewardedAdRevenuePaidEvent));
-    c.hidden.attach(handler(&BriskoAdManager::OnRewardedAdHiddenEvent));
-    c.display_failed.attach(handler(&BriskoAdManager::OnRewardedAdFailedToDisplayEvent));
-    c.received_reward.attach(handler(&BriskoAdManager::OnRewardedAdReceivedRewardEvent));
-    c.revenue_paid.attach(handler(&BriskoAdManager::OnAdRevenuePaidEvent));
+    c.loaded.add_listener(handler(&BriskoAdManager::OnRewardedAdLoadedEvent));
+    c.load_failed.add_listener(handler(&BriskoAdManager::OnRewardedAdLoadFailedEvent));
+    c.displayed.add_listener(handler(&BriskoAdManager::OnRewardedAdDisplayedEvent));
+    c.clicked.add_listener(handler(&BriskoAdManager::OnRewardedAdClickedEvent));
+    c.revenue_paid.add_listener(handler(&BriskoAdManager::OnRewardedAdRevenuePaidEvent));
+    c.hidden.add_listener(handler(&BriskoAdManager::OnRewardedAdHiddenEvent));
+    c.display_failed.add_listener(handler(&BriskoAdManager::OnRewardedAdFailedToDisplayEvent));
+    c.received_reward.add_listener(handler(&BriskoAdManager::OnRewardedAdReceivedRewardEvent));
+    c.revenue_paid.add_listener(handler(&BriskoAdManager::OnAdRevenuePaidEvent));
     LoadRewardedAd();
 }
 
@@ -167,32 +168,32 @@ void BriskoAdManager::InitializeMRecAds() {
     sdk::AdMediation& mediation = Sdk->mediation;
     mediation.create_mrec(Ids->Applovin_Mrec_adUnitId, anchor_of(AdManager->ApplovinMRECPositions));
     sdk::AdChannel& c = mediation.mrec;
-    c.loaded.attach(handler(&BriskoAdManager::OnMRecAdLoadedEvent));
-    c.load_failed.attach(handler(&BriskoAdManager::OnMRecAdLoadFailedEvent));
-    c.clicked.attach(handler(&BriskoAdManager::OnMRecAdClickedEvent));
-    c.revenue_paid.attach(handler(&BriskoAdManager::OnMRecAdRevenuePaidEvent));
-    c.expanded.attach(handler(&BriskoAdManager::OnMRecAdExpandedEvent));
-    c.collapsed.attach(handler(&BriskoAdManager::OnMRecAdCollapsedEvent));
-    c.revenue_paid.attach(handler(&BriskoAdManager::OnAdRevenuePaidEvent));
+    c.loaded.add_listener(handler(&BriskoAdManager::OnMRecAdLoadedEvent));
+    c.load_failed.add_listener(handler(&BriskoAdManager::OnMRecAdLoadFailedEvent));
+    c.clicked.add_listener(handler(&BriskoAdManager::OnMRecAdClickedEvent));
+    c.revenue_paid.add_listener(handler(&BriskoAdManager::OnMRecAdRevenuePaidEvent));
+    c.expanded.add_listener(handler(&BriskoAdManager::OnMRecAdExpandedEvent));
+    c.collapsed.add_listener(handler(&BriskoAdManager::OnMRecAdCollapsedEvent));
+    c.revenue_paid.add_listener(handler(&BriskoAdManager::OnAdRevenuePaidEvent));
 }
 
 void BriskoAdManager::InitializeAppOpenAds() {
     sdk::AdMediation& mediation = Sdk->mediation;
     mediation.load_app_open(Ids->AppOpen_adUnitId);
-    mediation.app_open.hidden.attach(handler(&BriskoAdManager::OnAppOpenDismissedEvent));
-    mediation.app_open.revenue_paid.attach(handler(&BriskoAdManager::OnAdRevenuePaidEvent));
+    mediation.app_open.hidden.add_listener(handler(&BriskoAdManager::OnAppOpenDismissedEvent));
+    mediation.app_open.revenue_paid.add_listener(handler(&BriskoAdManager::OnAdRevenuePaidEvent));
 }
 
 void BriskoAdManager::InitializeRewardedInterstitialAds() {
     sdk::AdChannel& c = Sdk->mediation.rewarded;
-    c.loaded.attach(handler(&BriskoAdManager::OnRewardedInterstitialAdLoadedEvent));
-    c.load_failed.attach(handler(&BriskoAdManager::OnRewardedInterstitialAdLoadFailedEvent));
-    c.displayed.attach(handler(&BriskoAdManager::OnRewardedInterstitialAdDisplayedEvent));
-    c.clicked.attach(handler(&BriskoAdManager::OnRewardedInterstitialAdClickedEvent));
-    c.revenue_paid.attach(handler(&BriskoAdManager::OnRewardedInterstitialAdRevenuePaidEvent));
-    c.hidden.attach(handler(&BriskoAdManager::OnRewardedInterstitialAdHiddenEvent));
-    c.display_failed.attach(handler(&BriskoAdManager::OnRewardedInterstitialAdFailedToDisplayEvent));
-    c.received_reward.attach(handler(&BriskoAdManager::OnRewardedInterstitialAdReceivedRewardEvent));
+    c.loaded.add_listener(handler(&BriskoAdManager::OnRewardedInterstitialAdLoadedEvent));
+    c.load_failed.add_listener(handler(&BriskoAdManager::OnRewardedInterstitialAdLoadFailedEvent));
+    c.displayed.add_listener(handler(&BriskoAdManager::OnRewardedInterstitialAdDisplayedEvent));
+    c.clicked.add_listener(handler(&BriskoAdManager::OnRewardedInterstitialAdClickedEvent));
+    c.revenue_paid.add_listener(handler(&BriskoAdManager::OnRewardedInterstitialAdRevenuePaidEvent));
+    c.hidden.add_listener(handler(&BriskoAdManager::OnRewardedInterstitialAdHiddenEvent));
+    c.display_failed.add_listener(handler(&BriskoAdManager::OnRewardedInterstitialAdFailedToDisplayEvent));
+    c.received_reward.add_listener(handler(&BriskoAdManager::OnRewardedInterstitialAdReceivedRewardEvent));
     // The revenue report is already on the rewarded channel.
     LoadRewardedInterstitialAd();
 }

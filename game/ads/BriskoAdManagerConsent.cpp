@@ -56,7 +56,7 @@ void BriskoAdManager::UpdateConsentInformation() {
 void BriskoAdManager::LoadConsentForm() {
     engine().log().info("Loading consent form.");
     Sdk->consent.load_form([self = engine::Ref<BriskoAdManager>(this)](const std::optional<sdk::ConsentForm>& form,
-                                                                      const std::optional<sdk::FormError>& error) {
+                                                                       const std::optional<sdk::FormError>& error) {
         auto* m = self.try_get();
         if (!m) return;
         if (form) {
@@ -72,17 +72,17 @@ void BriskoAdManager::LoadConsentForm() {
 }
 
 void BriskoAdManager::ShowConsentForm() {
-    Sdk->consent.show_form(_consentForm, [self = engine::Ref<BriskoAdManager>(this)](
-                                             const std::optional<sdk::FormError>& error) {
-        auto* m = self.try_get();
-        if (!m) return;
-        if (!error) {
-            m->HandleConsentResult();
-            return;
-        }
-        m->engine().log().error("Failed to show consent form with error: " + error->message);
-        PostBootRoute(m->engine());
-    });
+    Sdk->consent.show_form(_consentForm,
+                           [self = engine::Ref<BriskoAdManager>(this)](const std::optional<sdk::FormError>& error) {
+                               auto* m = self.try_get();
+                               if (!m) return;
+                               if (!error) {
+                                   m->HandleConsentResult();
+                                   return;
+                               }
+                               m->engine().log().error("Failed to show consent form with error: " + error->message);
+                               PostBootRoute(m->engine());
+                           });
 }
 
 void BriskoAdManager::HandleConsentResult() {

@@ -13,17 +13,18 @@ void BriskoAnalytics::awake() { deviceId = engine().device().unique_id; }
 void BriskoAnalytics::start() {
     // Offline now means analytics stays off for the run.
     if (engine().device().reachability == engine::Reachability::NotReachable) return;
-    Sdk->analytics.check_and_fix_dependencies([self = engine::Ref<BriskoAnalytics>(this)](sdk::DependencyStatus status) {
-        auto* a = self.try_get();
-        if (!a) return;
-        a->dependencyStatus = status;
-        if (status == sdk::DependencyStatus::Available) {
-            a->StartAnalytics();
-        } else {
-            a->engine().log().error(std::string("Could not resolve all analytics dependencies: ") +
-                                    sdk::dependency_status_name(status));
-        }
-    });
+    Sdk->analytics.check_and_fix_dependencies(
+        [self = engine::Ref<BriskoAnalytics>(this)](sdk::DependencyStatus status) {
+            auto* a = self.try_get();
+            if (!a) return;
+            a->dependencyStatus = status;
+            if (status == sdk::DependencyStatus::Available) {
+                a->StartAnalytics();
+            } else {
+                a->engine().log().error(std::string("Could not resolve all analytics dependencies: ") +
+                                        sdk::dependency_status_name(status));
+            }
+        });
 }
 
 void BriskoAnalytics::StartAnalytics() {
@@ -37,7 +38,7 @@ void BriskoAnalytics::StartAnalytics() {
     firebaseInitialized = true;
 
     const engine::Ref<BriskoAnalytics> self(this);
-    message_handler_ = analytics.message_received.attach([self](const sdk::PushMessage& m) {
+    message_handler_ = analytics.message_received.add_listener([self](const sdk::PushMessage& m) {
         if (auto* a = self.try_get()) a->OnMessageReceived(m);
     });
     token_handler_ = analytics.add_token_handler([self](const std::string& token) {
@@ -56,8 +57,8 @@ void BriskoAnalytics::StartAnalytics() {
 
 void BriskoAnalytics::on_destroy() {
     if (auto* services = Sdk.try_get()) {
-        services->analytics.message_received.remove(message_handler_);
-        services->analytics.token_received.remove(token_handler_);
+        services->analytics.message_received.remove_listener(message_handler_);
+        services->analytics.token_received.remove_listener(token_handler_);
     }
 }
 

@@ -15,8 +15,7 @@ ToolKit_Consent_Form* ToolKit_Consent_Form::Instance = nullptr;
 namespace {
 
 void tick(std::vector<engine::Ref<engine::GameObject>>& boxes, int chosen) {
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        boxes[i]->child(1).set_active(static_cast<long long>(i) == chosen);
+    for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->child(1).set_active(static_cast<long long>(i) == chosen);
 }
 
 // The real manager behind the facade; the consent flow needs its drop-downs.

@@ -274,8 +274,7 @@ void Weapon::Recoil() {
     const float deepest = kRecoilDepth * std::max(recoilKickBackMax, 0.0f);
     if (const float len = glm::length(offset); len > deepest) offset *= deepest / len;
     const float steepest = glm::radians(kRecoilDepth * std::max(recoilRotationMax, 0.0f));
-    if (const float angle = glm::angle(turned); angle > steepest)
-        turned = glm::angleAxis(steepest, glm::axis(turned));
+    if (const float angle = glm::angle(turned); angle > steepest) turned = glm::angleAxis(steepest, glm::axis(turned));
     SetRecoil(*model, offset, turned);
 }
 

@@ -29,8 +29,8 @@ struct SmartBulletHoleGroup {
     engine::Ref<pkg::BulletHolePool> bulletHole{"bulletHole"};
 
     SmartBulletHoleGroup() = default;
-    SmartBulletHoleGroup(std::string t, std::shared_ptr<engine::Material> m,
-                         std::shared_ptr<engine::PhysicMaterial> pm, engine::Ref<pkg::BulletHolePool> bh)
+    SmartBulletHoleGroup(std::string t, std::shared_ptr<engine::Material> m, std::shared_ptr<engine::PhysicMaterial> pm,
+                         engine::Ref<pkg::BulletHolePool> bh)
         : tag(std::move(t)), material(std::move(m)), physicMaterial(std::move(pm)), bulletHole(std::move(bh)) {}
 };
 
@@ -46,6 +46,8 @@ public:
         int height = 0;
     };
 
+    // ---- What the scene sets: the gun's make, its parts, sounds and effects,
+    // in the order a scene editor lists them.
     engine::Ref<WeaponHandler> Handler{"Handler"};
     WeaponType type = WeaponType::Projectile;
     bool shooterAIEnabled = false;
@@ -64,10 +66,6 @@ public:
     float initialForceMultiplier = 1.0f;
     bool allowCancel = false;
 
-private:
-    float heat = 0.0f;
-
-public:
     engine::Ref<engine::GameObject> projectile{"projectile"};
     engine::Ref<engine::GameObject> projectileSpawnSpot{"projectileSpawnSpot"};
     bool reflect = true;
@@ -81,51 +79,26 @@ public:
     float startBeamWidth = 0.5f;
     float endBeamWidth = 1.0f;
 
-private:
-    float beamHeat = 0.0f;
-    bool coolingDown = false;
-    engine::Ref<engine::GameObject> beamGO{"beamGO"};
-    bool beaming = false;
-
-public:
     float power = 80.0f;
     float forceMultiplier = 10.0f;
     float beamPower = 1.0f;
     float range = 9999.0f;
     float rateOfFire = 10.0f;
 
-private:
-    float actualROF = 0.1f;
-    float fireTimer = 0.0f;
-
-public:
     bool infiniteAmmo = false;
     std::int32_t ammoCapacity = 12;
     std::int32_t shotPerRound = 1;
 
-private:
-    std::int32_t currentAmmo = 12;
-
-public:
     float reloadTime = 2.0f;
     bool showCurrentAmmo = true;
     bool reloadAutomatically = true;
     float accuracy = 80.0f;
 
-private:
-    float currentAccuracy = 0.0f;
-
-public:
     float accuracyDropPerShot = 1.0f;
     float accuracyRecoverRate = 0.1f;
     std::int32_t burstRate = 3;
     float burstPause = 0.0f;
 
-private:
-    std::int32_t burstCounter = 0;
-    float burstTimer = 0.0f;
-
-public:
     bool recoil = true;
     float recoilKickBackMin = 0.1f;
     float recoilKickBackMax = 0.3f;
@@ -158,16 +131,9 @@ public:
     std::int32_t crosshairWidth = 4;
     float startingCrosshairSize = 10.0f;
 
-private:
-    float currentCrosshairSize = 10.0f;
-
-public:
     std::shared_ptr<engine::AudioClip> fireSound;
     std::shared_ptr<engine::AudioClip> reloadSound;
     std::shared_ptr<engine::AudioClip> dryFireSound;
-
-private:
-    bool canFire = true;
 
 public:
     // Engine hooks.
@@ -216,6 +182,22 @@ public:
     void read_out(std::vector<engine::Readout>& out) const override;
 
 private:
+    // ---- The gun's run-time state: what firing, cooling, reloading and the
+    // recoil change from frame to frame (read through the views above).
+    float heat = 0.0f;
+    float beamHeat = 0.0f;
+    bool coolingDown = false;
+    engine::Ref<engine::GameObject> beamGO{"beamGO"};
+    bool beaming = false;
+    float actualROF = 0.1f;
+    float fireTimer = 0.0f;
+    std::int32_t currentAmmo = 12;
+    float currentAccuracy = 0.0f;
+    std::int32_t burstCounter = 0;
+    float burstTimer = 0.0f;
+    float currentCrosshairSize = 10.0f;
+    bool canFire = true;
+
     bool FireGateOpen() const;
     void ShotBookkeeping();
     void BurstPause(float dt);

@@ -52,9 +52,7 @@ void WeaponHandler::start() {
     InitializePoolHit(hitEffects);
 }
 
-void WeaponHandler::Shoot_Weapon() {
-    engine::at(weapon_Weapons, weapon_Id, "weapon_Weapons")->CheckForUserInput();
-}
+void WeaponHandler::Shoot_Weapon() { engine::at(weapon_Weapons, weapon_Id, "weapon_Weapons")->CheckForUserInput(); }
 
 void WeaponHandler::ShowWeapon(bool log_hidden) {
     for (std::size_t i = 0; i < weapon_Weapons.size(); ++i) {
@@ -169,7 +167,9 @@ engine::GameObject& WeaponHandler::TakeFromPool(std::vector<engine::Ref<engine::
 }
 
 void WeaponHandler::InitializePool(const engine::Ref<engine::GameObject>& prefab) { FillPool(objectPool, prefab); }
-void WeaponHandler::InitializePoolMuzzle(const engine::Ref<engine::GameObject>& prefab) { FillPool(MuzzlePool, prefab); }
+void WeaponHandler::InitializePoolMuzzle(const engine::Ref<engine::GameObject>& prefab) {
+    FillPool(MuzzlePool, prefab);
+}
 void WeaponHandler::InitializePoolHit(const engine::Ref<engine::GameObject>& prefab) { FillPool(HitPool, prefab); }
 
 engine::GameObject& WeaponHandler::GetObjectFromPool(const engine::Ref<engine::GameObject>& prefab,

@@ -53,8 +53,8 @@ public:
     // every object is in use, a copy of `prefab` is made at the given pose and
     // joins the pool. `prefab` is only needed for that growth, so it may be
     // empty while free objects remain.
-    engine::GameObject& GetObjectFromPool(const engine::Ref<engine::GameObject>& prefab,
-                                          const engine::Vec3& position, const engine::Quat& rotation);
+    engine::GameObject& GetObjectFromPool(const engine::Ref<engine::GameObject>& prefab, const engine::Vec3& position,
+                                          const engine::Quat& rotation);
     engine::GameObject& GetObjectFromPoolMuzzle(const engine::Ref<engine::GameObject>& prefab,
                                                 const engine::Vec3& position, const engine::Quat& rotation);
     engine::GameObject& GetObjectFromPoolHit(const engine::Ref<engine::GameObject>& prefab,

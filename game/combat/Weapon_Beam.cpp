@@ -36,7 +36,8 @@ void Weapon::Beam() {
     // shared material stays as the scene made it.
     if (!scratch_.beamMaterialInstance || scratch_.beamMaterialSource != beamMaterial) {
         scratch_.beamMaterialSource = beamMaterial;
-        scratch_.beamMaterialInstance = std::make_shared<engine::Material>(beamMaterial ? *beamMaterial : engine::Material{});
+        scratch_.beamMaterialInstance =
+            std::make_shared<engine::Material>(beamMaterial ? *beamMaterial : engine::Material{});
         scratch_.beamMaterialInstance->name += " (Instance)";
     }
     line.material = scratch_.beamMaterialInstance;
@@ -59,8 +60,7 @@ void Weapon::Beam() {
             break;
         }
         const engine::Vec3 incoming = hit.point - from;
-        const engine::Vec3 reflected =
-            NormalisedOrZero(incoming - 2.0f * glm::dot(incoming, hit.normal) * hit.normal);
+        const engine::Vec3 reflected = NormalisedOrZero(incoming - 2.0f * glm::dot(incoming, hit.normal) * hit.normal);
         if (makeHitEffects) {
             const engine::Quat onSurface = FromToRotation(engine::Vec3(0.0f, 1.0f, 0.0f), hit.normal);
             for (const auto& effect : hitEffects)

@@ -35,12 +35,9 @@ void Weapon::ApplyHitDamage(const engine::RaycastHit& hit, float damage) {
 bool Weapon::SurfaceMatches(const SmartBulletHoleGroup& group, const engine::RaycastHit& hit,
                             const engine::Renderer* renderer) const {
     switch (bhSystem) {
-        case BulletHoleSystem::Tag:
-            return group.tag == hit.game_object().tag();
-        case BulletHoleSystem::Material:
-            return renderer && renderer->shared_material == group.material;
-        case BulletHoleSystem::Physic_Material:
-            return hit.collider->material == group.physicMaterial;
+        case BulletHoleSystem::Tag: return group.tag == hit.game_object().tag();
+        case BulletHoleSystem::Material: return renderer && renderer->shared_material == group.material;
+        case BulletHoleSystem::Physic_Material: return hit.collider->material == group.physicMaterial;
     }
     return false;
 }

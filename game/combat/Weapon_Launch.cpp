@@ -17,7 +17,8 @@ void Weapon::Launch() {
     for (int i = 0; i < shotPerRound; ++i) {
         auto* tmpl = projectile.try_get();
         if (!tmpl) {
-            e.log().info("Projectile to be instantiated is null.  Make sure to set the Projectile field in the inspector.");
+            e.log().info(
+                "Projectile to be instantiated is null.  Make sure to set the Projectile field in the inspector.");
             continue;
         }
         const auto& spot = *projectileSpawnSpot;

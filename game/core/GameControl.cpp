@@ -17,8 +17,8 @@ namespace game {
 
 namespace {
 
-constexpr float kLockOut = 3.0f;          // seconds between two changes of seat
-constexpr double kResetDelay = 50.0;      // seconds after getting out
+constexpr float kLockOut = 3.0f;      // seconds between two changes of seat
+constexpr double kResetDelay = 50.0;  // seconds after getting out
 constexpr const char* kResetCall = "ResetVehical";
 
 GameManager& Manager() { return engine::require(GameManager::Instance, "GameManager.Instance"); }
@@ -183,6 +183,23 @@ void GameControl::rewardTank() {
 void GameControl::TankReward() {
     engine().store().set_int(Keys::rewardtank, 1);
     Manager().RewardHasBennGranted->set_active(true);
+}
+
+bool DriveEndGetOut::pending() {
+    switch (stage_) {
+        case Stage::first:
+            if (!GameControl::driving) return false;
+            control_ = &engine::require(GameControl::manager, "GameControl.manager");
+            stage_ = Stage::locked;
+            [[fallthrough]];
+        case Stage::locked:
+            if (control_->drivingTimer > 0.0f) return true;
+            control_->GetOutVehicle();
+            stage_ = Stage::asked;
+            return true;
+        case Stage::asked: return false;
+    }
+    return false;
 }
 
 }  // namespace game

@@ -102,4 +102,23 @@ private:
     void HideCrosshair();
 };
 
+// Leaving the vehicle at the end of a scripted drive. A vehicle that arrives
+// within 3 s of boarding finds the get-out locked, which would leave the
+// player seated in a car that is about to vanish: this asks again once the
+// lock runs out and gives the vehicle entry a frame to put the player down.
+// It takes the place of a nested routine, which would resume in another slot
+// of the frame: the routine that owns it keeps its order.
+//
+//     for (DriveEndGetOut get_out; get_out.pending();) co_await engine::next_frame();
+class DriveEndGetOut {
+public:
+    // True while the routine must wait one more frame.
+    bool pending();
+
+private:
+    enum class Stage { first, locked, asked };
+    Stage stage_ = Stage::first;
+    engine::Ref<GameControl> control_;
+};
+
 }  // namespace game

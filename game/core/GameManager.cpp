@@ -187,8 +187,7 @@ void GameManager::GameManger_Player_Die() {
     rig_element(gameManager_Player_With_Controller, 1).set_active(false);
     rig_element(gameManager_Player_With_Controller, 3).set_active(false);
     auto* camera = rig_element(gameManager_Player_With_Controller, kFollowCam).get_component<pkg::FollowCamera>();
-    if (!camera)
-        throw engine::MissingReference("no follow camera on element 2 of gameManager_Player_With_Controller");
+    if (!camera) throw engine::MissingReference("no follow camera on element 2 of gameManager_Player_With_Controller");
     camera->target_offset.y = 0.6f;
     start_coroutine(wait());
 }
@@ -196,7 +195,8 @@ void GameManager::GameManger_Player_Die() {
 void GameManager::GameManger_Rest_Vehicals() {
     for (std::size_t i = 0; i < gameManager_Vehicals_Original_Position.size(); ++i) {
         engine::GameObject& vehicle = gameManager_Vehicals_Original_Position[i].get();
-        vehicle.set_position(engine::at(gameManager_Vehicals_Pos, static_cast<long long>(i), "gameManager_Vehicals_Pos"));
+        vehicle.set_position(
+            engine::at(gameManager_Vehicals_Pos, static_cast<long long>(i), "gameManager_Vehicals_Pos"));
         // Put back at rest: a vehicle that was still moving (one falling
         // from the edge at hundreds of metres a second) would otherwise go
         // straight on through the ground from its start.
@@ -220,11 +220,13 @@ void GameManager::Applovin_Show_Banner_Ad() {}
 void GameManager::Applovin_Hide_Banner_Ad() {}
 
 void GameManager::Applovin_Show_MREC_Ad() {
-    forward_to_ads(engine(), [](AdManager& a) { a.Applovin_Show_MREC_Ad(); }, "show");
+    forward_to_ads(
+        engine(), [](AdManager& a) { a.Applovin_Show_MREC_Ad(); }, "show");
 }
 
 void GameManager::Applovin_Hide_MREC_Ad() {
-    forward_to_ads(engine(), [](AdManager& a) { a.Applovin_Hide_MREC_Ad(); }, "hide");
+    forward_to_ads(
+        engine(), [](AdManager& a) { a.Applovin_Hide_MREC_Ad(); }, "hide");
 }
 
 void GameManager::Applovin_Show_AppOpen_Ad() {
@@ -312,7 +314,7 @@ void GameManager::UpdateCoins() {
 }
 
 void GameManager::Deduct_Money(int amount) {
-    auto unlock_button = [] () -> engine::GameObject& {
+    auto unlock_button = []() -> engine::GameObject& {
         if (!GameControl::manager) throw engine::MissingReference("GameControl.manager is not set");
         return GameControl::manager->RewardedgetInVehicle.get();
     };

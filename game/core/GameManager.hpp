@@ -134,4 +134,3 @@ private:
 };
 
 }  // namespace game
-

@@ -11,10 +11,10 @@ namespace game {
 
 std::string_view ScreenEventName(Events screen) {
     static constexpr std::array<std::string_view, 16> names = {
-        "Splash_Screen",         "Main_Menu_Screen",    "Garage_Screen",      "Caharcter_Selection_Screen",
-        "Setting_Screen",        "Exit_Screen",         "Shop_Screen",        "LevelSelection_Screen",
-        "GamePasued_Screen",     "Gameplay_Screen",     "GameFailed_Screen",  "GameComplete_Screen",
-        "Mode_Screen",           "Weather_Screen",      "Enviorment_Screen",  "Difficulity_Screen",
+        "Splash_Screen",     "Main_Menu_Screen", "Garage_Screen",     "Caharcter_Selection_Screen",
+        "Setting_Screen",    "Exit_Screen",      "Shop_Screen",       "LevelSelection_Screen",
+        "GamePasued_Screen", "Gameplay_Screen",  "GameFailed_Screen", "GameComplete_Screen",
+        "Mode_Screen",       "Weather_Screen",   "Enviorment_Screen", "Difficulity_Screen",
     };
     const auto i = static_cast<int>(screen);
     if (i < 0 || i >= static_cast<int>(names.size())) return {};

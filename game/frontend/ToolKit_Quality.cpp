@@ -6,9 +6,7 @@
 
 namespace game {
 
-void ToolKit_Quality::start() {
-    ToolKit_Quality_Settings_Menu_Quality_Check(engine().store().get_int(Keys::Quality));
-}
+void ToolKit_Quality::start() { ToolKit_Quality_Settings_Menu_Quality_Check(engine().store().get_int(Keys::Quality)); }
 
 void ToolKit_Quality::ToolKit_Quality_Settings_Menu_Quality_Check(int qualityID) {
     engine().device().set_quality_level(qualityID, true);

@@ -13,7 +13,7 @@ namespace game {
 // until the privacy policy has been accepted ("Privacy Policy Accepted").
 class ToolKit_Splash : public engine::Behaviour {
 public:
-    float splash_Wait_Timer = 3.0f;  // seconds the bar takes to fill
+    float splash_Wait_Timer = 3.0f;                                  // seconds the bar takes to fill
     engine::Ref<engine::GameObject> privacyPolicy{"privacyPolicy"};  // holds the consent screens
     engine::Ref<engine::GameObject> splashScreen{"splashScreen"};
     // Must start at most 0.99 full: the routine does nothing with a fuller bar.

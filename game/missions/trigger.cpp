@@ -14,14 +14,7 @@ void trigger::on_trigger_enter(engine::Collider& other) {
 
 engine::Routine trigger::wait() {
     co_await engine::wait_seconds(2.0);
-    // Reached within 3 s of boarding, the get-out was locked: ask again once
-    // it opens, so the player is not left seated in the car that goes now.
-    if (GameControl::driving) {
-        const engine::Ref<GameControl> control(&engine::require(GameControl::manager, "GameControl.manager"));
-        while (control->drivingTimer > 0.0f) co_await engine::next_frame();
-        control->GetOutVehicle();
-        co_await engine::next_frame();
-    }
+    for (DriveEndGetOut get_out; get_out.pending();) co_await engine::next_frame();
     fade->set_active(false);
     car->set_active(false);
     colliders->set_active(false);

@@ -16,16 +16,7 @@ void TotTrigger::on_trigger_enter(engine::Collider& other) {
 
 engine::Routine TotTrigger::wait() {
     co_await engine::wait_seconds(2.0);
-    // A car that reaches the mark within 3 s of boarding finds the get-out
-    // locked; the player would stay seated in a car about to vanish, with no
-    // get-out button in this task. Ask again once the lock has run out, and
-    // let the vehicle entry put the player down first.
-    if (GameControl::driving) {
-        const engine::Ref<GameControl> control(&engine::require(GameControl::manager, "GameControl.manager"));
-        while (control->drivingTimer > 0.0f) co_await engine::next_frame();
-        control->GetOutVehicle();
-        co_await engine::next_frame();
-    }
+    for (DriveEndGetOut get_out; get_out.pending();) co_await engine::next_frame();
     fade->set_active(false);
     car->set_active(false);
     GameManager& gm = engine::require(GameManager::Instance, "GameManager.Instance");

@@ -8,14 +8,6 @@
 
 namespace pkg {
 
-namespace {
-bool part_of(const engine::GameObject& o, const engine::GameObject& self) {
-    for (const engine::GameObject* p = &o; p; p = p->parent())
-        if (p == &self) return true;
-    return false;
-}
-}  // namespace
-
 bool PlayerCharacter::check_ground() const {
     // Probe from a little above the feet so standing exactly on a surface counts.
     constexpr float lift = 0.1f;
@@ -27,7 +19,7 @@ bool PlayerCharacter::check_ground() const {
         engine::RaycastHit hit;
         if (!engine().physics().raycast(origin, down, hit, left, ground_layers)) return false;
         if (!hit.collider) return false;
-        if (hit.collider->is_trigger || part_of(hit.game_object(), game_object())) {
+        if (hit.collider->is_trigger || hit.game_object().part_of(game_object())) {
             const float skip = hit.distance + 0.01f;
             origin += down * skip;
             left -= skip;

@@ -28,12 +28,12 @@ public:
     // seconds in the air while alive; the character then counts as dead.
     std::function<void()> fatal_fall;
 
-    float fatal_fall_time = 1.5f;      // seconds of scaled time in the air
+    float fatal_fall_time = 1.5f;        // seconds of scaled time in the air
     float ground_check_distance = 0.2f;  // below the feet (the object's position)
     engine::LayerMask ground_layers = engine::kDefaultRaycastLayers;
     bool alive = true;
-    float walk_speed = 4.0f;   // m/s at a full joystick
-    float jump_speed = 4.5f;   // m/s upward at take-off
+    float walk_speed = 4.0f;  // m/s at a full joystick
+    float jump_speed = 4.5f;  // m/s upward at take-off
 
     // The jump request taken this frame, whether or not it left the ground.
     bool jump_requested() const { return jump_requested_; }

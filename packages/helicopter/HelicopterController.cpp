@@ -83,7 +83,8 @@ void HelicopterController::update() {
         auto& input = engine().input();
         const float turn = std::clamp(input.get_axis("Horizontal"), -1.0f, 1.0f);
         const float ahead = std::clamp(input.get_axis("Vertical"), -1.0f, 1.0f);
-        const float climb = (input.get_button(kClimbButton) ? 1.0f : 0.0f) - (input.get_button(kDescendButton) ? 1.0f : 0.0f);
+        const float climb =
+            (input.get_button(kClimbButton) ? 1.0f : 0.0f) - (input.get_button(kDescendButton) ? 1.0f : 0.0f);
         if (turn != 0.0f) self.rotate({0.0f, turn * turn_rate * power * dt, 0.0f});
         engine::Vec3 flat = self.forward();
         flat.y = 0.0f;

@@ -30,7 +30,7 @@ public:
 
     float engine_force = 0.0f;
     float max_engine_force = 10.0f;
-    float spool_rate = 5.0f;     // engine force gained per second of scaled time
+    float spool_rate = 5.0f;      // engine force gained per second of scaled time
     float forward_speed = 20.0f;  // world units per second at full force and full stick
     float climb_speed = 6.0f;     // up or down, world units per second at full force
     float turn_rate = 60.0f;      // degrees per second at full force and full stick

@@ -19,7 +19,7 @@ class CarController;
 class CarComponents : public engine::Behaviour {
 public:
     engine::Ref<engine::AudioSource> engine_sound{"engine_sound"};
-    engine::Ref<engine::Rigidbody> body{"body"};  // none: the note stays at idle
+    engine::Ref<engine::Rigidbody> body{"body"};        // none: the note stays at idle
     engine::Ref<CarController> driven_by{"driven_by"};  // none: the engine always runs
     std::vector<engine::Ref<engine::GameObject>> lights;
 

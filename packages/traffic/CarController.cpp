@@ -35,9 +35,7 @@ float CarController::speed() const {
     return b ? glm::dot(b->velocity, game_object().forward()) : 0.0f;
 }
 
-float CarController::turning_radius() const {
-    return wheelbase / std::tan(glm::radians(max_steer_angle));
-}
+float CarController::turning_radius() const { return wheelbase / std::tan(glm::radians(max_steer_angle)); }
 
 float CarController::full_lock_turn_rate(float speed) const {
     const float s = std::abs(speed);
@@ -98,10 +96,10 @@ float CarController::turn_off_walls(const engine::Vec3& velocity, float throttle
     const engine::Vec3 lost = given - flat(velocity);
     const float moving = glm::length(given);
     if (glm::length(lost) < kPushedBack || moving < 1e-4f) return 0.0f;
-    const engine::Vec3 out = -glm::normalize(lost);       // away from what pushed back
-    const engine::Vec3 motion = given / moving;           // where the vehicle was going
+    const engine::Vec3 out = -glm::normalize(lost);  // away from what pushed back
+    const engine::Vec3 motion = given / moving;      // where the vehicle was going
     const float into = -glm::dot(motion, out);
-    if (into <= 0.0f) return 0.0f;                        // pushed from behind or the side: carried along
+    if (into <= 0.0f) return 0.0f;  // pushed from behind or the side: carried along
     const float most = wall_turn_rate * dt;
     if (into > kHeadOn) {
         // Square on: only the player's steering says which way to go.

@@ -41,18 +41,18 @@ public:
     bool driven = false;
     bool hold_when_idle = false;
 
-    float max_speed = 42.0f;           // m/s, about 150 km/h
-    float acceleration = 7.5f;         // m/s² from a standstill at full throttle
-    float reverse_speed = 8.0f;        // m/s
-    float brake_deceleration = 11.0f;  // m/s², the brake or throttle against the motion
-    float rolling_deceleration = 0.6f; // m/s² with no throttle
-    float boost = 1.35f;               // shift: acceleration and top speed times this
-    float wheelbase = 2.6f;            // m
-    float max_steer_angle = 20.0f;     // degrees: a turning circle of about 7 m radius
-    float turn_rate = 90.0f;           // degrees per second at full lock, slow
-    float turn_rate_at_speed = 25.0f;  // degrees per second at full lock, at fade_speed and above
-    float fade_speed = 42.0f;          // m/s
-    float wall_turn_rate = 90.0f;      // degrees per second, along a wall it drives into
+    float max_speed = 42.0f;            // m/s, about 150 km/h
+    float acceleration = 7.5f;          // m/s² from a standstill at full throttle
+    float reverse_speed = 8.0f;         // m/s
+    float brake_deceleration = 11.0f;   // m/s², the brake or throttle against the motion
+    float rolling_deceleration = 0.6f;  // m/s² with no throttle
+    float boost = 1.35f;                // shift: acceleration and top speed times this
+    float wheelbase = 2.6f;             // m
+    float max_steer_angle = 20.0f;      // degrees: a turning circle of about 7 m radius
+    float turn_rate = 90.0f;            // degrees per second at full lock, slow
+    float turn_rate_at_speed = 25.0f;   // degrees per second at full lock, at fade_speed and above
+    float fade_speed = 42.0f;           // m/s
+    float wall_turn_rate = 90.0f;       // degrees per second, along a wall it drives into
 
     // The steering value in use, -1..1, and the speed along the forward axis.
     float steer() const { return steer_; }

@@ -7,14 +7,6 @@
 
 namespace pkg {
 
-namespace {
-bool part_of(const engine::GameObject& o, const engine::GameObject& self) {
-    for (const engine::GameObject* p = &o; p; p = p->parent())
-        if (p == &self) return true;
-    return false;
-}
-}  // namespace
-
 void TrafficAiVehicle::start() {
     // Traffic sets off at cruising speed rather than from a standstill.
     speed_ = forward_speed;
@@ -31,7 +23,7 @@ const engine::Collider* TrafficAiVehicle::obstacle() const {
         engine::RaycastHit hit;
         if (!engine().physics().raycast(origin, ahead, hit, left)) return nullptr;
         if (!hit.collider) return nullptr;
-        if (!hit.collider->is_trigger && !part_of(hit.game_object(), self)) return hit.collider;
+        if (!hit.collider->is_trigger && !hit.game_object().part_of(self)) return hit.collider;
         const float skip = hit.distance + 0.05f;
         origin += ahead * skip;
         left -= skip;

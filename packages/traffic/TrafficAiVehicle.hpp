@@ -25,12 +25,12 @@ public:
     std::vector<engine::Vec3> route;
     std::size_t next_point = 0;
     float arrive_distance = 3.0f;
-    float turn_rate = 90.0f;       // degrees per second
-    float look_ahead = 7.0f;       // metres beyond the front
-    float front = 2.3f;            // from the centre to the front bumper
-    float eye_height = 0.3f;       // above the object's origin
-    float acceleration = 4.0f;     // m/s² back to cruising
-    float deceleration = 12.0f;    // m/s² when something is in the way
+    float turn_rate = 90.0f;     // degrees per second
+    float look_ahead = 7.0f;     // metres beyond the front
+    float front = 2.3f;          // from the centre to the front bumper
+    float eye_height = 0.3f;     // above the object's origin
+    float acceleration = 4.0f;   // m/s² back to cruising
+    float deceleration = 12.0f;  // m/s² when something is in the way
 
     // What blocked the way on the last step, or null.
     const engine::Collider* blocked_by() const { return blocked_; }

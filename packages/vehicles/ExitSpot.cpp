@@ -105,10 +105,10 @@ std::optional<Vec3> free_exit_spot(const GameObject& vehicle, const GameObject& 
     for (const float out : {beyond, beyond * 2.5f + body_of(player).radius}) {
         const float side = door.x < offset.x ? -1.0f : 1.0f;
         const Vec3 around[] = {
-            {offset.x + side * (half.x + out), door.y, door.z},   // the door
-            {offset.x - side * (half.x + out), door.y, door.z},   // the other side
-            {offset.x, door.y, offset.z - (half.z + out)},        // behind
-            {offset.x, door.y, offset.z + (half.z + out)},        // in front
+            {offset.x + side * (half.x + out), door.y, door.z},  // the door
+            {offset.x - side * (half.x + out), door.y, door.z},  // the other side
+            {offset.x, door.y, offset.z - (half.z + out)},       // behind
+            {offset.x, door.y, offset.z + (half.z + out)},       // in front
         };
         for (const Vec3& local : around) {
             const Vec3 feet = vehicle.transform_point(local);

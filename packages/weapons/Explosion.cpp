@@ -54,7 +54,8 @@ void Explosion::start() {
     for (const auto& t : targets) {
         DamageReceiver* r = find_damage_receiver(*t.object);
         if (!r) continue;
-        auto seen = std::find_if(receivers.begin(), receivers.end(), [&](const Receiver& x) { return x.receiver == r; });
+        auto seen =
+            std::find_if(receivers.begin(), receivers.end(), [&](const Receiver& x) { return x.receiver == r; });
         if (seen == receivers.end())
             receivers.push_back({r, t.falloff});
         else
@@ -65,8 +66,7 @@ void Explosion::start() {
     for (const auto& t : targets) {
         t.object->send_message_upwards(Health::kChangeHealthMessage, -damage * t.falloff);
         ++damaged_;
-        if (!t.body || std::find(pushed_bodies.begin(), pushed_bodies.end(), t.body) != pushed_bodies.end())
-            continue;
+        if (!t.body || std::find(pushed_bodies.begin(), pushed_bodies.end(), t.body) != pushed_bodies.end()) continue;
         pushed_bodies.push_back(t.body);
         const engine::Vec3 away = t.at - centre;
         const float len = glm::length(away);

@@ -31,12 +31,6 @@ engine::Vec3 Projectile::velocity() const {
     return velocity_;
 }
 
-bool Projectile::part_of_self(const engine::GameObject& o) const {
-    for (const engine::GameObject* p = &o; p; p = p->parent())
-        if (p == &game_object()) return true;
-    return false;
-}
-
 void Projectile::fixed_update() {
     if (exploded_ || !launched_) return;
     auto& self = game_object();
@@ -66,7 +60,7 @@ void Projectile::fixed_update() {
         engine::RaycastHit hit;
         for (int tries = 0; tries < 4 && left > 0.0f; ++tries) {
             if (!engine().physics().raycast(from, dir, hit, left, hit_layers)) break;
-            if (!part_of_self(hit.game_object())) {
+            if (!hit.game_object().part_of(game_object())) {
                 explode(hit.point, &hit.game_object());
                 return;
             }
@@ -79,7 +73,7 @@ void Projectile::fixed_update() {
 }
 
 void Projectile::on_collision_enter(const engine::Collision& collision) {
-    if (exploded_ || !collision.collider || part_of_self(collision.game_object())) return;
+    if (exploded_ || !collision.collider || collision.game_object().part_of(game_object())) return;
     explode(game_object().position(), &collision.game_object());
 }
 

@@ -43,7 +43,6 @@ public:
 
 private:
     void explode(const engine::Vec3& point, engine::GameObject* target);
-    bool part_of_self(const engine::GameObject& o) const;
 
     engine::Vec3 velocity_{0.0f};
     float age_ = 0.0f;

@@ -142,7 +142,8 @@ GameObject& build_consent_screens(Engine& e, GameObject& privacy_policy) {
     const engine::Ref<game::ToolKit_Consent_Form> self(&form);
 
     label(e, form_object, "Title", "Before you play");
-    label(e, form_object, "Body", "Tell us your age group and your region, so that the ads you see follow the rules that apply to you.");
+    label(e, form_object, "Body",
+          "Tell us your age group and your region, so that the ads you see follow the rules that apply to you.");
 
     GameObject& age = ui(e, "AgePanel", form_object);
     label(e, age, "Question", "How old are you?");
@@ -154,9 +155,9 @@ GameObject& build_consent_screens(Engine& e, GameObject& privacy_policy) {
     GameObject& region = ui(e, "GeographyPanel", form_object);
     label(e, region, "Question", "Where do you live?");
     engine::Dropdown* region_list = nullptr;
-    form.geographyCheckbox = tick_boxes(e, region, {"Let the device decide", "In the EEA", "Outside the EEA"},
-                                        region_list, form.geographyConsent,
-                                        [self](int id) { self->Geography_Consent(id); });
+    form.geographyCheckbox =
+        tick_boxes(e, region, {"Let the device decide", "In the EEA", "Outside the EEA"}, region_list,
+                   form.geographyConsent, [self](int id) { self->Geography_Consent(id); });
     form.SelectDebugGeographyDropdown = region_list;
 
     GameObject& bar = ui(e, "ProgressBar", form_object);
@@ -167,10 +168,11 @@ GameObject& build_consent_screens(Engine& e, GameObject& privacy_policy) {
     GameObject& again = ui(e, "TryAgain", form_object);
     again.add_component<engine::Image>();
     label(e, again, "Label", "Choose again");
-    again.add_component<engine::Button>().on_click.add_persistent_listener([self, button = engine::Ref<GameObject>(&again)] {
-        button->set_active(false);
-        self->Submit_Consent_Form();
-    });
+    again.add_component<engine::Button>().on_click.add_persistent_listener(
+        [self, button = engine::Ref<GameObject>(&again)] {
+            button->set_active(false);
+            self->Submit_Consent_Form();
+        });
     again.set_active(false);
     form.tryAgainButton = &again;
 

@@ -40,9 +40,11 @@ void add_streets(Engine& e, City& city) {
     const float length = 2.0f * p.extent() + p.street_width;
     for (int i = 0; i < p.streets; ++i) {
         const float line = p.street_line(i);
-        slab(e, *city.root, "StreetX" + std::to_string(i), Vec3(0.0f, 0.0f, line), Vec3(length, 0.0f, p.street_width), false)
+        slab(e, *city.root, "StreetX" + std::to_string(i), Vec3(0.0f, 0.0f, line), Vec3(length, 0.0f, p.street_width),
+             false)
             .set_tag("Street");
-        slab(e, *city.root, "StreetZ" + std::to_string(i), Vec3(line, 0.0f, 0.0f), Vec3(p.street_width, 0.0f, length), false)
+        slab(e, *city.root, "StreetZ" + std::to_string(i), Vec3(line, 0.0f, 0.0f), Vec3(p.street_width, 0.0f, length),
+             false)
             .set_tag("Street");
         for (int j = 0; j < p.streets; ++j) city.crossings.push_back(Vec3(line, 0.0f, p.street_line(j)));
     }
@@ -92,8 +94,8 @@ void add_block(Engine& e, City& city, int i, int j, engine::Random& rng) {
     const Vec3 c = p.block_centre(i, j);
     const float half = p.block * 0.5f;
     const float walk = half - p.sidewalk_width * 0.5f;
-    city.sidewalks.push_back({c + Vec3(-walk, 0, -walk), c + Vec3(walk, 0, -walk), c + Vec3(walk, 0, walk),
-                              c + Vec3(-walk, 0, walk)});
+    city.sidewalks.push_back(
+        {c + Vec3(-walk, 0, -walk), c + Vec3(walk, 0, -walk), c + Vec3(walk, 0, walk), c + Vec3(-walk, 0, walk)});
     GameObject& sidewalk = slab(e, *city.root, "Sidewalk", c, Vec3(p.block, 0.0f, p.block), false);
     sidewalk.set_tag("Sidewalk");
     if (special_block(city, c)) return;
@@ -110,10 +112,22 @@ void add_block(Engine& e, City& city, int i, int j, engine::Random& rng) {
             const float out = inner - depth * 0.5f;
             Vec3 at, size;
             switch (side) {
-                case 0: at = {along, 0, -out}; size = {width, height, depth}; break;
-                case 1: at = {out, 0, along}; size = {depth, height, width}; break;
-                case 2: at = {-along, 0, out}; size = {width, height, depth}; break;
-                default: at = {-out, 0, -along}; size = {depth, height, width}; break;
+                case 0:
+                    at = {along, 0, -out};
+                    size = {width, height, depth};
+                    break;
+                case 1:
+                    at = {out, 0, along};
+                    size = {depth, height, width};
+                    break;
+                case 2:
+                    at = {-along, 0, out};
+                    size = {width, height, depth};
+                    break;
+                default:
+                    at = {-out, 0, -along};
+                    size = {depth, height, width};
+                    break;
             }
             // Skip the lots where two sides' buildings would meet at a corner.
             if ((side == 1 || side == 3) && (k == 0 || k == per_side - 1)) continue;
@@ -197,9 +211,8 @@ City build_city(Engine& e, const CityPlan& plan) {
     add_water(e, city);
     add_edge(e, city);
     // Sidewalk loops nearest the middle first, as with the lanes.
-    std::stable_sort(city.sidewalks.begin(), city.sidewalks.end(), [](const auto& l, const auto& r) {
-        return glm::length(l[0] + l[2]) < glm::length(r[0] + r[2]);
-    });
+    std::stable_sort(city.sidewalks.begin(), city.sidewalks.end(),
+                     [](const auto& l, const auto& r) { return glm::length(l[0] + l[2]) < glm::length(r[0] + r[2]); });
     return city;
 }
 

@@ -94,7 +94,8 @@ void adopt_city_traffic(engine::Engine& /*e*/, const GameplayObjects& objects, c
     }
     if (combat.traffic) {
         for (auto& tmpl : combat.traffic->vehicle_templates)
-            if (auto* drive = tmpl ? tmpl->get_component<pkg::TrafficAiVehicle>() : nullptr) drive->route = city.lanes[0];
+            if (auto* drive = tmpl ? tmpl->get_component<pkg::TrafficAiVehicle>() : nullptr)
+                drive->route = city.lanes[0];
         // Newcomers appear at the sidewalk corners round the middle crossing.
         for (std::size_t i = 0; i < combat.traffic->spawn_points.size(); ++i)
             if (auto* mark = combat.traffic->spawn_points[i].try_get())

@@ -350,10 +350,12 @@ CombatObjects add_combat_content(Engine& e, const GameplayObjects& objects) {
 
     // The HUD's weapon switch and the prompt's rewarded unlock.
     const engine::Ref<game::WeaponHandler> handler(inventory);
-    hud_button(e, *objects.player_controls, "NextWeapon")
-        .on_click.add_persistent_listener([handler] { handler->Next_Weapon(); });
-    hud_button(e, *objects.player_controls, "PreviousWeapon")
-        .on_click.add_persistent_listener([handler] { handler->Previous_Weapon(); });
+    hud_button(e, *objects.player_controls, "NextWeapon").on_click.add_persistent_listener([handler] {
+        handler->Next_Weapon();
+    });
+    hud_button(e, *objects.player_controls, "PreviousWeapon").on_click.add_persistent_listener([handler] {
+        handler->Previous_Weapon();
+    });
     engine::Button& unlock = hud_button(e, *objects.gun_select_panel, "WatchAdForGun");
     unlock.on_click.add_persistent_listener([handler] { handler->RewardWapon(); });
     inventory.unlockButton = unlock;
@@ -374,7 +376,8 @@ CombatObjects add_combat_content(Engine& e, const GameplayObjects& objects) {
     traffic.spawn_interval = 4.0f;
     out.traffic = &traffic;
 
-    const Vec3 waypoints[] = {{25.0f, 0.0f, -25.0f}, {-25.0f, 0.0f, -25.0f}, {-25.0f, 0.0f, 25.0f}, {25.0f, 0.0f, 25.0f}};
+    const Vec3 waypoints[] = {
+        {25.0f, 0.0f, -25.0f}, {-25.0f, 0.0f, -25.0f}, {-25.0f, 0.0f, 25.0f}, {25.0f, 0.0f, 25.0f}};
     std::vector<GameObject*> marks;
     for (std::size_t i = 0; i < std::size(waypoints); ++i) {
         GameObject& mark = e.create("Waypoint" + std::to_string(i), &city);
@@ -404,7 +407,8 @@ CombatObjects add_combat_content(Engine& e, const GameplayObjects& objects) {
     for (int i = 0; i < plan.more_people; ++i)
         out.npcs.push_back(&make_person(e, e.create("Pedestrian", &city), Vec3(0.0f), marks[0], true));
     for (int i = 0; i < plan.more_cars; ++i)
-        out.vehicles.push_back(&make_traffic_vehicle(e, e.create("TrafficCar", &city), Vec3(0.0f, 0.75f, 0.0f), 0.0f, false));
+        out.vehicles.push_back(
+            &make_traffic_vehicle(e, e.create("TrafficCar", &city), Vec3(0.0f, 0.75f, 0.0f), 0.0f, false));
     traffic.live_npcs = static_cast<int>(out.npcs.size());
     traffic.live_vehicles = static_cast<int>(out.vehicles.size());
     traffic.max_npcs = traffic.live_npcs;

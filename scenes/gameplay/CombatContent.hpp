@@ -32,14 +32,14 @@ struct CombatObjects {
     std::vector<engine::GameObject*> icons;        // their HUD icons
     std::vector<engine::GameObject*> gun_pickups;  // one pickup volume per gun (GameManager::GunTriggers)
     engine::GameObject* pools_parent = nullptr;
-    engine::GameObject* shell = nullptr;        // effect templates of the pools
+    engine::GameObject* shell = nullptr;  // effect templates of the pools
     engine::GameObject* muzzle_flash = nullptr;
     engine::GameObject* hit_effect = nullptr;
-    engine::Button* unlock_button = nullptr;    // on the gun prompt: watch an ad for the gun
+    engine::Button* unlock_button = nullptr;  // on the gun prompt: watch an ad for the gun
     pkg::PlayerCharacter* player_character = nullptr;
     pkg::TrafficAiController* traffic = nullptr;
-    std::vector<game::Die*> npcs;               // the city's walking traffic
-    std::vector<game::Destroy*> vehicles;       // the city's driving traffic
+    std::vector<game::Die*> npcs;          // the city's walking traffic
+    std::vector<game::Destroy*> vehicles;  // the city's driving traffic
 };
 
 // Makes `npc` a walking person of the city: body, animator, capsule, agent

@@ -33,7 +33,8 @@ using engine::Engine;
 using engine::GameObject;
 using engine::Vec3;
 
-pkg::HelicopterController& helicopter(Engine& e, const char* name, Vec3 at, GameObject& player, GameObject*& cam_target) {
+pkg::HelicopterController& helicopter(Engine& e, const char* name, Vec3 at, GameObject& player,
+                                      GameObject*& cam_target) {
     GameObject& h = e.create(name);
     h.set_position(at);
     h.add_component<engine::BoxCollider>().size = Vec3(4.0f, 3.0f, 10.0f);
@@ -98,7 +99,8 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     // ---- helicopters and their camera: the game's on its pad, the tutorial's in the park
     GameObject* game_target = nullptr;
     GameObject* tutorial_target = nullptr;
-    out.game_helicopter = &helicopter(e, "Helicopter", city.helicopter_pad + Vec3(0.0f, 1.5f, 0.0f), player, game_target);
+    out.game_helicopter =
+        &helicopter(e, "Helicopter", city.helicopter_pad + Vec3(0.0f, 1.5f, 0.0f), player, game_target);
     out.tutorial_helicopter =
         &helicopter(e, "TutorialHelicopter", city.park + Vec3(6.0f, 1.5f, 10.0f), player, tutorial_target);
     helicopter_seat(e, *out.game_helicopter);
@@ -122,14 +124,15 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     // locked car and the tank in its yard
     // In a row facing +x, the first car at the front so it can drive straight off.
     const Vec3 starts[] = {{24.0f, 0.75f, kerb}, {17.0f, 0.75f, kerb}, {11.0f, 0.6f, kerb}};
-    out.vehicles = {&player_vehicle(e, "Car0", starts[0], 90.0f, false), &player_vehicle(e, "Car1", starts[1], 90.0f, false),
+    out.vehicles = {&player_vehicle(e, "Car0", starts[0], 90.0f, false),
+                    &player_vehicle(e, "Car1", starts[1], 90.0f, false),
                     &player_vehicle(e, "Bike0", starts[2], 90.0f, true)};
     for (std::size_t i = 0; i < out.vehicles.size(); ++i) {
         gm.gameManager_Vehicals_Original_Position.emplace_back(out.vehicles[i]);
         gm.gameManager_Vehicals_Pos.push_back(starts[i]);
     }
-    out.locked_car = &locked_vehicle(e, "SportsCar", Vec3(-12.0f, 0.75f, -kerb), 270.0f, "sportscar",
-                                     out.locked_car_handle);
+    out.locked_car =
+        &locked_vehicle(e, "SportsCar", Vec3(-12.0f, 0.75f, -kerb), 270.0f, "sportscar", out.locked_car_handle);
     out.tank = &tank(e, city.tank_yard + Vec3(0.0f, 1.25f, 0.0f), gm, out.tank_handle);
 
     GameObject& traffic = e.create("CityTraffic");
@@ -153,8 +156,8 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     // The pause button belongs to no mode's controls: on foot, driving and
     // flying each switch their own overlay, and every one of them can pause.
     GameObject& controls = panel(e, canvas, "PlayerControls", true);
-    out.pause_button = &button(e, canvas, "PauseButton", gm, [](game::GameManager& m) { m.GameManager_Pause_Btn(); })
-                            .game_object();
+    out.pause_button =
+        &button(e, canvas, "PauseButton", gm, [](game::GameManager& m) { m.GameManager_Pause_Btn(); }).game_object();
     gm.gameManager_Player_Controller = &controls;
     out.player_controls = &controls;
     GameObject& heli_controls = panel(e, canvas, "HelicopterControls");

@@ -53,8 +53,8 @@ struct GameplayObjects {
     // that shows the vehicle the player drives.
     pkg::VehicleEntry* vehicle_entry = nullptr;
     pkg::VehicleCamera* vehicle_camera = nullptr;
-    engine::GameObject* tank_handle = nullptr;    // the tank's handle volume
-    engine::GameObject* locked_car = nullptr;     // the car unlocked by a rewarded ad
+    engine::GameObject* tank_handle = nullptr;  // the tank's handle volume
+    engine::GameObject* locked_car = nullptr;   // the car unlocked by a rewarded ad
     engine::GameObject* locked_car_handle = nullptr;
 
     // The driving HUD: get in (shown by the entry component), get out, and
@@ -62,7 +62,7 @@ struct GameplayObjects {
     engine::GameObject* get_in_button = nullptr;
     engine::GameObject* get_out_button = nullptr;
     engine::GameObject* rewarded_get_in_button = nullptr;
-    engine::GameObject* tank_offer = nullptr;  // the tank's ad and coin purchase, shown at the tank
+    engine::GameObject* tank_offer = nullptr;        // the tank's ad and coin purchase, shown at the tank
     engine::GameObject* driving_controls = nullptr;  // accelerator, reverse, steering, brake, boost, camera
 
     // The city: street crossings (on the road surface, y = 0) where courses,
@@ -78,8 +78,8 @@ struct GameplayObjects {
     engine::GameObject* minimap = nullptr;        // rig[3]
     engine::GameObject* map2 = nullptr;           // the big map
     engine::GameObject* nav_markers = nullptr;
-    engine::GameObject* gamepad = nullptr;        // = driving_controls
-    engine::GameObject* car_getout_button = nullptr;   // = get_out_button
+    engine::GameObject* gamepad = nullptr;            // = driving_controls
+    engine::GameObject* car_getout_button = nullptr;  // = get_out_button
     engine::GameObject* heli_getout_button = nullptr;
 
     // The whole city: lanes, sidewalks, straight runs for courses, the pad,

@@ -4,9 +4,11 @@
 
 #include "engine/Behaviour.hpp"
 #include "engine/Engine.hpp"
+#include "engine/ObjectPath.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Ui.hpp"
 #include "engine/UiRect.hpp"
+#include "scenes/UiBuilders.hpp"
 #include "scenes/gameplay/GameplayScene.hpp"
 
 namespace scenes {
@@ -16,42 +18,32 @@ namespace {
 using engine::Anchor;
 using engine::Color;
 using engine::GameObject;
+using ui::at;
+using ui::place;
+using namespace ui::look;
 
-constexpr Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
-constexpr Color kScreen{0.06f, 0.08f, 0.14f, 1.0f};
+// The HUD's own colours, beside the palette it shares with the front-end screens.
 constexpr Color kPopup{0.10f, 0.12f, 0.20f, 0.96f};
-constexpr Color kHudButton{0.16f, 0.42f, 0.86f, 1.0f};
-constexpr Color kGo{0.20f, 0.62f, 0.30f, 1.0f};
-constexpr Color kWarm{0.86f, 0.56f, 0.16f, 1.0f};
-constexpr Color kLight{0.95f, 0.95f, 0.95f, 1.0f};
-
-void rect(GameObject* o, Anchor a, float x, float y, float w, float h) {
-    if (!o) return;
-    auto* r = o->get_component<engine::UiRect>();
-    if (!r) r = &o->add_component<engine::UiRect>();
-    r->anchor = a;
-    r->offset_x = x;
-    r->offset_y = y;
-    r->width = w;
-    r->height = h;
-}
+constexpr Color kWasted{0.35f, 0.02f, 0.04f, 0.85f};
+constexpr Color kWastedTitle{1.0f, 0.25f, 0.25f, 1.0f};
 
 // A full-screen panel.
 void screen(GameObject* o, Color c) {
-    if (!o) return;
-    rect(o, Anchor::Center, 0, 0, 0, 0);
-    if (auto* image = o->get_component<engine::Image>()) image->color = c;
+    place(o, Anchor::Center, 0, 0, 0, 0);
+    ui::tint(o, c);
 }
 
-void tint(GameObject* o, Color c) {
-    if (!o) return;
-    if (auto* image = o->get_component<engine::Image>()) image->color = c;
+// A marker pointing into the world: kept small and see-through over the map.
+void marker(GameObject* o) {
+    place(o, Anchor::Top, 0, 96, 48, 24);
+    ui::tint(o, kClear);
 }
 
-// Light text on the dark screens.
-void light_texts(GameObject* o) {
-    if (!o) return;
-    for (auto* t : o->get_components_in_children<engine::Text>(true)) t->color = kLight;
+// A message over the middle of the world.
+void popup(GameObject* o) {
+    place(o, Anchor::Center, 0, 0, 560, 240);
+    ui::tint(o, kPopup);
+    ui::ink(o, kLight);
 }
 
 void caption(GameObject* o, const char* text) {
@@ -83,66 +75,69 @@ public:
     engine::Ref<GameObject> minimap{"minimap"};
 
     void awake() override {
-        GameObject* c = &canvas.get();
-        auto find = [c](const char* name) { return c->find_child(name); };
+        GameObject& c = canvas.get();
+        // A widget the layout names and the scene lacks is an error; a piece
+        // of content a scene leaves out (tests build the core alone) is not,
+        // and its first widget says whether it is there.
+        auto find = [&c](const std::string& path) { return at(c, path); };
+        auto has = [&c](const char* first) {
+            return engine::find_object_path(c, first, engine::PathRule::any) != nullptr;
+        };
 
         // The on-foot and flying overlays are see-through: only their buttons show.
         screen(find("PlayerControls"), kClear);
         screen(find("HelicopterControls"), kClear);
         GameObject* pause = find("PauseButton");
-        rect(pause, Anchor::TopRight, -24, 24, 120, 64);
-        tint(pause, kHudButton);
+        place(pause, Anchor::TopRight, -24, 24, 120, 64);
+        ui::tint(pause, kButton);
         caption(pause, "Pause");
         shortcut(pause, "Back");
-        GameObject* next = find("NextWeapon");
-        rect(next, Anchor::BottomRight, -24, -24, 150, 64);
-        tint(next, kHudButton);
+        GameObject* next = find("PlayerControls/NextWeapon");
+        place(next, Anchor::BottomRight, -24, -24, 150, 64);
+        ui::tint(next, kButton);
         caption(next, "Next gun");
         shortcut(next, "NextWeapon");
-        GameObject* previous = find("PreviousWeapon");
-        rect(previous, Anchor::BottomRight, -190, -24, 150, 64);
-        tint(previous, kHudButton);
+        GameObject* previous = find("PlayerControls/PreviousWeapon");
+        place(previous, Anchor::BottomRight, -190, -24, 150, 64);
+        ui::tint(previous, kButton);
         caption(previous, "Prev gun");
         shortcut(previous, "PreviousWeapon");
-        rect(find("WeaponIcons"), Anchor::BottomRight, -24, -104, 150, 56);
+        place(find("WeaponIcons"), Anchor::BottomRight, -24, -104, 150, 56);
         GameObject* money = find("MoneyText");
-        rect(money, Anchor::TopLeft, 24, 24, 160, 48);
+        place(money, Anchor::TopLeft, 24, 24, 160, 48);
         if (money)
-            if (auto* t = money->get_component<engine::Text>()) t->color = {1.0f, 0.86f, 0.2f, 1.0f};
+            if (auto* t = money->get_component<engine::Text>()) t->color = kGold;
         for (int i = 0; i < 3; ++i)
-            rect(find(("SmileEmoji" + std::to_string(i)).c_str()), Anchor::Top, -120.0f + 120.0f * static_cast<float>(i),
-                 24, 96, 96);
+            place(find("SmileEmoji" + std::to_string(i)), Anchor::Top, -120.0f + 120.0f * static_cast<float>(i), 24, 96,
+                  96);
         GameObject* unlock = find("RewardedGetInVehicle");
-        rect(unlock, Anchor::Right, -24, 0, 240, 72);
-        tint(unlock, kWarm);
+        place(unlock, Anchor::Right, -24, 0, 240, 72);
+        ui::tint(unlock, kBuy);
         caption(unlock, "Watch ad to unlock");
 
         // The on-foot buttons, clear of the map's legend at the bottom left.
-        GameObject* jump = find("JumpButton");
-        rect(jump, Anchor::BottomLeft, 176, -24, 120, 64);
-        tint(jump, kHudButton);
+        GameObject* jump = find("PlayerControls/JumpButton");
+        place(jump, Anchor::BottomLeft, 176, -24, 120, 64);
+        ui::tint(jump, kButton);
         caption(jump, "Jump");
-        GameObject* fire = find("FireButton");
-        rect(fire, Anchor::BottomLeft, 312, -24, 120, 64);
-        tint(fire, kHudButton);
+        GameObject* fire = find("PlayerControls/FireButton");
+        place(fire, Anchor::BottomLeft, 312, -24, 120, 64);
+        ui::tint(fire, kButton);
         // Held by a finger on a phone; at a desktop the mouse and R stand in
         // for them, and the controls say so.
         const bool touch = engine().device().touch_screen;
         caption(fire, touch ? "Fire" : "Fire: left mouse");
-        GameObject* reload = find("ReloadButton");
-        rect(reload, Anchor::BottomLeft, 448, -24, 120, 64);
-        tint(reload, kHudButton);
+        GameObject* reload = find("PlayerControls/ReloadButton");
+        place(reload, Anchor::BottomLeft, 448, -24, 120, 64);
+        ui::tint(reload, kButton);
         caption(reload, touch ? "Reload" : "Reload: R");
         // Markers point into the world; on the map they would only hide it.
-        for (const char* name : {"NavigationMarkers", "ScriptedSpotTarget"}) {
-            rect(find(name), Anchor::Top, 0, 96, 48, 24);
-            tint(find(name), kClear);
-        }
+        marker(find("NavigationMarkers"));
 
         // Vehicles: getting in, the driving pad along the bottom, the offers at the right.
         GameObject* get_in = find("GetInButton");
-        rect(get_in, Anchor::Right, -24, -90, 240, 72);
-        tint(get_in, kGo);
+        place(get_in, Anchor::Right, -24, -90, 240, 72);
+        ui::tint(get_in, kGo);
         caption(get_in, "Get in");
         if (GameObject* pad = find("DrivingControls")) {
             screen(pad, kClear);
@@ -157,99 +152,99 @@ public:
             // shows when.
             // At a keyboard the tank's gun fires by the mouse, as the on-foot gun does.
             const Place kPad[] = {
-                {"SteerLeft", "Left", Anchor::BottomLeft, 176},     {"SteerRight", "Right", Anchor::BottomLeft, 312},
-                {"Handbrake", "Brake", Anchor::BottomLeft, 448},    {"Reverse", "Reverse", Anchor::BottomRight, -456},
+                {"SteerLeft", "Left", Anchor::BottomLeft, 176},
+                {"SteerRight", "Right", Anchor::BottomLeft, 312},
+                {"Handbrake", "Brake", Anchor::BottomLeft, 448},
+                {"Reverse", "Reverse", Anchor::BottomRight, -456},
                 {"Nitro", "Nitro", Anchor::BottomRight, -320},
                 {"TankFire", touch ? "Fire" : "Fire: left mouse", Anchor::BottomRight, -320},
                 {"Accelerator", "Gas", Anchor::BottomRight, -184},
             };
             for (const Place& p : kPad) {
-                GameObject* b = pad->find_child(p.name);
-                rect(b, p.anchor, p.x, -104, 120, 64);
-                tint(b, kHudButton);
+                GameObject* b = at(*pad, p.name);
+                place(b, p.anchor, p.x, -104, 120, 64);
+                ui::tint(b, kButton);
                 caption(b, p.text);
             }
-            GameObject* camera_button = pad->find_child("CameraButton");
-            rect(camera_button, Anchor::TopRight, -160, 24, 120, 64);
-            tint(camera_button, kHudButton);
+            GameObject* camera_button = at(*pad, "CameraButton");
+            place(camera_button, Anchor::TopRight, -160, 24, 120, 64);
+            ui::tint(camera_button, kButton);
             caption(camera_button, "Camera");
-            GameObject* get_out = pad->find_child("GetOutButton");
-            rect(get_out, Anchor::Right, -24, -90, 240, 72);
-            tint(get_out, kWarm);
+            GameObject* get_out = at(*pad, "GetOutButton");
+            place(get_out, Anchor::Right, -24, -90, 240, 72);
+            ui::tint(get_out, kBuy);
             caption(get_out, "Get out");
         }
-        if (GameObject* heli_out = find("HelicopterControls") ? find("HelicopterControls")->find_child("HelicopterGetOut")
-                                                              : nullptr) {
+        if (GameObject* heli_out = find("HelicopterControls/HelicopterGetOut")) {
             // Clear of the get-in button's place, which the helicopter's own
             // volume keeps asking for while the player stands beside it.
-            rect(heli_out, Anchor::Right, -24, 0, 240, 72);
-            tint(heli_out, kWarm);
+            place(heli_out, Anchor::Right, -24, 0, 240, 72);
+            ui::tint(heli_out, kBuy);
             caption(heli_out, "Get out");
         }
         GameObject* tank = find("TankOffer");
-        rect(tank, Anchor::Right, -24, 90, 240, 150);
-        tint(tank, kPopup);
-        tint(tank ? tank->find_child("WatchAdForTank") : nullptr, kWarm);
-        caption(tank ? tank->find_child("WatchAdForTank") : nullptr, "Watch ad for the tank");
-        tint(tank ? tank->find_child("BuyTank") : nullptr, kGo);
-        caption(tank ? tank->find_child("BuyTank") : nullptr, "Buy the tank");
+        place(tank, Anchor::Right, -24, 90, 240, 150);
+        ui::tint(tank, kPopup);
+        GameObject* watch_for_tank = find("TankOffer/WatchAdForTank");
+        ui::tint(watch_for_tank, kBuy);
+        caption(watch_for_tank, "Watch ad for the tank");
+        GameObject* buy_tank = find("TankOffer/BuyTank");
+        ui::tint(buy_tank, kGo);
+        caption(buy_tank, "Buy the tank");
 
         // Missions and the tutorial: prompts and results in the middle, clocks and tasks at the top.
-        rect(find("MissionTimePanel"), Anchor::Top, 0, 24, 200, 56);
-        for (const char* name : {"TaskPanel1", "TaskPanel2"}) rect(find(name), Anchor::Top, 0, 120, 640, 64);
-        for (const char* name : {"MissionPrompt", "MissionCompletePanel", "MissionFailedPanel"}) {
-            rect(find(name), Anchor::Center, 0, 0, 560, 240);
-            tint(find(name), kPopup);
-            light_texts(find(name));
+        if (has("MissionPrompt")) {
+            marker(find("ScriptedSpotTarget"));
+            place(find("MissionTimePanel"), Anchor::Top, 0, 24, 200, 56);
+            for (const char* name : {"MissionPrompt", "MissionCompletePanel", "MissionFailedPanel"}) popup(find(name));
         }
+        if (has("TaskPanel1"))
+            for (const char* name : {"TaskPanel1", "TaskPanel2"}) place(find(name), Anchor::Top, 0, 120, 640, 64);
 
         // Screens over the world.
         GameObject* paused = find("PauseScreen");
-        screen(paused, kScreen);
-        light_texts(paused);
-        shortcut(paused ? paused->find_child("Resume") : nullptr, "Back");
-        tint(paused ? paused->find_child("Resume") : nullptr, kGo);
-        tint(paused ? paused->find_child("Restart") : nullptr, kWarm);
-        tint(paused ? paused->find_child("Home") : nullptr, kHudButton);
+        screen(paused, kBackdrop);
+        ui::ink(paused, kLight);
+        shortcut(find("PauseScreen/Resume"), "Back");
+        ui::tint(find("PauseScreen/Resume"), kGo);
+        ui::tint(find("PauseScreen/Restart"), kBuy);
+        ui::tint(find("PauseScreen/Home"), kButton);
         GameObject* wasted = find("WastedScreen");
-        screen(wasted, {0.35f, 0.02f, 0.04f, 0.85f});
-        if (wasted)
-            if (auto* title = wasted->find_child("Title"))
-                if (auto* t = title->get_component<engine::Text>()) t->color = {1.0f, 0.25f, 0.25f, 1.0f};
-        tint(wasted ? wasted->find_child("Restart") : nullptr, kWarm);
-        tint(wasted ? wasted->find_child("Home") : nullptr, kHudButton);
+        screen(wasted, kWasted);
+        if (GameObject* title = find("WastedScreen/Title"))
+            if (auto* t = title->get_component<engine::Text>()) t->color = kWastedTitle;
+        ui::tint(find("WastedScreen/Restart"), kBuy);
+        ui::tint(find("WastedScreen/Home"), kButton);
         for (const char* name : {"LoadingPanel", "AdWaitPanel"}) {
-            screen(find(name), kScreen);
-            light_texts(find(name));
+            GameObject* panel = find(name);
+            screen(panel, kBackdrop);
+            ui::ink(panel, kLight);
         }
-        rect(find("Fade"), Anchor::Center, 0, 0, 0, 0);  // its colour is the game's
-        for (const char* name : {"NotEnoughMoneyPanel", "RewardGrantedPopup"}) {
-            rect(find(name), Anchor::Center, 0, 0, 560, 240);
-            tint(find(name), kPopup);
-            light_texts(find(name));
-        }
+        place(find("Fade"), Anchor::Center, 0, 0, 0, 0);  // its colour is the game's
+        for (const char* name : {"NotEnoughMoneyPanel", "RewardGrantedPopup"}) popup(find(name));
         GameObject* guns = find("GunSelectPanel");
-        rect(guns, Anchor::Center, 0, 0, 520, 320);
-        tint(guns, kPopup);
-        if (GameObject* unlock_gun = guns ? guns->find_child("WatchAdForGun") : nullptr) {
-            tint(unlock_gun, kWarm);
+        place(guns, Anchor::Center, 0, 0, 520, 320);
+        ui::tint(guns, kPopup);
+        if (GameObject* unlock_gun = find("GunSelectPanel/WatchAdForGun")) {
+            ui::tint(unlock_gun, kBuy);
             caption(unlock_gun, "Watch ad for this gun");
         }
 
         // Popups over the HUD, screens over popups, and the loading, ad-wait and fade panels over everything.
         // The small popups answer what the player just did, the gun prompt's
-        // ad included, so they come after the prompts.
-        for (const char* name : {"MissionPrompt", "MissionCompletePanel", "MissionFailedPanel", "GunSelectPanel",
-                                 "NotEnoughMoneyPanel", "RewardGrantedPopup", "PauseScreen", "WastedScreen",
-                                 "LoadingPanel", "AdWaitPanel", "Fade"})
-            to_front(find(name));
+        // ad included, so they come after the prompts. Content a scene leaves
+        // out has nothing to order.
+        for (const char* name :
+             {"MissionPrompt", "MissionCompletePanel", "MissionFailedPanel", "GunSelectPanel", "NotEnoughMoneyPanel",
+              "RewardGrantedPopup", "PauseScreen", "WastedScreen", "LoadingPanel", "AdWaitPanel", "Fade"})
+            to_front(engine::find_object_path(c, name, engine::PathRule::any));
 
         // The aim point and the minimap sit outside the canvas.
-        if (GameObject* aim = crosshair.try_get()) rect(aim, Anchor::Center, 0, 0, 6, 6);
+        if (GameObject* aim = crosshair.try_get()) place(aim, Anchor::Center, 0, 0, 6, 6);
         // The map fills the window here, so the minimap's picture would only hide part of it.
         if (GameObject* map = minimap.try_get()) {
-            rect(map, Anchor::TopRight, -24, 104, 160, 160);
-            tint(map, kClear);
+            place(map, Anchor::TopRight, -24, 104, 160, 160);
+            if (auto* picture = map->get_component<engine::Image>()) picture->color = kClear;
         }
     }
 };

@@ -149,23 +149,6 @@ MissionCourse add_course(Engine& e, const MissionKind& kind, const StreetRun& ru
     return c;
 }
 
-void wire_task(game::CheckPointTask& t, const MissionCourse& c, const MissionObjects& out, game::GameManager& gm,
-               GameObject* getout_button) {
-    t.PosPlayer = c.pos_player;
-    t.PosCar = c.pos_car;
-    t.Fade = gm.Fade;
-    t.TimePanal = out.time_panel;
-    t.ReturnPosPlayer = c.return_player;
-    t.ReturnCarPos = c.return_car;
-    t.Tasks = c.tasks;
-    t.MissionPanal = out.prompt;
-    t.MissionCompletePanal = out.complete_panel;
-    t.MissionFailPanal = out.fail_panel;
-    t.GetoutBtn = getout_button;
-    t.number = c.vehicle;
-    t.timerText = out.clock;
-}
-
 // Cash lying at street corners, for the player on foot; the middle
 // crossing, where the player starts and the vehicles park, is left clear.
 void add_money(Engine& e, const City& city, MissionObjects& out) {
@@ -213,15 +196,14 @@ void add_scripted_spot(Engine& e, GameplayObjects& objects, const City& city, Mi
     out.scripted_spot = &t;
 
     // The scene's end gives everything back, as its last event.
-    out.scripted_scene_done->on_click.add_persistent_listener(
-        [spot_ref = engine::Ref<game::TriggerSetActive>(t)] {
-            game::TriggerSetActive& s = spot_ref.get();
-            s.Iskinatick();
-            s.objectToActivate->set_active(false);
-            s.MainCamera->set_active(true);
-            s.PlayerControls->set_active(true);
-            s.TargetPoint->set_active(true);
-        });
+    out.scripted_scene_done->on_click.add_persistent_listener([spot_ref = engine::Ref<game::TriggerSetActive>(t)] {
+        game::TriggerSetActive& s = spot_ref.get();
+        s.Iskinatick();
+        s.objectToActivate->set_active(false);
+        s.MainCamera->set_active(true);
+        s.PlayerControls->set_active(true);
+        s.TargetPoint->set_active(true);
+    });
 }
 
 // Gates in the air around the helicopter pad, flown through in order.
@@ -244,6 +226,24 @@ void add_flight_course(Engine& e, const City& city, MissionObjects& out) {
 
 }  // namespace
 
+void wire_mission_task(game::CheckPointTask& t, const MissionCourse& c, const MissionObjects& screens,
+                       game::GameManager& gm, GameObject* getout_button, float total_time) {
+    t.PosPlayer = c.pos_player;
+    t.PosCar = c.pos_car;
+    t.Fade = gm.Fade;
+    t.TimePanal = screens.time_panel;
+    t.ReturnPosPlayer = c.return_player;
+    t.ReturnCarPos = c.return_car;
+    t.Tasks = c.tasks;
+    t.MissionPanal = screens.prompt;
+    t.MissionCompletePanal = screens.complete_panel;
+    t.MissionFailPanal = screens.fail_panel;
+    t.GetoutBtn = getout_button;
+    t.number = c.vehicle;
+    t.timerText = screens.clock;
+    t.totalTime = total_time;
+}
+
 MissionObjects add_mission_content(Engine& e, GameplayObjects& objects) {
     MissionObjects out;
     game::GameManager& gm = *objects.manager;
@@ -254,8 +254,7 @@ MissionObjects add_mission_content(Engine& e, GameplayObjects& objects) {
         GameObject& vehicle = *objects.vehicles.at(static_cast<std::size_t>(kind.vehicle));
         MissionCourse c = add_course(e, kind, city.runs.at(kind.run), city.plan, vehicle);
         auto& task = c.start->add_component<game::CheckPointTask>();
-        task.totalTime = kind.total_time;
-        wire_task(task, c, out, gm, objects.get_out_button);
+        wire_mission_task(task, c, out, gm, objects.get_out_button, kind.total_time);
         c.task = &task;
         // The mission vehicle reports the course it passes to its mission.
         vehicle.add_component<game::OnTriggerCheckpoints>().Task = c.start;

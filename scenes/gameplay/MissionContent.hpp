@@ -19,6 +19,7 @@ namespace game {
 class Checkpoint;
 class CheckPointTask;
 class CollisionHandler;
+class GameManager;
 class TriggerSetActive;
 }  // namespace game
 
@@ -74,5 +75,12 @@ struct MissionObjects {
 // helicopter's flight course to a gameplay
 // scene built by `build_gameplay`, after the combat content.
 MissionObjects add_mission_content(engine::Engine& e, GameplayObjects& objects);
+
+// Wires a mission's task to its course and marks, the screens it shows (the
+// prompt, the clock and the result panels of `screens`), the manager's fade
+// and the get-out button it hides while the clock runs. The scene and the
+// mission tests' smaller worlds both wire their tasks here.
+void wire_mission_task(game::CheckPointTask& t, const MissionCourse& c, const MissionObjects& screens,
+                       game::GameManager& gm, engine::GameObject* getout_button, float total_time);
 
 }  // namespace scenes

@@ -198,19 +198,22 @@ void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, game::Gam
     using game::GameControl;
     GameObject& pad = panel(e, canvas, "DrivingControls");
     out.driving_controls = &pad;
-    hold_control(e, pad, "Accelerator", [] { GameControl::VehicleAccelForward(1.0f); },
-                 [] { GameControl::VehicleAccelForward(0.0f); });
-    hold_control(e, pad, "Reverse", [] { GameControl::VehicleAccelBack(-1.0f); },
-                 [] { GameControl::VehicleAccelBack(0.0f); });
-    hold_control(e, pad, "SteerLeft", [] { GameControl::VehicleSteer(-1.0f); }, [] { GameControl::VehicleSteer(0.0f); });
-    hold_control(e, pad, "SteerRight", [] { GameControl::VehicleSteer(1.0f); }, [] { GameControl::VehicleSteer(0.0f); });
-    hold_control(e, pad, "Handbrake", [] { GameControl::VehicleHandBrake(true); },
-                 [] { GameControl::VehicleHandBrake(false); });
-    gc.NitroBtn = &hold_control(e, pad, "Nitro", [] { GameControl::VehicleShift(true); },
-                                [] { GameControl::VehicleShift(false); });
+    hold_control(
+        e, pad, "Accelerator", [] { GameControl::VehicleAccelForward(1.0f); },
+        [] { GameControl::VehicleAccelForward(0.0f); });
+    hold_control(
+        e, pad, "Reverse", [] { GameControl::VehicleAccelBack(-1.0f); }, [] { GameControl::VehicleAccelBack(0.0f); });
+    hold_control(
+        e, pad, "SteerLeft", [] { GameControl::VehicleSteer(-1.0f); }, [] { GameControl::VehicleSteer(0.0f); });
+    hold_control(
+        e, pad, "SteerRight", [] { GameControl::VehicleSteer(1.0f); }, [] { GameControl::VehicleSteer(0.0f); });
+    hold_control(
+        e, pad, "Handbrake", [] { GameControl::VehicleHandBrake(true); }, [] { GameControl::VehicleHandBrake(false); });
+    gc.NitroBtn = &hold_control(
+        e, pad, "Nitro", [] { GameControl::VehicleShift(true); }, [] { GameControl::VehicleShift(false); });
     const engine::Ref<GameControl> control(&gc);
-    GameObject& shoot = hold_control(e, pad, "TankFire", [control] { control->OnPointerDown(); },
-                                     [control] { control->OnPointerUp(); });
+    GameObject& shoot = hold_control(
+        e, pad, "TankFire", [control] { control->OnPointerDown(); }, [control] { control->OnPointerUp(); });
     // At a keyboard the mouse's "Fire" holds it, as a finger would on a phone.
     shoot.add_component<pkg::HeldByButton>().button = "Fire";
     shoot.set_active(false);
@@ -230,7 +233,8 @@ void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, game::Gam
     get_in.set_active(false);
     gc.getInVehicle = &get_in;
     out.get_in_button = &get_in;
-    GameObject& unlock = control_button(e, canvas, "RewardedGetInVehicle", gc, [](GameControl& c) { c.rewardedGetin(); });
+    GameObject& unlock =
+        control_button(e, canvas, "RewardedGetInVehicle", gc, [](GameControl& c) { c.rewardedGetin(); });
     unlock.set_active(false);
     gc.RewardedgetInVehicle = &unlock;
     gc.RewardedgetInVehicleSprite = unlock.get_component<engine::Image>();
@@ -252,14 +256,16 @@ pkg::VehicleCamera& chase_camera(Engine& e) {
     GameObject& o = e.create("VehicleCamera");
     o.add_component<engine::Camera>();
     auto& cam = o.add_component<pkg::VehicleCamera>();
-    cam.extra_views = {{Vec3(0.0f, 1.4f, 0.6f), Vec3(0.0f, 1.2f, 20.0f)}, {Vec3(0.0f, 8.0f, -16.0f), Vec3(0.0f, 0.0f, 4.0f)}};
+    cam.extra_views = {{Vec3(0.0f, 1.4f, 0.6f), Vec3(0.0f, 1.2f, 20.0f)},
+                       {Vec3(0.0f, 8.0f, -16.0f), Vec3(0.0f, 0.0f, 4.0f)}};
     o.set_active(false);
     return cam;
 }
 
 // The helicopter's own volume: standing in it makes the get-in button mean the helicopter.
 void helicopter_seat(Engine& e, pkg::HelicopterController& heli) {
-    const auto& body = engine::require(heli.game_object().get_component<engine::BoxCollider>(), "helicopter's BoxCollider");
+    const auto& body =
+        engine::require(heli.game_object().get_component<engine::BoxCollider>(), "helicopter's BoxCollider");
     GameObject& seat = handle_volume(e, heli.game_object(), "SitHelicopter", "HandleTrigger", get_in_area(body.size));
     seat.add_component<game::SitHelicopter>().Helicopter = &heli;
 }

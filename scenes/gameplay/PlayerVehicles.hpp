@@ -33,8 +33,8 @@ engine::GameObject& handle_volume(engine::Engine& e, engine::GameObject& vehicle
 engine::GameObject& player_vehicle(engine::Engine& e, const char* name, engine::Vec3 at, float heading, bool bike);
 
 // A car that opens only once the flag under `key` is stored; `handle` gets its lock volume.
-engine::GameObject& locked_vehicle(engine::Engine& e, const char* name, engine::Vec3 at, float heading,
-                                   const char* key, engine::GameObject*& handle);
+engine::GameObject& locked_vehicle(engine::Engine& e, const char* name, engine::Vec3 at, float heading, const char* key,
+                                   engine::GameObject*& handle);
 
 // The tank with its lock, seat volume, crush volume and gun, wired into the manager.
 engine::GameObject& tank(engine::Engine& e, engine::Vec3 at, game::GameManager& gm, engine::GameObject*& handle);

@@ -23,8 +23,9 @@ using engine::Engine;
 using engine::GameObject;
 using engine::Vec3;
 
-constexpr float kPersonAhead = 7.0f;   // metres in front of the player's mark, in the line of fire
-constexpr float kDriveLength = 35.0f;  // from the car mark to the drive's end, straight ahead: more than the 3 s lock-out after getting in
+constexpr float kPersonAhead = 7.0f;  // metres in front of the player's mark, in the line of fire
+constexpr float kDriveLength =
+    35.0f;  // from the car mark to the drive's end, straight ahead: more than the 3 s lock-out after getting in
 constexpr float kWalkToHelicopter = 10.0f;
 
 // The flash at the person's death: it goes again by itself 2 s after each

@@ -17,14 +17,14 @@ namespace scenes {
 // What the tutorial content added to the gameplay scene.
 struct TutorialObjects {
     game::LearningMode* mode = nullptr;
-    game::Die* person = nullptr;              // the person to shoot, off until task 1
-    engine::GameObject* car = nullptr;        // the tutorial car: vehicle 1, put at the car mark
-    game::TotTrigger* drive_end = nullptr;    // the mark the car is driven to
+    game::Die* person = nullptr;                // the person to shoot, off until task 1
+    engine::GameObject* car = nullptr;          // the tutorial car: vehicle 1, put at the car mark
+    game::TotTrigger* drive_end = nullptr;      // the mark the car is driven to
     engine::GameObject* after_drive = nullptr;  // where the player stands after the drive
     engine::GameObject* task_panel1 = nullptr;
     engine::GameObject* task_panel2 = nullptr;
     engine::GameObject* arrows = nullptr;
-    engine::GameObject* fade = nullptr;       // the flash at the person's death
+    engine::GameObject* fade = nullptr;  // the flash at the person's death
 };
 
 // Adds the first-run tutorial to a gameplay scene built by `build_gameplay`,

@@ -60,12 +60,13 @@ GameObject& build_character_selection(engine::Engine& e, GameObject& canvas, gam
 
     // The opening state start-up relies on: character 0 shown and highlighted,
     // no left arrow, the confirm button, no buy button or price.
-    GameObject& left = ui::button(e, screen, "Left", "<",
-                                  ui::bind(menu, [](game::MainMenu& m) { m.Left_Right(false); })).game_object();
+    GameObject& left =
+        ui::button(e, screen, "Left", "<", ui::bind(menu, [](game::MainMenu& m) { m.Left_Right(false); }))
+            .game_object();
     left.set_active(false);
     menu.LeftBtn = &left;
-    menu.RightBtn =
-        &ui::button(e, screen, "Right", ">", ui::bind(menu, [](game::MainMenu& m) { m.Left_Right(true); })).game_object();
+    menu.RightBtn = &ui::button(e, screen, "Right", ">", ui::bind(menu, [](game::MainMenu& m) { m.Left_Right(true); }))
+                         .game_object();
 
     GameObject& stats = e.create("Stats", &screen);
     menu.Health_Slider = &ui::slider(e, stats, "Health", 0.0f, kStatMax, 0.0f);

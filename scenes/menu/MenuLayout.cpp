@@ -198,10 +198,17 @@ void place_template_screens(engine::Engine& e, GameObject& root) {
         const char* title;
     };
     constexpr Screen kScreens[] = {
-        {"Main", "Game modes"},          {"Settings", "Settings"},     {"Mode", "Choose a mode"},
-        {"Weather", "Choose the weather"}, {"Environment", "Choose a place"}, {"Difficulty", "Choose the difficulty"},
-        {"Garage", "Garage"},            {"Levels", "Levels"},         {"Store", "Store"},
-        {"CoinShop", "Coin shop"},       {"Loading", "Loading..."},
+        {"Main", "Game modes"},
+        {"Settings", "Settings"},
+        {"Mode", "Choose a mode"},
+        {"Weather", "Choose the weather"},
+        {"Environment", "Choose a place"},
+        {"Difficulty", "Choose the difficulty"},
+        {"Garage", "Garage"},
+        {"Levels", "Levels"},
+        {"Store", "Store"},
+        {"CoinShop", "Coin shop"},
+        {"Loading", "Loading..."},
     };
     for (const Screen& s : kScreens) {
         GameObject* screen = at(root, s.name);
@@ -231,8 +238,8 @@ void place_template_screens(engine::Engine& e, GameObject& root) {
         const char* screen;
         int count;
     };
-    for (const Choices& c : {Choices{"Mode", 3}, Choices{"Weather", 3}, Choices{"Environment", 3},
-                             Choices{"Difficulty", 4}}) {
+    for (const Choices& c :
+         {Choices{"Mode", 3}, Choices{"Weather", 3}, Choices{"Environment", 3}, Choices{"Difficulty", 4}}) {
         GameObject* screen = at(root, c.screen);
         if (!screen) continue;
         const float first = -130.0f * static_cast<float>(c.count - 1);

@@ -35,8 +35,7 @@ game::SongsOnOff& build_music(engine::Engine& e) {
     source.group = engine::AudioGroup::Music;
     source.spatial = false;
     auto& songs = o.add_component<game::SongsOnOff>();
-    for (const char* name : {"menu_theme_a", "menu_theme_b", "menu_theme_c"})
-        songs.audioClips.push_back(sound(name));
+    for (const char* name : {"menu_theme_a", "menu_theme_b", "menu_theme_c"}) songs.audioClips.push_back(sound(name));
     // Set here as well, so the relay below can start a song before the first frame.
     songs.audioSource = &source;
     auto& relay = o.add_component<game::Ondisable>();

@@ -32,9 +32,8 @@ void value_slider(engine::Engine& e, GameObject& parent, const char* name, bool 
     remember.isSound = sound;
     remember.toolKit_Slider_Value_Slider = &s;
     remember.toolKit_Slider_Value_Text = &ui::label(e, s.game_object(), "Value", "0");
-    s.on_value_changed.add_persistent_listener([r = engine::Ref<game::ToolKit_Slider_Value>(&remember)](float) {
-        r->ToolKit_Slider_Value_Change_Value();
-    });
+    s.on_value_changed.add_persistent_listener(
+        [r = engine::Ref<game::ToolKit_Slider_Value>(&remember)](float) { r->ToolKit_Slider_Value_Change_Value(); });
 }
 
 }  // namespace
@@ -83,7 +82,8 @@ GameObject& build_settings(engine::Engine& e, GameObject& canvas, game::MainMenu
     // The consent dialog promises the choice can be changed here.
     ui::button(e, screen, "Privacy", "Privacy: ask my consent again",
                ui::bind(menu, [](game::MainMenu& m) { m.MainMenu_Privacy_Btn(); }));
-    GameObject& note = ui::label(e, screen, "PrivacyNote", "Your consent will be asked on the next launch.").game_object();
+    GameObject& note =
+        ui::label(e, screen, "PrivacyNote", "Your consent will be asked on the next launch.").game_object();
     note.set_active(false);
     menu.mainMenu_Privacy_Note = &note;
 

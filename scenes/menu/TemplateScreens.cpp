@@ -73,10 +73,13 @@ GameObject& build_template_screens(engine::Engine& e, GameObject& canvas) {
     button(e, main, "Play", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Play_Btn(); });
     button(e, main, "Settings", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Settings_Btn(); });
     button(e, main, "Exit", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Exit_Btn(); });
-    button(e, main, "RateUs", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Rate_Us_Btn(); }, "Rate us");
-    button(e, main, "MoreGames", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_More_Games_Btn(); }, "More games");
-    button(e, main, "PrivacyPolicy", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Privacy_Policy_Btn(); },
-           "Privacy policy");
+    button(
+        e, main, "RateUs", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Rate_Us_Btn(); }, "Rate us");
+    button(
+        e, main, "MoreGames", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_More_Games_Btn(); }, "More games");
+    button(
+        e, main, "PrivacyPolicy", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Privacy_Policy_Btn(); },
+        "Privacy policy");
     ui::button(e, main, "Close", "Close", ui::show(root, false));
 
     button(e, settings, "Back", nav, [](ToolKit_Main_Menu& n) { n.ToolKit_Main_Menu_Settings_Back_Btn(); });
@@ -96,12 +99,13 @@ GameObject& build_template_screens(engine::Engine& e, GameObject& canvas) {
     shed.ToolKit_Gararge_Characters.push_back({"City car", nullptr, 0});
     ui::button(e, garage, "Next", "Next", ui::bind(shed, [](game::ToolKit_Garage& g) { g.ToolKit_Garage_Next_Btn(); }));
     // Leaving the garage closes the template menu and sets it back to its first screen.
-    ui::button(e, garage, "Close", "Close", [root = engine::Ref<GameObject>(&root), garage = engine::Ref<GameObject>(&garage),
-                                             main = engine::Ref<GameObject>(&main)] {
-        garage->set_active(false);
-        main->set_active(true);
-        root->set_active(false);
-    });
+    ui::button(e, garage, "Close", "Close",
+               [root = engine::Ref<GameObject>(&root), garage = engine::Ref<GameObject>(&garage),
+                main = engine::Ref<GameObject>(&main)] {
+                   garage->set_active(false);
+                   main->set_active(true);
+                   root->set_active(false);
+               });
     return root;
 }
 

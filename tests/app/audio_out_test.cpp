@@ -59,7 +59,9 @@ protected:
         }
         return rms;
     }
-    long long frame_now() const { return const_cast<World&>(w)->mixer().samples_mixed() / static_cast<long long>(kFrame); }
+    long long frame_now() const {
+        return const_cast<World&>(w)->mixer().samples_mixed() / static_cast<long long>(kFrame);
+    }
 };
 
 // A sound in the recording: from the frame it rises above the quiet to the
@@ -229,9 +231,10 @@ TEST(AudioOut, TheSameSeedAndScriptGiveTheSameFile) {
     testing_support::ScratchDir dir;
     auto run = [&](const std::string& name) {
         const fs::path wav = dir / (name + ".wav");
-        const std::string cmd = std::string("'") + BRISKO_CITY_BINARY + "' --headless --seed 4 --scene Gameplay --data-dir '" +
-                                (dir / name).string() + "' --script '" + BRISKO_SOURCE_DIR +
-                                "/scripts/example.script' --audio-out '" + wav.string() + "' 2>/dev/null";
+        const std::string cmd = std::string("'") + BRISKO_CITY_BINARY +
+                                "' --headless --seed 4 --scene Gameplay --data-dir '" + (dir / name).string() +
+                                "' --script '" + BRISKO_SOURCE_DIR + "/scripts/example.script' --audio-out '" +
+                                wav.string() + "' 2>/dev/null";
         EXPECT_EQ(testing_support::run_command(cmd), 0) << cmd;
         std::ifstream in(wav, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

@@ -67,23 +67,22 @@ TEST_P(EachBot, PlaysEveryStageFromAFreshStore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bots, EachBot,
-    ::testing::Values(Case{"first-launch",
-                           {"privacy", "consent", "kill-the-person", "drive-to-the-mark", "walk-to-helicopter",
-                            "fly-to-the-menu", "menu", "coins-ad", "buy-character", "confirm", "mission-finish",
-                            "money-pickup", "rewarded-unlock"},
-                           kCoinsAdPays},
-                      Case{"mission",
-                           {"menu", "coins-ad", "buy-character", "confirm", "mission-finish", "mission-limit"},
-                           kCoinsAdPays},
-                      // Each gun's unlock is stored as the pickup's stage gets it.
-                      Case{"combat",
-                           {"menu", "city", "pistol-hit", "rifle-pickup", "rocket-pickup", "shotgun-pickup",
-                            "laser-pickup", "every-gun", "reload-empty", "reload-manual", "laser-overheat",
-                            "rocket-hit"},
-                           {{"rifle-pickup", "\"waponsid1\"=1"},
-                            {"rocket-pickup", "\"waponsid3\"=1"},
-                            {"shotgun-pickup", "\"waponsid2\"=1"},
-                            {"laser-pickup", "\"waponsid4\"=1"}}}),
+    ::testing::Values(
+        Case{"first-launch",
+             {"privacy", "consent", "kill-the-person", "drive-to-the-mark", "walk-to-helicopter", "fly-to-the-menu",
+              "menu", "coins-ad", "buy-character", "confirm", "mission-finish", "money-pickup", "rewarded-unlock"},
+             kCoinsAdPays},
+        Case{"mission",
+             {"menu", "coins-ad", "buy-character", "confirm", "mission-finish", "mission-limit"},
+             kCoinsAdPays},
+        // Each gun's unlock is stored as the pickup's stage gets it.
+        Case{"combat",
+             {"menu", "city", "pistol-hit", "rifle-pickup", "rocket-pickup", "shotgun-pickup", "laser-pickup",
+              "every-gun", "reload-empty", "reload-manual", "laser-overheat", "rocket-hit"},
+             {{"rifle-pickup", "\"waponsid1\"=1"},
+              {"rocket-pickup", "\"waponsid3\"=1"},
+              {"shotgun-pickup", "\"waponsid2\"=1"},
+              {"laser-pickup", "\"waponsid4\"=1"}}}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string name = info.param.bot;
         std::erase(name, '-');

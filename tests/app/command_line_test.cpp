@@ -86,8 +86,8 @@ TEST(CommandLine, HelpAndVersionStopWithZeroAndTheirText) {
 }
 
 TEST(CommandLine, AGoodLineSetsItsOptionsAndBotsScriptsAndSoaksPlayHeadless) {
-    const app::CommandLine plain = parse_command_line({"--seconds", "2.5", "--seed", "7", "--window", "640x480",
-                                                       "--data-dir", "d", "--offline"});
+    const app::CommandLine plain =
+        parse_command_line({"--seconds", "2.5", "--seed", "7", "--window", "640x480", "--data-dir", "d", "--offline"});
     ASSERT_TRUE(plain.options) << plain.message;
     EXPECT_EQ(*plain.options->seconds, 2.5);
     EXPECT_EQ(plain.options->seed, 7u);
@@ -100,8 +100,8 @@ TEST(CommandLine, AGoodLineSetsItsOptionsAndBotsScriptsAndSoaksPlayHeadless) {
     EXPECT_TRUE(parse_command_line({"--view", "map"}).options->map_view);
     EXPECT_FALSE(parse_command_line({"--view", "3d"}).options->map_view);
 
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--bot", "mission"}, {"--script", "a.script"}, {"--soak", "0.5"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--bot", "mission"}, {"--script", "a.script"}, {"--soak", "0.5"}}) {
         const app::CommandLine r = parse_command_line(args);
         ASSERT_TRUE(r.options) << args[0] << ": " << r.message;
         EXPECT_TRUE(r.options->headless) << args[0];

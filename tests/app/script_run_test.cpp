@@ -30,9 +30,9 @@ protected:
     // Runs the game with its own fresh data directory under the test's folder.
     GameRun run(const std::string& data, const std::string& args) {
         const fs::path err = dir_ / (data + ".err");
-        const auto r = testing_support::run_capturing(std::string("'") + BRISKO_CITY_BINARY + "' --headless --data-dir '" +
-                                                      (dir_ / data).string() + "' " + args + " 2>'" + err.string() +
-                                                      "'");
+        const auto r =
+            testing_support::run_capturing(std::string("'") + BRISKO_CITY_BINARY + "' --headless --data-dir '" +
+                                           (dir_ / data).string() + "' " + args + " 2>'" + err.string() + "'");
         return {r.exit_code, r.out, testing_support::read_file(err)};
     }
 
@@ -41,8 +41,7 @@ protected:
         const std::size_t at = r.out.find("digest: ");
         if (at == std::string::npos) return {};
         const std::string hex = r.out.substr(at + 8, 17);
-        const bool ok = hex.size() == 17 && hex[16] == '\n' &&
-                        hex.find_first_not_of("0123456789abcdef") == 16;
+        const bool ok = hex.size() == 17 && hex[16] == '\n' && hex.find_first_not_of("0123456789abcdef") == 16;
         return ok ? hex.substr(0, 16) : std::string();
     }
 
@@ -128,19 +127,21 @@ TEST_F(ScriptRun, ADesktopScriptPlaysWithoutATouchScreenAndItsRecordingSaysHowTo
     // The recorder writes "desktop" only when the game set the device up without a touch screen.
     const std::string head = "# recorded by brisko-city from " + script.string() +
                              "\n# replay with a fresh --data-dir: brisko-city --headless --script " +
-                             recording.string() + " --seed 3 --scene Gameplay --offline\n"
+                             recording.string() +
+                             " --seed 3 --scene Gameplay --offline\n"
                              "desktop\n@1 screen 1280 720\n";
     EXPECT_EQ(text.str().rfind(head, 0), 0u) << text.str();
     EXPECT_NE(text.str().find("@1 axis Vertical 1\n"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("\n@30 end\n"), std::string::npos) << text.str();
-    const GameRun replay = run("two", "--scene Gameplay --seed 3 --offline --digest --script '" + recording.string() + "'");
+    const GameRun replay =
+        run("two", "--scene Gameplay --seed 3 --offline --digest --script '" + recording.string() + "'");
     ASSERT_EQ(replay.exit_code, 0) << replay.err;
     EXPECT_EQ(digest_of(replay), digest_of(r));
 }
 
 TEST_F(ScriptRun, TheExampleScriptPlays) {
-    const GameRun r = run("data", std::string("--scene Gameplay --digest --script '") + BRISKO_SOURCE_DIR +
-                                  "/scripts/example.script'");
+    const GameRun r = run(
+        "data", std::string("--scene Gameplay --digest --script '") + BRISKO_SOURCE_DIR + "/scripts/example.script'");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_FALSE(digest_of(r).empty());
 }

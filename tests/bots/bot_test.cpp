@@ -47,7 +47,11 @@ TEST(BotStages, TheRunStopsAtTheFirstFailingStageAndNamesIt) {
     const bots::Bot bot{"test",
                         "",
                         nullptr,
-                        {{"first", [](bots::Player& p) { p.play(0.5); return true; }},
+                        {{"first",
+                          [](bots::Player& p) {
+                              p.play(0.5);
+                              return true;
+                          }},
                          {"second", [](bots::Player& p) { return p.wait_for("Nowhere/Button", 1.0); }},
                          {"third", [&](bots::Player&) { return third_ran = true; }}}};
     int rc = 0;
@@ -67,14 +71,11 @@ TEST(BotStages, AStageThatLosesWhatItWatchedFailsNamingIt) {
     auto& gun = w->create("Gun");
     engine::Ref<engine::GameObject> watched{"the gun in hand"};
     watched = gun;
-    const bots::Bot bot{"test",
-                        "",
-                        nullptr,
-                        {{"gone", [&](bots::Player& p) {
-                              w->destroy(gun);
-                              p.play(0.1);
-                              return watched->active_self();
-                          }}}};
+    const bots::Bot bot{"test", "", nullptr, {{"gone", [&](bots::Player& p) {
+                                                   w->destroy(gun);
+                                                   p.play(0.1);
+                                                   return watched->active_self();
+                                               }}}};
     int rc = 0;
     const std::string out = run(w, bot, rc);
     EXPECT_EQ(rc, bots::kStageFailed);

@@ -31,10 +31,10 @@ TEST(Headless, BadOptionsSayWhatIsWrongAndExitWithTwo) {
         const char* args;
         const char* says;
     };
-    for (const Case& c : {Case{"--seconds soon", "--seconds"}, Case{"--seconds -3", "--seconds"},
-                          Case{"--seed x", "--seed"}, Case{"--window 10x10", "--window"},
-                          Case{"--window wide", "--window"}, Case{"--headless --screenshot a.png", "excludes"},
-                          Case{"--frobnicate", "--frobnicate"}}) {
+    for (const Case& c :
+         {Case{"--seconds soon", "--seconds"}, Case{"--seconds -3", "--seconds"}, Case{"--seed x", "--seed"},
+          Case{"--window 10x10", "--window"}, Case{"--window wide", "--window"},
+          Case{"--headless --screenshot a.png", "excludes"}, Case{"--frobnicate", "--frobnicate"}}) {
         const int rc = run_command("env -u DISPLAY -u WAYLAND_DISPLAY " + kGame + " " + c.args + " 2>" + log.string());
         const std::string text = read_file(log);
         EXPECT_EQ(rc, 2) << c.args;

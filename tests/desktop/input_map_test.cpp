@@ -43,7 +43,7 @@ TEST(InputMap, MovementKeysDriveTheAxesAndEitherKeyOfAPairHolds) {
     };
     const Step steps[] = {
         {SDL_SCANCODE_W, true, 0, 1},       {SDL_SCANCODE_D, true, 1, 1},
-        {SDL_SCANCODE_S, true, 1, 0},       // both ways at once cancel out
+        {SDL_SCANCODE_S, true, 1, 0},  // both ways at once cancel out
         {SDL_SCANCODE_W, false, 1, -1},     {SDL_SCANCODE_LEFT, true, 0, -1},
         {SDL_SCANCODE_D, false, -1, -1},    {SDL_SCANCODE_A, true, -1, -1},
         {SDL_SCANCODE_LEFT, false, -1, -1},  // A still holds the way left
@@ -161,7 +161,7 @@ TEST(InputMap, WhatItHandsTheEngineItTellsTheRecorderInTheSameOrder) {
     Input& in = w->input();
     map.handle(key(SDL_SCANCODE_W, true), in, false);
     map.handle(key(SDL_SCANCODE_W, true, true), in, false);  // key repeat: nothing new
-    map.handle(mouse(SDL_BUTTON_LEFT, true), in, true);       // the widget's press
+    map.handle(mouse(SDL_BUTTON_LEFT, true), in, true);      // the widget's press
     map.handle(mouse(SDL_BUTTON_LEFT, false), in, true);
     w.step();
     map.handle(key(SDL_SCANCODE_D, true), in, false);

@@ -99,8 +99,8 @@ TEST(Projection, BearingIsTheLevelAngleFromStraightAhead) {
         float degrees;
     };
     const Case cases[] = {
-        {0, {0, 0, 10}, 0},      {0, {10, 0, 0}, 90},     {0, {-10, 0, 0}, -90},
-        {0, {0, 0, -10}, 180},   {90, {0, 0, 10}, -90},   {90, {10, 40, -10}, 45},  // height does not count
+        {0, {0, 0, 10}, 0},     {0, {10, 0, 0}, 90},   {0, {-10, 0, 0}, -90},
+        {0, {0, 0, -10}, 180},  {90, {0, 0, 10}, -90}, {90, {10, 40, -10}, 45},  // height does not count
         {-45, {-10, 0, 10}, 0},
     };
     for (const Case& c : cases) {

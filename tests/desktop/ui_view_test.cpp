@@ -105,7 +105,7 @@ enum class Kind { Button, Slider, Dropdown, Panel, SeeThrough };
 struct Widget {
     const char* name;
     Kind kind;
-    float x, y, w, h;  // from the parent's top-left corner
+    float x, y, w, h;              // from the parent's top-left corner
     const char* parent = nullptr;  // a widget of the same case, else the canvas
 };
 
@@ -137,7 +137,8 @@ TEST_P(PointerRule, OnlyTheTopWidgetUnderThePointerReacts) {
             switch (wd.kind) {
                 case Kind::Button:
                     o.add_component<engine::Image>();
-                    o.add_component<engine::Button>().on_click.add_persistent_listener([&reacted, name] { reacted.push_back(name); });
+                    o.add_component<engine::Button>().on_click.add_persistent_listener(
+                        [&reacted, name] { reacted.push_back(name); });
                     break;
                 case Kind::Slider:
                     o.add_component<engine::Slider>().on_value_changed.add_persistent_listener(
@@ -163,36 +164,70 @@ TEST_P(PointerRule, OnlyTheTopWidgetUnderThePointerReacts) {
 INSTANTIATE_TEST_SUITE_P(
     CoveredWidgetsNeverReact, PointerRule,
     testing::Values(
-        PointerCase{"ButtonOverTheSameRect", {{"Under", Kind::Button, 100, 100, 200, 60}, {"Over", Kind::Button, 100, 100, 200, 60}},
-                    200, 130, "Over"},
+        PointerCase{"ButtonOverTheSameRect",
+                    {{"Under", Kind::Button, 100, 100, 200, 60}, {"Over", Kind::Button, 100, 100, 200, 60}},
+                    200,
+                    130,
+                    "Over"},
         PointerCase{"ButtonOverPartOfAButton",
-                    {{"Under", Kind::Button, 100, 100, 300, 100}, {"Over", Kind::Button, 250, 150, 200, 100}}, 300, 180, "Over"},
+                    {{"Under", Kind::Button, 100, 100, 300, 100}, {"Over", Kind::Button, 250, 150, 200, 100}},
+                    300,
+                    180,
+                    "Over"},
         PointerCase{"TheUncoveredPartOfTheLowerButton",
-                    {{"Under", Kind::Button, 100, 100, 300, 100}, {"Over", Kind::Button, 250, 150, 200, 100}}, 150, 120, "Under"},
+                    {{"Under", Kind::Button, 100, 100, 300, 100}, {"Over", Kind::Button, 250, 150, 200, 100}},
+                    150,
+                    120,
+                    "Under"},
         // A full-screen ad over a menu: its Close anywhere on its face, nothing through the backdrop.
         PointerCase{"CloseOnAFullScreenAd",
-                    {{"Menu", Kind::Button, 400, 500, 480, 120}, {"Ad", Kind::Panel, 0, 0, 1280, 720},
+                    {{"Menu", Kind::Button, 400, 500, 480, 120},
+                     {"Ad", Kind::Panel, 0, 0, 1280, 720},
                      {"Close", Kind::Button, 440, 480, 400, 100, "Ad"}},
-                    460, 500, "Close"},
+                    460,
+                    500,
+                    "Close"},
         PointerCase{"TheAdsBackdrop",
-                    {{"Menu", Kind::Button, 400, 500, 480, 120}, {"Ad", Kind::Panel, 0, 0, 1280, 720},
+                    {{"Menu", Kind::Button, 400, 500, 480, 120},
+                     {"Ad", Kind::Panel, 0, 0, 1280, 720},
                      {"Close", Kind::Button, 440, 300, 400, 100, "Ad"}},
-                    640, 560, ""},
+                    640,
+                    560,
+                    ""},
         PointerCase{"ASeeThroughOverlayPassesThePress",
-                    {{"Jump", Kind::Button, 100, 600, 120, 64}, {"Overlay", Kind::SeeThrough, 0, 0, 1280, 720}}, 150, 630, "Jump"},
+                    {{"Jump", Kind::Button, 100, 600, 120, 64}, {"Overlay", Kind::SeeThrough, 0, 0, 1280, 720}},
+                    150,
+                    630,
+                    "Jump"},
         PointerCase{"AnIconOnAButtonPressesTheButton",
-                    {{"Buy", Kind::Button, 100, 100, 300, 100}, {"Icon", Kind::Panel, 20, 10, 80, 80, "Buy"}}, 150, 150, "Buy"},
+                    {{"Buy", Kind::Button, 100, 100, 300, 100}, {"Icon", Kind::Panel, 20, 10, 80, 80, "Buy"}},
+                    150,
+                    150,
+                    "Buy"},
         PointerCase{"AButtonOnAButton",
-                    {{"Card", Kind::Button, 100, 100, 400, 300}, {"Select", Kind::Button, 50, 200, 200, 60, "Card"}}, 250, 330,
+                    {{"Card", Kind::Button, 100, 100, 400, 300}, {"Select", Kind::Button, 50, 200, 200, 60, "Card"}},
+                    250,
+                    330,
                     "Select"},
         PointerCase{"ButtonOverASlider",
-                    {{"Volume", Kind::Slider, 100, 300, 400, 40}, {"Mute", Kind::Button, 400, 290, 80, 60}}, 440, 320, "Mute"},
+                    {{"Volume", Kind::Slider, 100, 300, 400, 40}, {"Mute", Kind::Button, 400, 290, 80, 60}},
+                    440,
+                    320,
+                    "Mute"},
         PointerCase{"SliderOverAButton",
-                    {{"Mute", Kind::Button, 400, 290, 80, 60}, {"Volume", Kind::Slider, 100, 300, 400, 40}}, 440, 320, "Volume"},
+                    {{"Mute", Kind::Button, 400, 290, 80, 60}, {"Volume", Kind::Slider, 100, 300, 400, 40}},
+                    440,
+                    320,
+                    "Volume"},
         PointerCase{"ButtonOverADropDown",
-                    {{"Quality", Kind::Dropdown, 100, 100, 300, 40}, {"Ok", Kind::Button, 200, 90, 100, 60}}, 250, 120, "Ok"},
+                    {{"Quality", Kind::Dropdown, 100, 100, 300, 40}, {"Ok", Kind::Button, 200, 90, 100, 60}},
+                    250,
+                    120,
+                    "Ok"},
         PointerCase{"TheUncoveredDropDown",
-                    {{"Quality", Kind::Dropdown, 100, 100, 300, 40}, {"Ok", Kind::Button, 200, 90, 100, 60}}, 350, 120,
+                    {{"Quality", Kind::Dropdown, 100, 100, 300, 40}, {"Ok", Kind::Button, 200, 90, 100, 60}},
+                    350,
+                    120,
                     "List"}));
 
 TEST(UiView, ASliderHeldFollowsThePointerOverOtherWidgetsAndNothingElseReacts) {
@@ -238,7 +273,8 @@ int vertices_drawn(World& w) {
     Screen screen(w);
     screen.frame(1200, 700, false);
     int n = 0;
-    for (int i = 0; i < ImGui::GetDrawData()->CmdListsCount; ++i) n += ImGui::GetDrawData()->CmdLists[i]->VtxBuffer.Size;
+    for (int i = 0; i < ImGui::GetDrawData()->CmdListsCount; ++i)
+        n += ImGui::GetDrawData()->CmdLists[i]->VtxBuffer.Size;
     return n;
 }
 
@@ -264,12 +300,12 @@ TEST_P(Caption, IsDrawnWhole) {
     EXPECT_EQ(vertices_drawn(with) - vertices_drawn(without), 4 * letters);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LongAndShort, Caption,
-    testing::Values(CaptionCase{"AButtonsLongCaption", true, 240, 72, "Watch ad to unlock"},
-                    CaptionCase{"ANarrowButton", true, 120, 64, "Reload: R"},
-                    CaptionCase{"AShortCaption", true, 200, 60, "Go"},
-                    CaptionCase{"ALabelInASmallRect", false, 150, 30, "Task 1: shoot the man in front of you"}));
+INSTANTIATE_TEST_SUITE_P(LongAndShort, Caption,
+                         testing::Values(CaptionCase{"AButtonsLongCaption", true, 240, 72, "Watch ad to unlock"},
+                                         CaptionCase{"ANarrowButton", true, 120, 64, "Reload: R"},
+                                         CaptionCase{"AShortCaption", true, 200, 60, "Go"},
+                                         CaptionCase{"ALabelInASmallRect", false, 150, 30,
+                                                     "Task 1: shoot the man in front of you"}));
 
 TEST(UiView, DraggingASliderSetsItsValueThroughItsEvent) {
     World w;

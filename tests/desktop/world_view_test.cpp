@@ -74,8 +74,8 @@ TEST(WorldView, CollidersAreDrawnByShapeAndTagFromAbove) {
     EXPECT_FLOAT_EQ(car->center.y, 200) << "north is up";
     ASSERT_TRUE(car->has_heading);
     EXPECT_LT(car->heading.y, car->center.y) << "facing north, its arrow points up";
-    EXPECT_EQ(std::count_if(shapes.begin(), shapes.end(), [](const MapShape& s) { return s.category == &palette::kCar; }),
-              2)
+    EXPECT_EQ(
+        std::count_if(shapes.begin(), shapes.end(), [](const MapShape& s) { return s.category == &palette::kCar; }), 2)
         << "the car's door is drawn as the car's";
 
     const MapShape* coin = of(shapes, palette::kOther);

@@ -62,8 +62,9 @@ TEST(Digest, ShowsEveryChangeOfStoreOrObjects) {
 
 TEST(Digest, IgnoresNoiseBelowAMillimetreAndTheOrderKeysWereWritten) {
     const std::string base = digest_of();
-    EXPECT_EQ(digest_of([](Engine&, GameObject& car, GameObject&) { car.translate_world(Vec3(0.0002f, -0.0002f, 0.0001f)); }),
-              base);
+    EXPECT_EQ(
+        digest_of([](Engine&, GameObject& car, GameObject&) { car.translate_world(Vec3(0.0002f, -0.0002f, 0.0001f)); }),
+        base);
     EXPECT_EQ(digest_of([](Engine& e, GameObject&, GameObject&) {
                   // Rewritten in the other order, same values.
                   e.store().set_float("Volume", 0.5f);

@@ -71,7 +71,7 @@ struct Scene {
             quality.options = {"Low", "Medium", "High"};
             quality.on_value_changed.add_persistent_listener([this](int i) { qualities.push_back(i); });
             e.create("Meter", &pause).add_component<engine::Slider>().interactable = false;  // shows a value
-            e.create("Title", &pause);  // no widget
+            e.create("Title", &pause);                                                       // no widget
             menu = &e.create("Menu", &canvas);
             menu->add_component<engine::Button>().on_click.add_persistent_listener(
                 [this, &e] { menu_clicked_at.push_back(e.time().frame_count()); });
@@ -211,8 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "play.script:1: click Canvas/Menu: the object is switched off, so no player could reach it"},
         RunError{"slider Canvas/PauseScreen/Resume 1\nclick Canvas/PauseScreen/Resume",
                  "play.script:1: slider Canvas/PauseScreen/Resume: the object has no slider"},
-        RunError{"slider Canvas/PauseScreen/Meter 0.5\nclick Canvas/PauseScreen/Resume",
-                 "play.script:1: slider Canvas/PauseScreen/Meter: the slider only shows a value; no player can move it"},
+        RunError{
+            "slider Canvas/PauseScreen/Meter 0.5\nclick Canvas/PauseScreen/Resume",
+            "play.script:1: slider Canvas/PauseScreen/Meter: the slider only shows a value; no player can move it"},
         RunError{"dropdown Canvas/PauseScreen/Quality 3\nclick Canvas/PauseScreen/Resume",
                  "play.script:1: dropdown Canvas/PauseScreen/Quality: option 3 is past the last of its 3 option(s)"},
         RunError{"dropdown Canvas/PauseScreen/Volume 0\nclick Canvas/PauseScreen/Resume",

@@ -101,15 +101,19 @@ TEST(InputRecorder, ARecordingOfAWindowRunReplaysToTheSameDigest) {
                 rec.record_key(engine::Key::Space, true);
             }
             if (f == 120 || f == 200) {
-                GameObject* save = engine::find_object_path(e, "Canvas/Save");
+                GameObject* save = engine::find_object_path(e, "Canvas/Save", engine::PathRule::any);
                 rec.record_click(*save);
                 save->get_component<engine::Button>()->click();
             }
             if (f == 130) {
                 rec.record_slider("Canvas/Volume", 0.3f);
-                engine::find_object_path(e, "Canvas/Volume")->get_component<engine::Slider>()->set_value(0.3f);
+                engine::find_object_path(e, "Canvas/Volume", engine::PathRule::any)
+                    ->get_component<engine::Slider>()
+                    ->set_value(0.3f);
                 rec.record_dropdown("Canvas/Quality", 1);
-                engine::find_object_path(e, "Canvas/Quality")->get_component<engine::Dropdown>()->set_value(1);
+                engine::find_object_path(e, "Canvas/Quality", engine::PathRule::any)
+                    ->get_component<engine::Dropdown>()
+                    ->set_value(1);
             }
             const float dt = f % 3 == 0 ? 1.0f / 45.0f : 1.0f / 60.0f + static_cast<float>(f % 7) * 0.0007f;
             rec.record_frame(dt);
@@ -181,11 +185,15 @@ TEST(InputRecorder, ADesktopRecordingSaysSoFirstAndItsScreenSizesReachTheirFrame
               "# window run\n"
               "desktop\n"
               "@1 screen 1280 720\n"
-              "@1 step " + engine::script_number(0.02f) + "\n"
-              "@5 screen 1000 800\n"
-              "@7 step " + engine::script_number(0.03f) + "\n"
-              "@9 screen 1280 720\n"
-              "@13 end\n");
+              "@1 step " +
+                  engine::script_number(0.02f) +
+                  "\n"
+                  "@5 screen 1000 800\n"
+                  "@7 step " +
+                  engine::script_number(0.03f) +
+                  "\n"
+                  "@9 screen 1280 720\n"
+                  "@13 end\n");
 
     std::string error;
     const auto script = engine::InputScript::parse(text, "window.rec", kNames, error);

@@ -86,7 +86,7 @@ TEST(InputScriptParse, ADesktopLineOpensTheScriptAndScreenLinesCarryASize) {
 
 struct BadLine {
     const char* text;
-    int line;       // the line the error must name
+    int line;          // the line the error must name
     const char* says;  // part of the error
 };
 
@@ -110,21 +110,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"jump Fire", 1, "unknown verb 'jump'"}, BadLine{"wait 1\n\n  fly away\n", 3, "unknown verb 'fly'"},
         BadLine{"press", 1, "press takes a button name, not 0"}, BadLine{"press Fire Jump", 1, "not 2"},
         BadLine{"press Shoot", 1, "unknown button 'Shoot' (buttons: Fire, Jump)"},
-        BadLine{"tap Horizontal", 1, "is an axis, not a button"},
-        BadLine{"axis Fire 1", 1, "is a button, not an axis"}, BadLine{"axis Sideways 1", 1, "unknown axis"},
+        BadLine{"tap Horizontal", 1, "is an axis, not a button"}, BadLine{"axis Fire 1", 1, "is a button, not an axis"},
+        BadLine{"axis Sideways 1", 1, "unknown axis"},
         BadLine{"axis Horizontal fast", 1, "'fast' is not an axis value"},
         BadLine{"axis Horizontal nan", 1, "not an axis value"}, BadLine{"axis Horizontal inf", 1, "not an axis value"},
-        BadLine{"axis Horizontal 1x", 1, "not an axis value"},
-        BadLine{"key-press space", 1, "unknown key 'space'"}, BadLine{"key-tap", 1, "takes a key name"},
-        BadLine{"click", 1, "takes an object path"}, BadLine{"click Canvas//Resume", 1, "is not an object path"},
-        BadLine{"click /Canvas", 1, "not an object path"}, BadLine{"click Canvas/", 1, "not an object path"},
-        BadLine{"click \"\"", 1, "not an object path"}, BadLine{"slider Canvas/Volume", 1, "an object path and a value"},
+        BadLine{"axis Horizontal 1x", 1, "not an axis value"}, BadLine{"key-press space", 1, "unknown key 'space'"},
+        BadLine{"key-tap", 1, "takes a key name"}, BadLine{"click", 1, "takes an object path"},
+        BadLine{"click Canvas//Resume", 1, "is not an object path"}, BadLine{"click /Canvas", 1, "not an object path"},
+        BadLine{"click Canvas/", 1, "not an object path"}, BadLine{"click \"\"", 1, "not an object path"},
+        BadLine{"slider Canvas/Volume", 1, "an object path and a value"},
         BadLine{"slider Canvas/Volume loud", 1, "not a slider value"},
         BadLine{"dropdown Canvas/Quality -1", 1, "not an option number"},
         BadLine{"dropdown Canvas/Quality 1.5", 1, "not an option number"},
         BadLine{"wait", 1, "takes a number of seconds"}, BadLine{"wait -1", 1, "cannot be negative"},
-        BadLine{"wait soon", 1, "not a number of seconds"},
-        BadLine{"wait-until Canvas/Menu 0", 1, "more than 0"},
+        BadLine{"wait soon", 1, "not a number of seconds"}, BadLine{"wait-until Canvas/Menu 0", 1, "more than 0"},
         BadLine{"wait-until Canvas/Menu 1 2", 1, "not 3"}, BadLine{"step 0.5 1", 1, "not 2"},
         BadLine{"step 11", 1, "from 0.0001 to 10"}, BadLine{"end now", 1, "end takes nothing"},
         // Limits that keep every script finite: no step so short that a wait
@@ -141,11 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"screen 1280.5 720", 1, "two whole numbers of pixels"},
         BadLine{"screen 2000000 720", 1, "from 0 to 1000000"},
         BadLine{"press Fire\ndesktop", 2, "desktop must be the first line"},
-        BadLine{"desktop\ndesktop", 2, "desktop must be the first line"},
-        BadLine{"@1 desktop", 1, "takes no stamp"}, BadLine{"desktop now", 1, "desktop takes nothing"},
-        BadLine{"@0 press Fire", 1, "not a frame stamp"}, BadLine{"@ press Fire", 1, "not a frame stamp"},
-        BadLine{"@x press Fire", 1, "not a frame stamp"}, BadLine{"@5", 1, "a stamp without a verb"},
-        BadLine{"-2 press Fire", 1, "before the run began"},
+        BadLine{"desktop\ndesktop", 2, "desktop must be the first line"}, BadLine{"@1 desktop", 1, "takes no stamp"},
+        BadLine{"desktop now", 1, "desktop takes nothing"}, BadLine{"@0 press Fire", 1, "not a frame stamp"},
+        BadLine{"@ press Fire", 1, "not a frame stamp"}, BadLine{"@x press Fire", 1, "not a frame stamp"},
+        BadLine{"@5", 1, "a stamp without a verb"}, BadLine{"-2 press Fire", 1, "before the run began"},
         BadLine{"@10 press Fire\n@9 release Fire", 2, "@9 comes after @10"},
         BadLine{"2 press Fire\n1 release Fire", 2, "comes after a later time"},
         BadLine{"end\npress Fire", 2, "nothing runs after the end on line 1"},
@@ -164,9 +162,10 @@ TEST(InputScriptParse, ReportsEveryBadLineNotOnlyTheFirst) {
 
 TEST(InputScriptParse, TheLimitsThemselvesAreGood) {
     std::string error;
-    const auto script = InputScript::parse("step 0.0001\nstep 10\nwait 31536000\n@1892160000 tap Jump\n"
-                                           "31536000 tap Jump\nwait-until Canvas/Menu 31536000\n",
-                                           "s", kNames, error);
+    const auto script = InputScript::parse(
+        "step 0.0001\nstep 10\nwait 31536000\n@1892160000 tap Jump\n"
+        "31536000 tap Jump\nwait-until Canvas/Menu 31536000\n",
+        "s", kNames, error);
     EXPECT_TRUE(script) << error;
 }
 

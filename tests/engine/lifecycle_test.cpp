@@ -169,7 +169,8 @@ TEST_F(Lifecycle, ASceneBuilderTouchingSurvivorsRunsTheirHooksAsAtAnyOtherTime) 
     GameObject* sleeper = nullptr;  // switched on by it
     Ticker* ticker = nullptr;
     w->set_scene_table({
-        {0, "Boot", [&](Engine& e) {
+        {0, "Boot",
+         [&](Engine& e) {
              keeper = &e.create("Keeper");
              quiet = &e.create("Quiet");
              quiet->add_component<Recorder>("q");
@@ -178,7 +179,8 @@ TEST_F(Lifecycle, ASceneBuilderTouchingSurvivorsRunsTheirHooksAsAtAnyOtherTime) 
              sleeper->add_component<Recorder>("s");
              for (GameObject* o : {keeper, quiet, sleeper}) e.dont_destroy_on_load(*o);
          }},
-        {1, "Menu", [&](Engine& e) {
+        {1, "Menu",
+         [&](Engine& e) {
              keeper->add_component<Recorder>("k");
              quiet->set_active(false);
              sleeper->set_active(true);
@@ -258,6 +260,23 @@ TEST(Transform, ReparentingKeepsTheWorldPose) {
     parent.translate({0, 0, 1});
     EXPECT_NEAR(parent.position().x, 11, 1e-4);
     EXPECT_EQ(&child.root(), &parent);
+}
+
+TEST(Transform, AnObjectIsPartOfItselfAndOfEveryAncestorOnly) {
+    World w;
+    w.build([](Engine&) {});
+    GameObject& car = w->create("car");
+    GameObject& body = w->create("body", &car);
+    GameObject& wheel = w->create("wheel", &body);
+    GameObject& other = w->create("other");
+    EXPECT_TRUE(wheel.part_of(wheel));
+    EXPECT_TRUE(wheel.part_of(body));
+    EXPECT_TRUE(wheel.part_of(car));
+    EXPECT_FALSE(car.part_of(wheel)) << "a parent is not part of its child";
+    EXPECT_FALSE(wheel.part_of(other));
+    wheel.set_parent(&other);
+    EXPECT_FALSE(wheel.part_of(car)) << "re-parented, it left the car";
+    EXPECT_TRUE(wheel.part_of(other));
 }
 
 TEST(Transform, RotateAroundAWorldPoint) {

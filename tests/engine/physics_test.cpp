@@ -144,15 +144,14 @@ TEST_P(PhysicsTriggerShapes, EnterAndExitReachBothSidesAsTheMoverComesAndGoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, PhysicsTriggerShapes,
-    ::testing::Values(
-        TriggerCase{Kind::Box, Kind::Box, {0, 0, 45}, {1.5f, 1.5f, 0}, {1.8f, 1.8f, 0}},
-        TriggerCase{Kind::Sphere, Kind::Box, {0, 0, 0}, {1.5f, 1.5f, 0}, {1.8f, 1.8f, 0}},
-        TriggerCase{Kind::Box, Kind::Sphere, {0, 0, 0}, {1.5f, 1.5f, 0}, {1.8f, 1.8f, 0}},
-        TriggerCase{Kind::Capsule, Kind::Box, {0, 0, 0}, {1.3f, 2.3f, 0}, {1.4f, 2.4f, 0}},
-        TriggerCase{Kind::Box, Kind::Capsule, {0, 0, 90}, {2.2f, 1.4f, 0}, {2.4f, 1.4f, 0}},
-        TriggerCase{Kind::Capsule, Kind::Capsule, {0, 0, 90}, {1.7f, 1.5f, 0}, {1.9f, 1.6f, 0}},
-        TriggerCase{Kind::Sphere, Kind::Sphere, {0, 0, 0}, {1.4f, 1.4f, 0}, {1.5f, 1.5f, 0}},
-        TriggerCase{Kind::Capsule, Kind::Sphere, {0, 0, 0}, {1.2f, 1.5f, 0}, {1.2f, 2.2f, 0}}),
+    ::testing::Values(TriggerCase{Kind::Box, Kind::Box, {0, 0, 45}, {1.5f, 1.5f, 0}, {1.8f, 1.8f, 0}},
+                      TriggerCase{Kind::Sphere, Kind::Box, {0, 0, 0}, {1.5f, 1.5f, 0}, {1.8f, 1.8f, 0}},
+                      TriggerCase{Kind::Box, Kind::Sphere, {0, 0, 0}, {1.5f, 1.5f, 0}, {1.8f, 1.8f, 0}},
+                      TriggerCase{Kind::Capsule, Kind::Box, {0, 0, 0}, {1.3f, 2.3f, 0}, {1.4f, 2.4f, 0}},
+                      TriggerCase{Kind::Box, Kind::Capsule, {0, 0, 90}, {2.2f, 1.4f, 0}, {2.4f, 1.4f, 0}},
+                      TriggerCase{Kind::Capsule, Kind::Capsule, {0, 0, 90}, {1.7f, 1.5f, 0}, {1.9f, 1.6f, 0}},
+                      TriggerCase{Kind::Sphere, Kind::Sphere, {0, 0, 0}, {1.4f, 1.4f, 0}, {1.5f, 1.5f, 0}},
+                      TriggerCase{Kind::Capsule, Kind::Sphere, {0, 0, 0}, {1.2f, 1.5f, 0}, {1.2f, 2.2f, 0}}),
     [](const ::testing::TestParamInfo<TriggerCase>& info) {
         return std::string(kind_name(info.param.zone)) + "Zone" + kind_name(info.param.mover) + "Mover" +
                (info.param.mover_euler == Vec3(0.0f) ? "" : "Turned");
@@ -371,8 +370,8 @@ TEST_P(PhysicsFastBodies, CrossingAThinVolumeBetweenTwoStepsIsReportedOnce) {
     ASSERT_GT(body_object->position().z, 20.0f);
     const Strings heard = take();
     if (fc.enters)
-        EXPECT_EQ(heard, (Strings{"finish:enter:mover", "mover:enter:finish", "finish:exit:mover",
-                                  "mover:exit:finish"}));
+        EXPECT_EQ(heard,
+                  (Strings{"finish:enter:mover", "mover:enter:finish", "finish:exit:mover", "mover:exit:finish"}));
     else
         EXPECT_EQ(heard, Strings{});
 }
@@ -544,7 +543,7 @@ TEST_F(PhysicsCollisions, SameSceneRunsTheSameTwice) {
 
 struct ForceCase {
     ForceMode mode;
-    float velocity_at_once;   // before any step
+    float velocity_at_once;  // before any step
     float velocity_after_step;
 };
 
@@ -700,14 +699,19 @@ TEST_P(PhysicsRayShapes, HitPointDistanceAndOutwardNormal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, PhysicsRayShapes,
-    ::testing::Values(
-        RayCase{"BoxFace", Kind::Box, {0, 0, 0}, {0, 0, 0}, {0, 0, 1}, 9.0f, {0, 0, -1}},
-        RayCase{"TurnedBoxFace", Kind::Box, {0, 45, 0}, {0.5f, 0, 0}, {0, 0, 1}, 10.0f - std::sqrt(2.0f) + 0.5f,
-                {std::sqrt(0.5f), 0, -std::sqrt(0.5f)}},
-        RayCase{"SphereOffCentre", Kind::Sphere, {0, 0, 0}, {0.6f, 0, 0}, {0, 0, 1}, 9.2f, {0.6f, 0, -0.8f}},
-        RayCase{"CapsuleSide", Kind::Capsule, {0, 0, 0}, {0, 0.8f, 0}, {0, 0, 1}, 9.5f, {0, 0, -1}},
-        RayCase{"CapsuleTop", Kind::Capsule, {0, 0, 0}, {0, 10, 10}, {0, -1, 0}, 8.5f, {0, 1, 0}},
-        RayCase{"LyingCapsuleEnd", Kind::Capsule, {90, 0, 0}, {0, 0, 0}, {0, 0, 5}, 8.5f, {0, 0, -1}}),
+    ::testing::Values(RayCase{"BoxFace", Kind::Box, {0, 0, 0}, {0, 0, 0}, {0, 0, 1}, 9.0f, {0, 0, -1}},
+                      RayCase{"TurnedBoxFace",
+                              Kind::Box,
+                              {0, 45, 0},
+                              {0.5f, 0, 0},
+                              {0, 0, 1},
+                              10.0f - std::sqrt(2.0f) + 0.5f,
+                              {std::sqrt(0.5f), 0, -std::sqrt(0.5f)}},
+                      RayCase{
+                          "SphereOffCentre", Kind::Sphere, {0, 0, 0}, {0.6f, 0, 0}, {0, 0, 1}, 9.2f, {0.6f, 0, -0.8f}},
+                      RayCase{"CapsuleSide", Kind::Capsule, {0, 0, 0}, {0, 0.8f, 0}, {0, 0, 1}, 9.5f, {0, 0, -1}},
+                      RayCase{"CapsuleTop", Kind::Capsule, {0, 0, 0}, {0, 10, 10}, {0, -1, 0}, 8.5f, {0, 1, 0}},
+                      RayCase{"LyingCapsuleEnd", Kind::Capsule, {90, 0, 0}, {0, 0, 0}, {0, 0, 5}, 8.5f, {0, 0, -1}}),
     [](const ::testing::TestParamInfo<RayCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsRaycast, DistanceLayersAndParticipationFilterHits) {
@@ -889,14 +893,16 @@ TEST_F(PhysicsQueries, AnswersMatchAPlainWalkWhileCollidersMoveGrowAndGo) {
                 case 1: o.set_position(spot()); break;
                 case 2: o.set_position(Vec3(uniform(-2000.0f, 2000.0f), 0.0f, uniform(-2000.0f, 2000.0f))); break;
                 case 3:
-                    if (grow_and_go) c.radius = uniform(0.0f, 1.0f) < 0.2f ? uniform(20.0f, 60.0f) : uniform(0.2f, 3.0f);
+                    if (grow_and_go)
+                        c.radius = uniform(0.0f, 1.0f) < 0.2f ? uniform(20.0f, 60.0f) : uniform(0.2f, 3.0f);
                     break;
                 case 4: o.set_active(!o.active_self()); break;
                 case 5: c.set_enabled(!c.enabled()); break;
                 case 6: o.set_layer(o.layer() == 9 ? 0 : 9); break;
                 case 7: {
                     GameObject& carrier = *carriers[pick(carriers.size())];
-                    carrier.set_position(carrier.position() + Vec3(uniform(-30.0f, 30.0f), 0.0f, uniform(-30.0f, 30.0f)));
+                    carrier.set_position(carrier.position() +
+                                         Vec3(uniform(-30.0f, 30.0f), 0.0f, uniform(-30.0f, 30.0f)));
                     carrier.rotate(Vec3(0.0f, uniform(0.0f, 90.0f), 0.0f));
                     break;
                 }
@@ -1128,7 +1134,8 @@ TEST(PhysicsShapes, CapsuleAgainstBoxIsWhatTheFullSearchFinds) {
         box.size = Vec3(uniform(0.5f, 60.0f), uniform(0.2f, 4.0f), uniform(0.5f, 60.0f));
         ground.set_position(Vec3(uniform(-50.0f, 50.0f), uniform(-2.0f, 0.0f), uniform(-50.0f, 50.0f)));
         const int turn = i % 4;
-        ground.set_euler_angles(turn == 0 ? Vec3(0.0f) : Vec3(turn == 3 ? uniform(-20.0f, 20.0f) : 0.0f, uniform(0.0f, 360.0f), 0.0f));
+        ground.set_euler_angles(
+            turn == 0 ? Vec3(0.0f) : Vec3(turn == 3 ? uniform(-20.0f, 20.0f) : 0.0f, uniform(0.0f, 360.0f), 0.0f));
         capsule.radius = uniform(0.2f, 0.6f);
         capsule.height = uniform(1.0f, 2.5f);
         const Vec3 top = ground.position() + Vec3(0.0f, box.size.get().y * 0.5f, 0.0f);
@@ -1136,10 +1143,11 @@ TEST(PhysicsShapes, CapsuleAgainstBoxIsWhatTheFullSearchFinds) {
         Vec3 at = top + Vec3(uniform(-30.0f, 30.0f), uniform(-0.3f, 0.1f), uniform(-30.0f, 30.0f));
         if (pose == 4) at.y = ground.position().y - box.size.get().y * 0.5f - uniform(1.5f, 2.5f);  // hanging under it
         person.set_position(at);
-        person.set_euler_angles(pose == 0 ? Vec3(0.0f, uniform(0.0f, 360.0f), 0.0f)
-                                : pose == 1 ? Vec3(uniform(-10.0f, 10.0f), uniform(0.0f, 360.0f), uniform(-10.0f, 10.0f))
-                                : pose == 2 ? Vec3(90.0f, uniform(0.0f, 360.0f), 0.0f)
-                                            : Vec3(uniform(0.0f, 360.0f), uniform(0.0f, 360.0f), uniform(0.0f, 360.0f)));
+        person.set_euler_angles(
+            pose == 0   ? Vec3(0.0f, uniform(0.0f, 360.0f), 0.0f)
+            : pose == 1 ? Vec3(uniform(-10.0f, 10.0f), uniform(0.0f, 360.0f), uniform(-10.0f, 10.0f))
+            : pose == 2 ? Vec3(90.0f, uniform(0.0f, 360.0f), 0.0f)
+                        : Vec3(uniform(0.0f, 360.0f), uniform(0.0f, 360.0f), uniform(0.0f, 360.0f)));
         const engine::shapes::Shape round = engine::shapes::world_shape(capsule);
         const engine::shapes::Shape solid = engine::shapes::world_shape(box);
         const engine::shapes::Contact want = engine::shapes::round_box_by_search(round, solid);

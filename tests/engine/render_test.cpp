@@ -126,9 +126,8 @@ TEST(Visibility, TheCosineTestAgreesWithTheAnglesOnAndAroundTheConesEdge) {
     long long asked = 0, seen = 0;
     auto check = [&](const engine::Camera::View& v, const Vec3& center, float radius) {
         const bool by_angles = v.sees_by_angles(center, radius);
-        ASSERT_EQ(v.sees(center, radius), by_angles)
-            << "centre " << center.x << "," << center.y << "," << center.z << " radius " << radius << " half angle "
-            << v.half_angle;
+        ASSERT_EQ(v.sees(center, radius), by_angles) << "centre " << center.x << "," << center.y << "," << center.z
+                                                     << " radius " << radius << " half angle " << v.half_angle;
         ++asked;
         seen += by_angles;
     };
@@ -139,7 +138,8 @@ TEST(Visibility, TheCosineTestAgreesWithTheAnglesOnAndAroundTheConesEdge) {
         eye->set_euler_angles(Vec3(uniform(-90, 90), uniform(0, 360), uniform(0, 360)));
         const engine::Camera::View v = camera->view(round < 54 ? aspects[(round / 9) % 6] : uniform(0.0f, 4.0f));
         // Two axes across the forward one, to turn a direction off it.
-        const Vec3 side = glm::normalize(glm::cross(v.forward, std::abs(v.forward.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+        const Vec3 side =
+            glm::normalize(glm::cross(v.forward, std::abs(v.forward.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
         const Vec3 up = glm::cross(v.forward, side);
         for (int k = 0; k < 200; ++k) {
             const float distance = std::exp(uniform(std::log(0.01f), std::log(2000.0f)));

@@ -33,7 +33,8 @@ TEST(Scenes, LoadReplacesTheSceneAtTheEndOfTheFrameAndSurvivorsKeepTheirRoutines
     World w;
     Survivor* survivor = nullptr;
     w->set_scene_table({
-        {0, "Boot", [&](Engine& e) {
+        {0, "Boot",
+         [&](Engine& e) {
              survivor = &e.create("Ads").add_component<Survivor>();
              e.create("boot-only").add_component<Local>();
          }},
@@ -160,7 +161,8 @@ TEST(Scenes, TheOldSceneGoesQuietBeforeTheNewOneWakesAndStartsComeAfterEveryCrea
     World w;
     w->set_scene_table({
         {0, "A", [](Engine& e) { e.create("a").add_component<Noted>("a"); }},
-        {1, "B", [](Engine& e) {
+        {1, "B",
+         [](Engine& e) {
              e.create("b1").add_component<Noted>("b1");
              e.create("b2").add_component<Noted>("b2");
          }},

@@ -22,7 +22,7 @@ TEST(SequencerClip, WeightIsZeroOutsideOneInsideAndLinearThroughItsRamps) {
     struct Case {
         double t;
         float w;
-    } cases[] = {{0.5, 0.0f}, {1.0, 0.0f}, {1.5, 0.5f}, {2.0, 1.0f}, {3.0, 1.0f},
+    } cases[] = {{0.5, 0.0f}, {1.0, 0.0f},  {1.5, 0.5f}, {2.0, 1.0f}, {3.0, 1.0f},
                  {4.0, 0.5f}, {4.5, 0.25f}, {5.0, 0.0f}, {9.0, 0.0f}};
     for (const auto& k : cases) EXPECT_FLOAT_EQ(c.weight_at(k.t), k.w) << "at " << k.t;
 

@@ -142,8 +142,7 @@ protected:
         int status = 0;
         ::waitpid(child, &status, 0);
         // Acknowledgements written before the kill are still in the pipe.
-        while (read_acks(0)) {
-        }
+        while (read_acks(0)) {}
         ::close(fds[0]);
 
         if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {

@@ -85,8 +85,8 @@ class StoreDamageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("brisko-store-damage-" + std::string(info->name()) + "-" +
-                                            std::to_string(::getpid()));
+        dir_ = fs::temp_directory_path() /
+               ("brisko-store-damage-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         path_ = dir_ / "saves" / Store::file_name;
     }
@@ -129,7 +129,8 @@ std::string check_damaged_file_is_kept_aside(const fs::path& path, const std::st
                 error_text = line.text;
             }
         if (errors != 1) fail("expected one error line, got " + std::to_string(errors));
-        if (error_text.find(path.string()) == std::string::npos) fail("the error line does not name the file: " + error_text);
+        if (error_text.find(path.string()) == std::string::npos)
+            fail("the error line does not name the file: " + error_text);
         if (error_text.find(kept.string()) == std::string::npos)
             fail("the error line does not say where the file was kept: " + error_text);
         if (error_text.find('\n') != std::string::npos) fail("the error line spans lines: " + error_text);

@@ -81,7 +81,8 @@ std::string full_disk_at_launch(const fs::path& dir) {
         Store s(log, file);
         expect(s.get_int("Total Money") == 620 && s.get_int("Tatorial") == 1, "the progress was not loaded");
         expect(errors(log) == 1, "expected one error line:\n" + all_lines(log));
-        expect(log.contains(LogLevel::Error, "saving again once it can"), "the line does not say so:\n" + all_lines(log));
+        expect(log.contains(LogLevel::Error, "saving again once it can"),
+               "the line does not say so:\n" + all_lines(log));
         expect(litter_beside(file).empty(), "moved or left: " + litter_beside(file));
         s.set_int("Total Money", 1620);
         s.set_int("Total Money", 1620);
@@ -99,7 +100,8 @@ std::string full_disk_at_launch(const fs::path& dir) {
                "what was set while the disk was full was not saved once it had room");
     }
     Store reopened(log, file);
-    expect(reopened.get_int("Total Money") == 1620 && reopened.get_int("Tatorial") == 1, "the reopened store lost values");
+    expect(reopened.get_int("Total Money") == 1620 && reopened.get_int("Tatorial") == 1,
+           "the reopened store lost values");
     expect(errors(log) == 1, "reopening logged an error:\n" + all_lines(log));
     return failures;
 }
@@ -140,8 +142,10 @@ TEST(StoreOutage, AFullDiskKeepsTheFileAndItsProgressAndSavesOnceThereIsRoom) {
         SCOPED_TRACE(name);
         ScratchDir dir;
         std::string why;
-        const auto result = testing_support::on_small_disk(dir.path(), 64, [&] { return story(dir.path()); }, why);
-        if (!result) GTEST_SKIP() << "cannot mount a small disk here (" << why << "); the full-disk stories are skipped";
+        const auto result = testing_support::on_small_disk(
+            dir.path(), 64, [&] { return story(dir.path()); }, why);
+        if (!result)
+            GTEST_SKIP() << "cannot mount a small disk here (" << why << "); the full-disk stories are skipped";
         EXPECT_EQ(*result, "");
     }
 }

@@ -119,10 +119,22 @@ TEST_F(StoreTest, ValuesSurviveReopenWithExactBits) {
 
 TEST_F(StoreTest, KeysAreExactByteStrings) {
     using namespace std::string_literals;
-    const std::vector<std::string> keys = {
-        "coins", "Coins", "COINS", "coins ", " coins", "player coins", "player  coins",
-        "'); DROP TABLE entries; --", "'); DROP TABLE x; --", "\"quoted\" ?1 %s :name @x",
-        "", "a\0b"s, "a\0c"s, "a", "\xff\xfe\x80", "\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87"};
+    const std::vector<std::string> keys = {"coins",
+                                           "Coins",
+                                           "COINS",
+                                           "coins ",
+                                           " coins",
+                                           "player coins",
+                                           "player  coins",
+                                           "'); DROP TABLE entries; --",
+                                           "'); DROP TABLE x; --",
+                                           "\"quoted\" ?1 %s :name @x",
+                                           "",
+                                           "a\0b"s,
+                                           "a\0c"s,
+                                           "a",
+                                           "\xff\xfe\x80",
+                                           "\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87"};
     {
         Store s(log_, path_);
         for (std::size_t i = 0; i < keys.size(); ++i) s.set_int(keys[i], static_cast<std::int32_t>(i + 1));
@@ -156,7 +168,8 @@ TEST_F(StoreTest, EveryOfManyKeysReadsItsOwnValue) {
     {
         Store s(log_, path_);
         for (std::size_t i = 0; i < keys.size(); ++i) s.set_int(keys[i], static_cast<std::int32_t>(i + 1));
-        for (std::size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(s.get_int(keys[i]), static_cast<std::int32_t>(i + 1)) << keys[i];
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            ASSERT_EQ(s.get_int(keys[i]), static_cast<std::int32_t>(i + 1)) << keys[i];
         EXPECT_EQ(s.get_int("Level600Stars"), 0);
     }
     Store reopened(log_, path_);
@@ -265,7 +278,9 @@ TEST_F(StoreTest, UnusableDatabasesAreKeptAside) {
     };
     const Case cases[] = {
         {"someone else's tables",
-         [](const fs::path& p) { exec_sql(p, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);"); }},
+         [](const fs::path& p) {
+             exec_sql(p, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
+         }},
         {"entries with other columns",
          [](const fs::path& p) { exec_sql(p, "CREATE TABLE entries(key TEXT PRIMARY KEY, number REAL);"); }},
         {"entries missing a column",
@@ -464,8 +479,8 @@ TEST_F(StoreTest, AnIntactStoreThatMayNotBeWrittenIsLoadedAndNeverMoved) {
     using P = fs::perms;
     const Case cases[] = {
         {"read-only file", P::owner_read | P::group_read | P::others_read, P::all},
-        {"read-only folder", P::all, P::owner_read | P::owner_exec | P::group_read | P::group_exec | P::others_read |
-                                         P::others_exec},
+        {"read-only folder", P::all,
+         P::owner_read | P::owner_exec | P::group_read | P::group_exec | P::others_read | P::others_exec},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -90,11 +90,8 @@ TEST(AiCharacterControl, RunOverOnlyByAVehicleFasterThanTen) {
         bool dies;
     };
     const Case cases[] = {
-        {"Vehicle", 10.0f, true, false},
-        {"Vehicle", 10.01f, true, true},
-        {"Vehicle", 25.0f, true, true},
-        {"Car", 25.0f, true, false},
-        {"Vehicle", 25.0f, false, false},
+        {"Vehicle", 10.0f, true, false}, {"Vehicle", 10.01f, true, true},  {"Vehicle", 25.0f, true, true},
+        {"Car", 25.0f, true, false},     {"Vehicle", 25.0f, false, false},
     };
     for (const auto& c : cases) {
         World w;

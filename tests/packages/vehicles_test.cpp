@@ -163,7 +163,7 @@ TEST_F(CarPhysics, AWallAtAnAngleTurnsTheVehicleAlongItAndSteeringWorksItOffSqua
         bool gets_away;
     };
     const Case cases[] = {
-        {false, 25.0f, 0.0f, true}, {true, 25.0f, 0.0f, true}, {false, 0.0f, 1.0f, true},
+        {false, 25.0f, 0.0f, true}, {true, 25.0f, 0.0f, true},  {false, 0.0f, 1.0f, true},
         {true, 0.0f, -1.0f, true},  {false, 0.0f, 0.0f, false},
     };
     for (const Case& c : cases) {

@@ -167,11 +167,12 @@ TEST(AdsAtLaunch, SettingsPrivacyAsksForConsentAgainOnTheNextLaunch) {
 // panel and goes with it.
 TEST(AdsAtLaunch, TheMenuIntroWaitsForTheAppOpenAdAndTheMediumRectangleFollowsTheMainPanel) {
     World w;
-    for (auto key : {game::Keys::concent, game::Keys::MainMenuTot, game::Keys::Tatorial,
-                     game::Keys::PrivacyPolicyAccepted})
+    for (auto key :
+         {game::Keys::concent, game::Keys::MainMenuTot, game::Keys::Tatorial, game::Keys::PrivacyPolicyAccepted})
         w.store().set_int(key, 1);
     w->load_scene_now(w->scene_table().front().index);
-    ASSERT_TRUE(testing_support::run_until(w, [&] { return w->active_scene_name() == "Menu"; }, 6.0));
+    ASSERT_TRUE(testing_support::run_until(
+        w, [&] { return w->active_scene_name() == "Menu"; }, 6.0));
     w.step(2);
     sdk::AdMediation& m = services().mediation;
     ASSERT_TRUE(m.ad_on_screen()) << "the arrival's app-open ad";

@@ -95,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(, LaterLaunch,
 // A relaunch: a fresh engine on the same store file.
 class Relaunch : public ::testing::Test {
 protected:
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("brisko-boot-" + std::to_string(::getpid()));
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("brisko-boot-" + std::to_string(::getpid()));
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::unique_ptr<engine::Engine> start() {

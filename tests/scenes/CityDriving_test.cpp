@@ -480,7 +480,8 @@ TEST_F(CityDriving, TrafficDrivesTheLanesAndPeopleWalkTheSidewalks) {
     auto tagged = [&](const char* tag) {
         std::vector<std::weak_ptr<GameObject>> out;
         for (const auto& o : w->objects())
-            if (!o->destroyed() && !o->is_template() && o->active_in_hierarchy() && o->compare_tag(tag)) out.push_back(o);
+            if (!o->destroyed() && !o->is_template() && o->active_in_hierarchy() && o->compare_tag(tag))
+                out.push_back(o);
         return out;
     };
     const auto cars = tagged("Car");

@@ -85,7 +85,9 @@ TEST_F(MenuScene, BrowsingShowsBothArrowsInTheMiddleAndHidesTheRightOneAtTheEnd)
     EXPECT_TRUE(shows("Canvas/CharacterSelection/Buy"));
     EXPECT_EQ(text("Canvas/CharacterSelection/PricePanel/Price"), "500");
     EXPECT_FLOAT_EQ(testing_support::find_path(w.engine(), "Canvas/CharacterSelection/Stats/Speed")
-                        ->get_component<engine::Slider>()->value(), 75.0f);
+                        ->get_component<engine::Slider>()
+                        ->value(),
+                    75.0f);
 
     ASSERT_TRUE(press("Canvas/CharacterSelection/Right"));
     ASSERT_TRUE(press("Canvas/CharacterSelection/Right"));
@@ -220,8 +222,9 @@ TEST_F(MenuScene, VolumeZeroSilencesAtOnceAndStaysForTheNextVisit) {
     w->audio_listener().volume = 1.0f;  // as a fresh launch starts
     w.load("Menu");
     w.step();
-    EXPECT_EQ(testing_support::find_path(w.engine(), "Canvas/Settings/Volume")->get_component<engine::Slider>()->value(),
-              0.0f);
+    EXPECT_EQ(
+        testing_support::find_path(w.engine(), "Canvas/Settings/Volume")->get_component<engine::Slider>()->value(),
+        0.0f);
     EXPECT_EQ(w->audio_listener().volume, 0.0f);
 }
 
@@ -233,7 +236,8 @@ TEST_F(MenuScene, QualityOptionTwoIsStoredAppliedAndMarkedAlone) {
     EXPECT_EQ(w->device().quality_level(), 2);
     auto marks = [&] {
         std::string out;
-        for (int i = 0; i < 4; ++i) out += shows("Canvas/Settings/Quality/Level" + std::to_string(i) + "/Mark") ? '1' : '0';
+        for (int i = 0; i < 4; ++i)
+            out += shows("Canvas/Settings/Quality/Level" + std::to_string(i) + "/Mark") ? '1' : '0';
         return out;
     };
     EXPECT_EQ(marks(), "0010");
@@ -299,7 +303,8 @@ TEST_F(MenuScene, TheTemplateChainStoresItsFourChoicesAndEndsInTheGarage) {
     ASSERT_TRUE(press("Canvas/MainMenu/Modes"));
     ASSERT_TRUE(press(root + "Main/RateUs"));
     ASSERT_TRUE(press(root + "Main/PrivacyPolicy"));
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://briskocity.example/rate", "https://briskocity.example/privacy"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"https://briskocity.example/rate", "https://briskocity.example/privacy"}));
 }
 
 }  // namespace

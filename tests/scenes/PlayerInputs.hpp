@@ -50,7 +50,8 @@ inline float flat_distance(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a
 
 // Walks to `target` (within `radius` on the ground).
 inline bool walk_to(World& w, engine::GameObject& walker, engine::Vec3 target, double timeout, float radius = 0.5f) {
-    return walk_toward(w, walker, target, [&] { return flat_distance(walker.position(), target) < radius; }, timeout);
+    return walk_toward(
+        w, walker, target, [&] { return flat_distance(walker.position(), target) < radius; }, timeout);
 }
 
 // Steps frames until `done` holds, at most `timeout` seconds. True when it did.

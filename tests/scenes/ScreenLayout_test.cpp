@@ -157,8 +157,8 @@ TEST_P(ScreenLayout, ControlsAreOnTheCanvasAndClearOfEachOther) {
             const Placed& b = controls[j];
             if (!a.box.overlaps(b.box)) continue;
             EXPECT_TRUE(hidden_by_a_panel_over(*a.o, a.box, *b.o))
-                << a.o->parent()->name() << "/" << a.o->name() << " and " << b.o->parent()->name() << "/"
-                << b.o->name() << " overlap";
+                << a.o->parent()->name() << "/" << a.o->name() << " and " << b.o->parent()->name() << "/" << b.o->name()
+                << " overlap";
         }
 }
 
@@ -188,7 +188,10 @@ std::vector<Screen> screens() {
         Screen{"Loading", "Menu", kReturning, {kShop, "click Canvas/CharacterSelection/Select"}, "Canvas/Loading"},
         Screen{"Settings", "Menu", kReturning, {"click Canvas/MainMenu/Settings"}, "Canvas/Settings/Volume"},
         Screen{"ExitConfirm", "Menu", kReturning, {"click Canvas/MainMenu/Exit"}, "Canvas/ExitConfirm/Yes"},
-        Screen{"RewardGranted", "Menu", returning_with(Keys::TotalMoney, 10), {"on Canvas/RewardGranted"},
+        Screen{"RewardGranted",
+               "Menu",
+               returning_with(Keys::TotalMoney, 10),
+               {"on Canvas/RewardGranted"},
                "Canvas/RewardGranted/Close"},
         Screen{"PrivacyPrompt", "Menu", kReturning, {"on Canvas/MenuPrivacyPrompt"}, "Canvas/MenuPrivacyPrompt/Reject"},
         Screen{"AdWait", "Menu", kReturning, {"on Canvas/AdWait"}, "Canvas/AdWait/Text"},
@@ -198,7 +201,8 @@ std::vector<Screen> screens() {
                kReturning,
                {kModes, "click Canvas/ToolKit/Main/Settings"},
                "Canvas/ToolKit/Settings/Back"},
-        Screen{"TemplateExit", "Menu", kReturning, {kModes, "click Canvas/ToolKit/Main/Exit"}, "Canvas/ToolKit/Exit/Yes"},
+        Screen{
+            "TemplateExit", "Menu", kReturning, {kModes, "click Canvas/ToolKit/Main/Exit"}, "Canvas/ToolKit/Exit/Yes"},
         Screen{"TemplateChoices",
                "Menu",
                kReturning,

@@ -87,7 +87,8 @@ bool touching_anything(World& w, const GameObject& self, float margin, const Gam
     if (const auto* capsule = self.get_component<engine::CapsuleCollider>()) {
         radius = capsule->radius + margin;
         const float half = capsule->height * 0.5f - capsule->radius;
-        for (float y : {-half, 0.0f, half}) points.push_back(self.transform_point(capsule->center.get() + Vec3(0, y, 0)));
+        for (float y : {-half, 0.0f, half})
+            points.push_back(self.transform_point(capsule->center.get() + Vec3(0, y, 0)));
     } else {
         const auto* box = self.get_component<engine::BoxCollider>();
         const Vec3 h = box->size.get() * 0.5f;
@@ -184,8 +185,8 @@ TEST(Handling, DrivenIntoACornerAtSpeedEveryVehicleGetsFreeWithReverseWithinThre
         float steer;       // held while reversing
     };
     const Case cases[] = {
-        {"Bike0", false, 0.0f, 0.0f},  {"Bike0", false, 30.0f, 1.0f},  {"Bike0", false, 45.0f, -1.0f},
-        {"Bike0", false, 60.0f, 1.0f}, {"Bike0", false, 45.0f, 0.0f},  {"Bike0", true, 30.0f, -1.0f},
+        {"Bike0", false, 0.0f, 0.0f},  {"Bike0", false, 30.0f, 1.0f}, {"Bike0", false, 45.0f, -1.0f},
+        {"Bike0", false, 60.0f, 1.0f}, {"Bike0", false, 45.0f, 0.0f}, {"Bike0", true, 30.0f, -1.0f},
         {"Car0", false, 30.0f, 1.0f},  {"Car0", false, 45.0f, -1.0f}, {"Car0", true, 20.0f, 1.0f},
     };
     for (const Case& c : cases) {
@@ -283,11 +284,11 @@ TEST(Handling, EveryVehicleAtTheKerbPullsOutOntoTheStreetWithoutWedging) {
 // keyboard (full throttle, full lock): the figures the README's handling
 // table lists, so a change to the handling shows here and there.
 struct Figures {
-    float top_kmh = 0;         // after 30 s of full throttle
-    float to_100_s = -1;       // from a standstill; -1 if it never gets there
-    float turn_radius_m = 0;   // at full lock, 20 km/h
-    float turn_10_deg_s = 0;   // turn rate at full lock, 10 km/h
-    float turn_40_deg_s = 0;   // and 40 km/h
+    float top_kmh = 0;        // after 30 s of full throttle
+    float to_100_s = -1;      // from a standstill; -1 if it never gets there
+    float turn_radius_m = 0;  // at full lock, 20 km/h
+    float turn_10_deg_s = 0;  // turn rate at full lock, 10 km/h
+    float turn_40_deg_s = 0;  // and 40 km/h
 };
 
 struct Track {
@@ -297,7 +298,9 @@ struct Track {
     engine::Rigidbody& body;
 
     Track(City& c, GameObject& v)
-        : city(c), vehicle(v), drive(*v.get_component<pkg::CarController>()),
+        : city(c),
+          vehicle(v),
+          drive(*v.get_component<pkg::CarController>()),
           body(*v.get_component<engine::Rigidbody>()) {
         GameObject& floor = city.w->create("TestTrack");
         floor.set_position(Vec3(5000.0f, -0.5f, 0.0f));
@@ -462,9 +465,16 @@ TEST(GettingOut, EveryVehicleNextToAWallLeavesThePlayerOnFreeGround) {
     };
     const Vec3 left(-1, 0, 0), right(1, 0, 0), back(0, 0, -1), front(0, 0, 1);
     const Case cases[] = {
-        {"Car0", {left}},        {"Bike0", {left}},           {"SportsCar", {left}}, {"Tank", {left}},
-        {"Helicopter", {right}}, {"Car0", {left, right}},     {"Bike0", {left, right, back}},
-        {"Tank", {left, right, back}}, {"Helicopter", {right, left}}, {"Car1", {left, right, back, front}},
+        {"Car0", {left}},
+        {"Bike0", {left}},
+        {"SportsCar", {left}},
+        {"Tank", {left}},
+        {"Helicopter", {right}},
+        {"Car0", {left, right}},
+        {"Bike0", {left, right, back}},
+        {"Tank", {left, right, back}},
+        {"Helicopter", {right, left}},
+        {"Car1", {left, right, back, front}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.vehicle) + " walled on " + std::to_string(c.walls.size()) + " sides");

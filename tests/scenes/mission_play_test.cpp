@@ -22,10 +22,10 @@ using engine::GameObject;
 using engine::Vec3;
 
 struct MissionRoute {
-    const char* mission;          // the name its objects start with
+    const char* mission;  // the name its objects start with
     const char* vehicle;
-    std::vector<Vec3> walk;       // along the streets from the player's start to the start volume
-    const char* first_clock;      // the clock's first display
+    std::vector<Vec3> walk;   // along the streets from the player's start to the start volume
+    const char* first_clock;  // the clock's first display
     const char* name;
 };
 
@@ -48,7 +48,8 @@ protected:
     bool walk_in(const MissionRoute& r, GameObject& prompt) {
         for (std::size_t i = 0; i + 1 < r.walk.size(); ++i)
             if (!walk_to(w, *player, r.walk[i], 60.0)) return false;
-        return walk_toward(w, *player, r.walk.back(), [&] { return prompt.active_self(); }, 20.0);
+        return walk_toward(
+            w, *player, r.walk.back(), [&] { return prompt.active_self(); }, 20.0);
     }
 
     World w;
@@ -68,7 +69,8 @@ TEST_P(MissionPlay, WalkInSayYesDriveTheCourseToTheFinish) {
 
     named("MissionPrompt").find_child("Yes")->get_component<engine::Button>()->click();
     GameObject& time_panel = named("MissionTimePanel");
-    ASSERT_TRUE(run_until(w, [&] { return time_panel.active_self(); }, 9.0));
+    ASSERT_TRUE(run_until(
+        w, [&] { return time_panel.active_self(); }, 9.0));
     EXPECT_GT(w->time().time(), 8.0);
     EXPECT_TRUE(game::GameControl::driving) << "seated in the mission vehicle";
     EXPECT_LT(flat_distance(vehicle.position(), named(m + "PosCar").position()), 0.5f);
@@ -78,7 +80,8 @@ TEST_P(MissionPlay, WalkInSayYesDriveTheCourseToTheFinish) {
     pkg::TouchButton& accelerator = touch_control(w, "Accelerator");
     accelerator.press();
     GameObject& complete = named("MissionCompletePanel");
-    const bool finished = run_until(w, [&] { return complete.active_self(); }, 40.0);
+    const bool finished = run_until(
+        w, [&] { return complete.active_self(); }, 40.0);
     accelerator.release();
     ASSERT_TRUE(finished) << "full throttle along the lane reaches the finish; the vehicle stopped at "
                           << vehicle.position().x << ", " << vehicle.position().z << " failed "
@@ -104,7 +107,8 @@ TEST_F(MissionPlay, SteeringOffTheStreetTouchesALimitAndFailsTheMission) {
     ASSERT_TRUE(walk_in(route, prompt));
     prompt.find_child("Yes")->get_component<engine::Button>()->click();
     GameObject& time_panel = named("MissionTimePanel");
-    ASSERT_TRUE(run_until(w, [&] { return time_panel.active_self(); }, 9.0));
+    ASSERT_TRUE(run_until(
+        w, [&] { return time_panel.active_self(); }, 9.0));
 
     pkg::TouchButton& accelerator = touch_control(w, "Accelerator");
     pkg::TouchButton& right = touch_control(w, "SteerRight");
@@ -112,7 +116,8 @@ TEST_F(MissionPlay, SteeringOffTheStreetTouchesALimitAndFailsTheMission) {
     w.run_for(1.0);
     right.press();
     GameObject& fail = named("MissionFailedPanel");
-    const bool failed = run_until(w, [&] { return fail.active_self(); }, 10.0);
+    const bool failed = run_until(
+        w, [&] { return fail.active_self(); }, 10.0);
     accelerator.release();
     right.release();
     ASSERT_TRUE(failed) << "the kerb-side limit";
@@ -128,7 +133,8 @@ TEST_F(MissionPlay, MoneyGunPromptAndScriptedSpotOnFoot) {
     const int before = w.store().get_int(game::Keys::TotalMoney);
     ASSERT_TRUE(walk_to(w, *player, {0, 0, -62}, 30.0));
     ASSERT_TRUE(walk_to(w, *player, {-53, 0, -62}, 30.0));
-    ASSERT_TRUE(walk_toward(w, *player, money.position(), [&] { return !money.active_self(); }, 10.0));
+    ASSERT_TRUE(walk_toward(
+        w, *player, money.position(), [&] { return !money.active_self(); }, 10.0));
     EXPECT_EQ(w.store().get_int(game::Keys::TotalMoney), before + 100);
     EXPECT_EQ(game::GameManager::Instance->gameManager_MoneyAmount, before + 100);
 
@@ -138,7 +144,8 @@ TEST_F(MissionPlay, MoneyGunPromptAndScriptedSpotOnFoot) {
     ASSERT_TRUE(walk_to(w, *player, {0, 0, -62}, 30.0));
     ASSERT_TRUE(walk_to(w, *player, {0, 0, 0}, 30.0));
     ASSERT_TRUE(walk_to(w, *player, {30, 0, 0}, 30.0));
-    ASSERT_TRUE(walk_toward(w, *player, pickup.position(), [&] { return prompt.active_self(); }, 10.0));
+    ASSERT_TRUE(walk_toward(
+        w, *player, pickup.position(), [&] { return prompt.active_self(); }, 10.0));
     EXPECT_EQ(game::GameManager::Instance->reqGun, 1);
     EXPECT_EQ(game::GameManager::Instance->GunSelectPanelsprite->sprite.name, "icon_AssaultRifle");
     ASSERT_TRUE(walk_to(w, *player, {30, 0, 0}, 10.0));
@@ -147,7 +154,8 @@ TEST_F(MissionPlay, MoneyGunPromptAndScriptedSpotOnFoot) {
 
     // Back in it, the gun's rewarded ad watched to the end: the gun is the
     // player's, its prompt closes and the reward popup is drawn over the rest.
-    ASSERT_TRUE(walk_toward(w, *player, pickup.position(), [&] { return prompt.active_self(); }, 10.0));
+    ASSERT_TRUE(walk_toward(
+        w, *player, pickup.position(), [&] { return prompt.active_self(); }, 10.0));
     button_named(w, "WatchAdForGun").click();
     ASSERT_TRUE(ads->showing_rewarded());
     ads->close_with_reward();
@@ -167,7 +175,8 @@ TEST_F(MissionPlay, MoneyGunPromptAndScriptedSpotOnFoot) {
     // The scripted spot by the helicopter pad hands the player over until Continue.
     GameObject& scene = named("ScriptedScene");
     GameObject& spot = named("ScriptedSpot");
-    ASSERT_TRUE(walk_toward(w, *player, spot.position(), [&] { return scene.active_self(); }, 20.0));
+    ASSERT_TRUE(walk_toward(
+        w, *player, spot.position(), [&] { return scene.active_self(); }, 20.0));
     EXPECT_FALSE(named("PlayerControls").active_self());
     EXPECT_FALSE(named("PlayerCamera").active_self());
     EXPECT_LT(flat_distance(player->position(), spot.position()), 0.1f) << "put at the spot";
@@ -188,7 +197,8 @@ TEST_F(MissionPlay, MoneyGunPromptAndScriptedSpotOnFoot) {
 INSTANTIATE_TEST_SUITE_P(
     BothMissions, MissionPlay,
     ::testing::Values(MissionRoute{"CarMission", "Car0", {{0, 0, -62}, {-36, 0, -62}, {-36, 0, -71}}, "01:59", "Car"},
-                      MissionRoute{"BikeMission", "Bike0", {{-62, 0, 0}, {-62, 0, -36}, {-53, 0, -36}}, "01:29", "Bike"}),
+                      MissionRoute{
+                          "BikeMission", "Bike0", {{-62, 0, 0}, {-62, 0, -36}, {-53, 0, -36}}, "01:29", "Bike"}),
     [](const ::testing::TestParamInfo<MissionRoute>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -65,7 +65,8 @@ public:
         EXPECT_NE(person_, nullptr);
         EXPECT_TRUE(person_->game_object().active_self()) << "task 1 shows the person";
         w_.press("Fire");
-        const bool dead = run_until(w_, [&] { return person_->currentHealth <= 0.0f; }, 15.0);
+        const bool dead = run_until(
+            w_, [&] { return person_->currentHealth <= 0.0f; }, 15.0);
         w_.release("Fire");
         EXPECT_TRUE(dead) << "the person in front of the player dies of the player's shots";
         return w_->time().time();
@@ -74,9 +75,11 @@ public:
     void task2_four_seconds_after(double died_at) {
         engine::GameObject* panel2 = find_any(w_, "TaskPanel2");
         EXPECT_TRUE(find_any(w_, "TutorialFade")->active_self()) << "the death flashes the screen";
-        run_until(w_, [&] { return w_->time().time() >= died_at + 3.95; }, 5.0);
+        run_until(
+            w_, [&] { return w_->time().time() >= died_at + 3.95; }, 5.0);
         EXPECT_FALSE(panel2->active_self());
-        run_until(w_, [&] { return w_->time().time() >= died_at + 4.05; }, 1.0);
+        run_until(
+            w_, [&] { return w_->time().time() >= died_at + 4.05; }, 1.0);
         EXPECT_TRUE(panel2->active_self()) << "Task2 comes 4 s after the death";
         EXPECT_FALSE(find_any(w_, "TaskPanel1")->active_self());
         EXPECT_FALSE(find_any(w_, "FireButton")->active_self());
@@ -88,10 +91,12 @@ public:
     void drive_the_car_into_the_mark(bool hurry = false) {
         engine::GameObject* car = find_any(w_, "Car1");
         engine::GameObject* get_in = find_any(w_, "GetInButton");
-        ASSERT_TRUE(walk_toward(w_, *player_, car->position(), [&] { return get_in->active_self(); }, 10.0))
+        ASSERT_TRUE(walk_toward(
+            w_, *player_, car->position(), [&] { return get_in->active_self(); }, 10.0))
             << "walking up to the car shows the get-in button";
         button_named(w_, "GetInButton").click();
-        ASSERT_TRUE(run_until(w_, [] { return game::GameControl::driving; }, 1.0));
+        ASSERT_TRUE(run_until(
+            w_, [] { return game::GameControl::driving; }, 1.0));
         const double boarded = w_->time().time();
         if (!hurry) w_.run_for(0.5);
 
@@ -103,7 +108,8 @@ public:
         else
             accelerator.press();
         if (hurry) nitro.press();
-        const bool arrived = run_until(w_, [&] { return !panel2->active_self(); }, 15.0);
+        const bool arrived = run_until(
+            w_, [&] { return !panel2->active_self(); }, 15.0);
         w_->input().set_axis("Vertical", 0.0f);
         accelerator.release();
         nitro.release();
@@ -127,7 +133,8 @@ public:
     double board_the_helicopter() {
         engine::GameObject* heli = find_any(w_, "TutorialHelicopter");
         engine::GameObject* get_in = find_any(w_, "GetInButton");
-        EXPECT_TRUE(walk_toward(w_, *player_, heli->position(), [&] { return get_in->active_self(); }, 15.0))
+        EXPECT_TRUE(walk_toward(
+            w_, *player_, heli->position(), [&] { return get_in->active_self(); }, 15.0))
             << "walking to the helicopter shows the get-in button";
         button_named(w_, "GetInButton").click();
         EXPECT_TRUE(w_.logged("corotnestarted"));
@@ -151,10 +158,12 @@ TEST(TutorialPlay, AFreshInstallPlaysTheWholeTutorialAndEndsInTheMenu) {
     run.drive_the_car_into_the_mark();
     const double boarded = run.board_the_helicopter();
 
-    run_until(w, [&] { return w->time().time() >= boarded + 13.9; }, 15.0);
+    run_until(
+        w, [&] { return w->time().time() >= boarded + 13.9; }, 15.0);
     EXPECT_EQ(w->active_scene_name(), "Gameplay") << "the player flies for a while";
     EXPECT_EQ(w.store().get_int(Tatorial), 0);
-    run_until(w, [&] { return w->active_scene_name() == "Menu"; }, 0.3);
+    run_until(
+        w, [&] { return w->active_scene_name() == "Menu"; }, 0.3);
     EXPECT_EQ(w->active_scene_name(), "Menu");
     EXPECT_NEAR(w->time().time() - boarded, 14.0, 0.05);
     EXPECT_EQ(w.store().get_int(Tatorial), 1);
@@ -174,7 +183,8 @@ TEST(TutorialPlay, AtAKeyboardTheDriveEndTakesThePlayerOutAndTheHelicopterEndsIt
     run.drive_the_car_into_the_mark();
     EXPECT_EQ(find_any(w, "Player")->get_component<pkg::VehicleEntry>()->vehicle(), nullptr) << "standing, not seated";
     run.board_the_helicopter();
-    EXPECT_TRUE(run_until(w, [&] { return w->active_scene_name() == "Menu"; }, 16.0));
+    EXPECT_TRUE(run_until(
+        w, [&] { return w->active_scene_name() == "Menu"; }, 16.0));
     EXPECT_EQ(w.store().get_int(Tatorial), 1);
 }
 
@@ -191,7 +201,8 @@ TEST(TutorialPlay, QuittingBeforeTheStoreWriteLeavesTheTutorialToDoAgain) {
         run.task2_four_seconds_after(run.kill_the_person());
         run.drive_the_car_into_the_mark(/*hurry=*/true);
         const double boarded = run.board_the_helicopter();
-        run_until(w, [&] { return w->time().time() >= boarded + 13.5; }, 15.0);
+        run_until(
+            w, [&] { return w->time().time() >= boarded + 13.5; }, 15.0);
         EXPECT_EQ(w->active_scene_name(), "Gameplay");
     }  // the game is closed here
     {

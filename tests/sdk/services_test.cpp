@@ -33,19 +33,23 @@ struct Sdk {
         w.run_for(1.0);
         auto record = [this](sdk::AdChannel& c, const char* format) {
             const std::string f = format;
-            c.loaded.attach([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " loaded " + u); });
-            c.load_failed.attach([this, f](const std::string& u, const sdk::AdError& e) {
+            c.loaded.add_listener(
+                [this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " loaded " + u); });
+            c.load_failed.add_listener([this, f](const std::string& u, const sdk::AdError& e) {
                 events.push_back(f + " load failed " + u + ": " + e.message);
             });
-            c.displayed.attach([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " displayed " + u); });
-            c.display_failed.attach([this, f](const std::string& u, const sdk::AdError&, const sdk::AdInfo&) {
+            c.displayed.add_listener(
+                [this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " displayed " + u); });
+            c.display_failed.add_listener([this, f](const std::string& u, const sdk::AdError&, const sdk::AdInfo&) {
                 events.push_back(f + " display failed " + u);
             });
-            c.revenue_paid.attach([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " paid " + u); });
-            c.received_reward.attach([this, f](const std::string& u, const sdk::AdReward&, const sdk::AdInfo&) {
+            c.revenue_paid.add_listener(
+                [this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " paid " + u); });
+            c.received_reward.add_listener([this, f](const std::string& u, const sdk::AdReward&, const sdk::AdInfo&) {
                 events.push_back(f + " reward " + u);
             });
-            c.hidden.attach([this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " hidden " + u); });
+            c.hidden.add_listener(
+                [this, f](const std::string& u, const sdk::AdInfo&) { events.push_back(f + " hidden " + u); });
         };
         record(s->mediation.rewarded, "rewarded");
         record(s->mediation.interstitial, "inter");
@@ -80,7 +84,7 @@ TEST(SimulatedAds, ARewardedAdCountsDownThenOffersItsCloseButtonAndEarnsItsRewar
     sdk.w.step(2);
 
     EXPECT_EQ(sdk.events, (std::vector<std::string>{"rewarded loaded r", "rewarded displayed r", "rewarded paid r",
-                                                     "rewarded reward r", "rewarded hidden r"}));
+                                                    "rewarded reward r", "rewarded hidden r"}));
     EXPECT_EQ(sdk.w->find("FullScreenAd"), nullptr);
 }
 
@@ -93,7 +97,7 @@ TEST(SimulatedAds, SkippingARewardedAdEarnsNothing) {
     ASSERT_TRUE(sdk.m().press_skip());
     sdk.w.run_for(2.0);
     EXPECT_EQ(sdk.events, (std::vector<std::string>{"rewarded loaded r", "rewarded displayed r", "rewarded paid r",
-                                                     "rewarded hidden r"}));
+                                                    "rewarded hidden r"}));
 }
 
 TEST(SimulatedAds, LoadsFailWhenScriptedOfflineOrWithNoFillAndShowsFailWhenNotReady) {
@@ -110,9 +114,9 @@ TEST(SimulatedAds, LoadsFailWhenScriptedOfflineOrWithNoFillAndShowsFailWhenNotRe
     sdk.w.run_for(1.1);
     sdk.m().show_interstitial("i");
     sdk.w.step();
-    EXPECT_EQ(sdk.events, (std::vector<std::string>{"inter load failed i: scripted",
-                                                     "inter load failed i: No network connection",
-                                                     "inter load failed i: No fill", "inter display failed i"}));
+    EXPECT_EQ(sdk.events,
+              (std::vector<std::string>{"inter load failed i: scripted", "inter load failed i: No network connection",
+                                        "inter load failed i: No fill", "inter display failed i"}));
     EXPECT_FALSE(sdk.m().ad_on_screen());
 }
 
@@ -121,7 +125,7 @@ TEST(SimulatedAds, WithoutAKeyTheSdkNeverStarts) {
     sdk::Services* s = nullptr;
     w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
     int started = 0;
-    s->mediation.initialized.attach([&](const sdk::SdkConfiguration&) { ++started; });
+    s->mediation.initialized.add_listener([&](const sdk::SdkConfiguration&) { ++started; });
     s->mediation.initialize();
     w.run_for(5.0);
     EXPECT_EQ(started, 0);
@@ -131,7 +135,7 @@ TEST(SimulatedAds, WithoutAKeyTheSdkNeverStarts) {
 TEST(SimulatedAds, BannersArePanelsAtTheirAnchorWithOneImpressionPerCreativeShown) {
     Sdk sdk;
     int paid = 0;
-    sdk.m().banner.revenue_paid.attach([&](const std::string&, const sdk::AdInfo& info) {
+    sdk.m().banner.revenue_paid.add_listener([&](const std::string&, const sdk::AdInfo& info) {
         ++paid;
         EXPECT_EQ(info.format, "BANNER");
     });
@@ -240,7 +244,8 @@ std::string analytics_on_a_full_disk(const std::filesystem::path& dir) {
     testing_support::fill_disk(dir / "filler");
     // The file's last page still has room for some lines, then one is cut off.
     const std::string padding(100, 'p');
-    for (int i = 0; i < 100; ++i) s->analytics.log_event("full", {{"padding", padding}, {"i", static_cast<long long>(i)}});
+    for (int i = 0; i < 100; ++i)
+        s->analytics.log_event("full", {{"padding", padding}, {"i", static_cast<long long>(i)}});
     std::size_t errors = 0;
     for (const auto& line : w.log().lines()) errors += line.level == engine::LogLevel::Error;
     if (errors != 1) failures += "expected one error line, got " + std::to_string(errors) + "\n";
@@ -258,7 +263,8 @@ std::string analytics_on_a_full_disk(const std::filesystem::path& dir) {
 TEST(SimulatedAnalytics, ALineIsWrittenWholeOrNotAtAllOnAFullDisk) {
     testing_support::ScratchDir dir;
     std::string why;
-    const auto result = testing_support::on_small_disk(dir.path(), 64, [&] { return analytics_on_a_full_disk(dir.path()); }, why);
+    const auto result = testing_support::on_small_disk(
+        dir.path(), 64, [&] { return analytics_on_a_full_disk(dir.path()); }, why);
     if (!result) GTEST_SKIP() << "cannot mount a small disk here (" << why << "); the full-disk story is skipped";
     EXPECT_EQ(*result, "");
 }
@@ -301,7 +307,8 @@ TEST(SimulatedAnalytics, TheFileTurnsOverAtItsLimitAndMemoryKeepsTheNewestEvents
 // A line a killed run left unfinished is taken off, not glued to the next one.
 TEST(SimulatedAnalytics, ALineCutOffByAKilledRunIsDropped) {
     testing_support::ScratchDir dir;
-    testing_support::write_file(dir / "analytics.jsonl", "{\"name\":\"whole\",\"parameters\":{},\"game_time\":1}\n{\"name\":\"cut");
+    testing_support::write_file(dir / "analytics.jsonl",
+                                "{\"name\":\"whole\",\"parameters\":{},\"game_time\":1}\n{\"name\":\"cut");
     World w;
     w->set_store(std::make_unique<engine::Store>(w.log(), dir / engine::Store::file_name));
     sdk::Services* s = nullptr;

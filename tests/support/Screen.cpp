@@ -2,41 +2,15 @@
 
 #include <string>
 
+#include "engine/ObjectPath.hpp"
+
 namespace testing_support {
 
-namespace {
-
-engine::GameObject* walk(engine::GameObject& from, std::string_view rest) {
-    if (rest.empty()) return &from;
-    const auto slash = rest.find('/');
-    const std::string_view name = rest.substr(0, slash);
-    const std::string_view after = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    engine::GameObject* off_match = nullptr;
-    for (engine::GameObject* child : from.children()) {
-        if (child->name() != name || child->destroyed()) continue;
-        if (engine::GameObject* found = walk(*child, after)) {
-            if (found->active_in_hierarchy()) return found;
-            if (!off_match) off_match = found;
-        }
-    }
-    return off_match;
-}
-
-}  // namespace
-
+// Where two objects share a path, the one that shows; a hidden one still
+// answers, so a test can read its text or say that it does not show.
 engine::GameObject* find_path(engine::Engine& e, std::string_view path) {
-    const auto slash = path.find('/');
-    const std::string_view root = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    engine::GameObject* off_match = nullptr;
-    for (const auto& o : e.objects()) {
-        if (o->parent() || o->destroyed() || o->name() != root) continue;
-        if (engine::GameObject* found = walk(*o, rest)) {
-            if (found->active_in_hierarchy()) return found;
-            if (!off_match) off_match = found;
-        }
-    }
-    return off_match;
+    if (engine::GameObject* on = engine::find_object_path(e, path, engine::PathRule::showing)) return on;
+    return engine::find_object_path(e, path, engine::PathRule::any);
 }
 
 bool shows(engine::Engine& e, std::string_view path) {

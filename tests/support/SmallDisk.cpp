@@ -95,8 +95,7 @@ void fill_disk(const std::filesystem::path& file) {
     std::vector<char> block(4096, 'x');
     // Big blocks first, then single bytes for the last partial page.
     for (std::size_t size : {std::size_t{4096}, std::size_t{1}})
-        while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
-        }
+        while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {}
     ::close(fd);
 }
 

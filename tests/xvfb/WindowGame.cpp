@@ -170,7 +170,8 @@ bool WindowGame::replay_shows(const std::function<void(const std::filesystem::pa
         if (checks[c].before.empty())
             text += "wait-until " + checks[c].path + " 0.05\n";
         else if (seen[c] < checks[c].occurrence) {
-            why = "the recording has no line " + std::to_string(checks[c].occurrence) + " with '" + checks[c].before + "'";
+            why = "the recording has no line " + std::to_string(checks[c].occurrence) + " with '" + checks[c].before +
+                  "'";
             return false;
         }
     }
@@ -178,8 +179,9 @@ bool WindowGame::replay_shows(const std::function<void(const std::filesystem::pa
     std::filesystem::create_directories(replay_dir);
     if (seed) seed(replay_dir);
     testing_support::write_file(replay_dir / "checks.rec", text);
-    const int rc = run_command(kGame + " --headless --data-dir " + quoted(replay_dir) + " --script " +
-                               quoted(replay_dir / "checks.rec") + " " + args_ + " 2>" + quoted(replay_dir / "log.txt"));
+    const int rc =
+        run_command(kGame + " --headless --data-dir " + quoted(replay_dir) + " --script " +
+                    quoted(replay_dir / "checks.rec") + " " + args_ + " 2>" + quoted(replay_dir / "log.txt"));
     why = read_file(replay_dir / "log.txt");
     return rc == 0;
 }

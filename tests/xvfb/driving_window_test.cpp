@@ -55,7 +55,8 @@ bool inside_something(engine::Engine& e, const GameObject& player) {
     std::vector<engine::Collider*> found;
     const float half = capsule->height * 0.5f - capsule->radius;
     for (const float y : {-half, 0.0f, half}) {
-        e.physics().overlap_sphere(player.transform_point(capsule->center.get() + Vec3(0, y, 0)), capsule->radius, found);
+        e.physics().overlap_sphere(player.transform_point(capsule->center.get() + Vec3(0, y, 0)), capsule->radius,
+                                   found);
         for (const engine::Collider* c : found)
             if (!c->is_trigger && &c->game_object() != &player && !c->game_object().compare_tag("Ground")) return true;
     }
@@ -78,10 +79,11 @@ TEST(WindowDriving, FBesideACarDriveOffBrakeAndFOut) {
         "xdotool keydown w && sleep 2 && xdotool keyup w && "
         "xdotool keydown space && sleep 2 && xdotool keyup space && sleep 0.5 && "
         "xdotool keydown f && sleep 0.15 && xdotool keyup f && sleep 1";
-    const int rc = run_command("(" + game_command(live, "--window 1280x720 --seconds 20 --seed 4 --record " +
-                                                           recording.string()) +
-                               ") & game=$!; " + play + "; played=$?; wait $game; game_rc=$?; "
-                               "[ $played -eq 0 ] || exit 90; exit $game_rc");
+    const int rc =
+        run_command("(" + game_command(live, "--window 1280x720 --seconds 20 --seed 4 --record " + recording.string()) +
+                    ") & game=$!; " + play +
+                    "; played=$?; wait $game; game_rc=$?; "
+                    "[ $played -eq 0 ] || exit 90; exit $game_rc");
     const std::string log = read_file(live / "log.txt");
     ASSERT_NE(rc, 90) << "xdotool could not find the window or play in it\n" << log;
     ASSERT_EQ(rc, 0) << log;
@@ -89,7 +91,8 @@ TEST(WindowDriving, FBesideACarDriveOffBrakeAndFOut) {
 
     const std::string text = read_file(recording);
     std::size_t presses = 0;
-    for (std::size_t at = text.find(" key-press F\n"); at != std::string::npos; at = text.find(" key-press F\n", at + 1))
+    for (std::size_t at = text.find(" key-press F\n"); at != std::string::npos;
+         at = text.find(" key-press F\n", at + 1))
         ++presses;
     EXPECT_EQ(presses, 2u) << text;
     std::string error;

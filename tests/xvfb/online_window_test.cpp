@@ -61,7 +61,6 @@ void into_the_city(WindowGame& game, Shadow& shadow) {
     // The menu's music stops as the menu goes; the city's ad follows.
     ASSERT_TRUE(game.wait_for_log("stoped", 15.0)) << game.log();
     ASSERT_TRUE(game.click_until_clicked(*arrival_close, "Close", 20.0)) << "the arrival ad's Close\n" << game.log();
-
 }
 
 TEST(WindowOnline, TheMenusAppOpenAdClosesAndTheShopSellsACharacter) {
@@ -75,7 +74,8 @@ TEST(WindowOnline, TheMenusAppOpenAdClosesAndTheShopSellsACharacter) {
     WindowGame game(dir);
     ASSERT_TRUE(game.has_window());
     into_the_menu(game, shadow);
-    for (const char* path : {"Canvas/MainMenu/Play", "Canvas/CharacterSelection/Right", "Canvas/CharacterSelection/Buy"}) {
+    for (const char* path :
+         {"Canvas/MainMenu/Play", "Canvas/CharacterSelection/Right", "Canvas/CharacterSelection/Buy"}) {
         const auto r = shadow.rect_of(path);
         ASSERT_TRUE(r) << path;
         ASSERT_TRUE(shadow.press(path)) << path;
@@ -216,10 +216,10 @@ TEST(WindowOnline, ACarInAndOutWithTheOnScreenButtons) {
     ASSERT_EQ(game.stop(), window_testing::kStoppedBySignal) << game.log();
 
     std::string why;
-    EXPECT_TRUE(game.replay_shows(returning(),
-                                  {{"Canvas/DrivingControls/GetOutButton", "/GetOutButton", 1},
-                                   {"Canvas/PlayerControls/FireButton", "", 1}},
-                                  why))
+    EXPECT_TRUE(game.replay_shows(
+        returning(),
+        {{"Canvas/DrivingControls/GetOutButton", "/GetOutButton", 1}, {"Canvas/PlayerControls/FireButton", "", 1}},
+        why))
         << "in the car after Get in, out after Get out\n"
         << why;
 }
@@ -343,7 +343,8 @@ TEST(WindowOnline, AFirstLaunchPlaysTheWholeTutorialIntoTheMenu) {
     shadow.world().run_for(3.0);
     e.input().set_button("Jump", false);
     e.input().set_axis("Vertical", 1.0f);
-    ASSERT_TRUE(shadow.play_until([&] { return e.active_scene_name() == "Menu"; }, 25.0)) << "the shadow never flew off";
+    ASSERT_TRUE(shadow.play_until([&] { return e.active_scene_name() == "Menu"; }, 25.0))
+        << "the shadow never flew off";
     e.input().set_axis("Vertical", 0.0f);
     into_the_menu(game, shadow);
     game.pause(0.5);

@@ -69,7 +69,9 @@ struct Picture {
         return n;
     }
     template <class F>
-    long count(F f) const { return count(f, 0, 0, width, height); }
+    long count(F f) const {
+        return count(f, 0, 0, width, height);
+    }
 };
 
 // ---------------------------------------------------------------- in this process
@@ -111,7 +113,8 @@ protected:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
         for (int y = 0; y < kH; ++y)
-            std::copy_n(&raw[static_cast<std::size_t>(kH - 1 - y) * kW * 3], kW * 3, &p.rgb[static_cast<std::size_t>(y) * kW * 3]);
+            std::copy_n(&raw[static_cast<std::size_t>(kH - 1 - y) * kW * 3], kW * 3,
+                        &p.rgb[static_cast<std::size_t>(y) * kW * 3]);
         return p;
     }
 
@@ -197,8 +200,9 @@ struct GameRun {
                                  " --window 1280x720 --seconds " + std::to_string(seconds) + " --screenshot " +
                                  shot.string() + " " + args + " 2>" + (dir / "log.txt").string();
         const std::string beside =
-            play.empty() ? std::string()
-                         : "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Brisko City' | head -n 1) && " + play;
+            play.empty()
+                ? std::string()
+                : "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Brisko City' | head -n 1) && " + play;
         rc = run_command("(" + game + ") & game=$!; " + beside + (beside.empty() ? "" : "; ") + "wait $game");
         log = read_file(dir / "log.txt");
     }
@@ -238,7 +242,9 @@ TEST(View3d, TheGameIsSeenFromBehindThePlayerWithTheMinimapAndTurningChangesTheP
         if (n.object->name() == "Minimap") map = &n.rect;
     ASSERT_TRUE(map);
     float mx = 0, my = 0;
-    const auto exactly = [&](const unsigned char* q) { return q[0] == player.r && q[1] == player.g && q[2] == player.b; };
+    const auto exactly = [&](const unsigned char* q) {
+        return q[0] == player.r && q[1] == player.g && q[2] == player.b;
+    };
     EXPECT_GT(p.count(exactly, static_cast<int>(map->x), static_cast<int>(map->y), static_cast<int>(map->x + map->w),
                       static_cast<int>(map->y + map->h), &mx, &my),
               40);
@@ -246,7 +252,9 @@ TEST(View3d, TheGameIsSeenFromBehindThePlayerWithTheMinimapAndTurningChangesTheP
     EXPECT_NEAR(my, map->y + map->h / 2, 6.0f);
 
     // Walking and turning moves the camera: the picture changes.
-    GameRun turned(3.0, "", "sleep 1.5 && xdotool windowfocus --sync \"$id\" && xdotool keydown d && sleep 1.2 && xdotool keyup d");
+    GameRun turned(
+        3.0, "",
+        "sleep 1.5 && xdotool windowfocus --sync \"$id\" && xdotool keydown d && sleep 1.2 && xdotool keyup d");
     ASSERT_EQ(turned.rc, 0) << turned.log;
     const Picture q = Picture::load(turned.shot);
     long differ = 0;
@@ -264,8 +272,8 @@ TEST(View3d, AShotMakesATracerAndTheMapViewStaysAsItWas) {
 #endif
     // The trigger held until the window closes, so the last frame has a shot in flight.
     GameRun shooting(4.0, "",
-                 "sleep 2 && xdotool mousemove --window \"$id\" 300 450 && xdotool mousedown 1 && sleep 4; "
-                 "xdotool mouseup 1");
+                     "sleep 2 && xdotool mousemove --window \"$id\" 300 450 && xdotool mousedown 1 && sleep 4; "
+                     "xdotool mouseup 1");
     ASSERT_EQ(shooting.rc, 0) << shooting.log;
     GameRun idle(4.0);
     ASSERT_EQ(idle.rc, 0) << idle.log;

@@ -36,7 +36,8 @@ struct Picture {
     long count(desktop::Rgb c) const {
         long n = 0;
         const unsigned char* p = pixels.get();
-        for (long i = 0; i < static_cast<long>(width) * height; ++i, p += 3) n += p[0] == c.r && p[1] == c.g && p[2] == c.b;
+        for (long i = 0; i < static_cast<long>(width) * height; ++i, p += 3)
+            n += p[0] == c.r && p[1] == c.g && p[2] == c.b;
         return n;
     }
 };
@@ -86,7 +87,8 @@ std::string game_command(const ScratchDir& dir, const std::string& args) {
         engine::Log log;
         engine::Store(log, dir / engine::Store::file_name).set_int("Tatorial", 1);
     }
-    return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + kGame + " --scene Gameplay --offline --data-dir " + dir.path().string() + " " + args + " 2>" +
+    return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + kGame +
+           " --scene Gameplay --offline --data-dir " + dir.path().string() + " " + args + " 2>" +
            (dir / "log.txt").string();
 }
 
@@ -95,7 +97,8 @@ TEST(Window, ScreenshotShowsThePlayerBuildingsAndTheHud) {
     ScratchDir dir;
     const auto shot = dir / "shot.png";
     // The map view draws every collider in its palette colour, flat: what can be counted.
-    const int rc = run_command(game_command(dir, "--view map --window 1280x720 --seconds 3 --screenshot " + shot.string()));
+    const int rc =
+        run_command(game_command(dir, "--view map --window 1280x720 --seconds 3 --screenshot " + shot.string()));
     const std::string log = read_file(dir / "log.txt");
     ASSERT_EQ(rc, 0) << log;
     EXPECT_NE(log.find("desktop: window of 1280x720 open"), std::string::npos) << log;
@@ -122,12 +125,13 @@ TEST(Window, AClickOnThePauseButtonOpensThePauseScreen) {
     const int y = static_cast<int>(hud.pause_button.y + hud.pause_button.h / 2);
     // The game in the background; the click once its window is there and the
     // scene start's ad wait panel (2 s) has gone.
-    const std::string click = "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Brisko City' | head -n 1) && "
-                              "sleep 3 && xdotool mousemove --window \"$id\" " +
-                              std::to_string(x) + " " + std::to_string(y) +
-                              " && sleep 0.3 && xdotool click 1";
+    const std::string click =
+        "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Brisko City' | head -n 1) && "
+        "sleep 3 && xdotool mousemove --window \"$id\" " +
+        std::to_string(x) + " " + std::to_string(y) + " && sleep 0.3 && xdotool click 1";
     const int rc = run_command("(" + game_command(dir, "--window 1280x720 --seconds 6 --screenshot " + shot.string()) +
-                               ") & game=$!; " + click + "; clicked=$?; wait $game; game_rc=$?; "
+                               ") & game=$!; " + click +
+                               "; clicked=$?; wait $game; game_rc=$?; "
                                "[ $clicked -eq 0 ] || exit 90; exit $game_rc");
     const std::string log = read_file(dir / "log.txt");
     ASSERT_NE(rc, 90) << "xdotool could not find or click the window\n" << log;
@@ -167,13 +171,15 @@ TEST(Window, ARecordedWindowRunReplaysHeadlessToTheSameDigest) {
     const std::string play =
         "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Brisko City' | head -n 1) && sleep 3 && "
         "xdotool windowfocus --sync \"$id\" && xdotool keydown w && sleep 0.6 && xdotool keyup w && "
-        "xdotool mousemove --window \"$id\" " + std::to_string(x) + " " + std::to_string(y) +
+        "xdotool mousemove --window \"$id\" " +
+        std::to_string(x) + " " + std::to_string(y) +
         " && sleep 0.3 && xdotool click 1 && sleep 0.5 && xdotool key Escape && sleep 0.3 && "
         "xdotool keydown w keydown d && sleep 0.5 && xdotool keyup d keyup w";
     const int rc = run_command("(" +
                                game_command(live, "--window 1280x720 --seconds 9 --seed 4 --digest --record " +
                                                       recording.string() + " >" + (live / "out.txt").string()) +
-                               ") & game=$!; " + play + "; played=$?; wait $game; game_rc=$?; "
+                               ") & game=$!; " + play +
+                               "; played=$?; wait $game; game_rc=$?; "
                                "[ $played -eq 0 ] || exit 90; exit $game_rc");
     const std::string log = read_file(live / "log.txt");
     ASSERT_NE(rc, 90) << "xdotool could not find the window or play in it\n" << log;
@@ -193,9 +199,8 @@ TEST(Window, ARecordedWindowRunReplaysHeadlessToTheSameDigest) {
     EXPECT_NE(text.find("/Resume\n"), std::string::npos) << text;
     EXPECT_GT(count_of(text, " step "), 1u) << "wall-clock frames vary\n" << text;
 
-    const int replayed = run_command(game_command(replay, "--headless --seed 4 --digest --script " +
-                                                              recording.string() + " >" +
-                                                              (replay / "out.txt").string()));
+    const int replayed = run_command(game_command(
+        replay, "--headless --seed 4 --digest --script " + recording.string() + " >" + (replay / "out.txt").string()));
     ASSERT_EQ(replayed, 0) << read_file(replay / "log.txt");
     EXPECT_EQ(digest_in(read_file(replay / "out.txt")), digest) << text;
 
@@ -231,11 +236,13 @@ TEST(Window, HangUpAndQuitSignalsCloseTheWindowCleanly) {
         ScratchDir replay;
         const auto recording = live / "run.rec";
         const int rc = run_command(
-            "(" + game_command(live, "--window 1280x720 --seconds 60 --seed 4 --digest --record " + recording.string() +
-                                         " >" + (live / "out.txt").string()) +
+            "(" +
+            game_command(live, "--window 1280x720 --seconds 60 --seed 4 --digest --record " + recording.string() +
+                                   " >" + (live / "out.txt").string()) +
             ") & game=$!; timeout 20 xdotool search --sync --onlyvisible --name 'Brisko City' >/dev/null; sleep 1; "
             // The game itself, whether the shell ran it as a child or in its own place.
-            "kill -" + name + " $(pgrep -P $game -f brisko-city || echo $game); wait $game");
+            "kill -" +
+            name + " $(pgrep -P $game -f brisko-city || echo $game); wait $game");
         const std::string log = read_file(live / "log.txt");
         EXPECT_EQ(rc, 0) << log;
         const auto last = log.rfind("Brisko City: stopped after ");

@@ -78,13 +78,12 @@ TEST_P(RewardDispatch, ActionRunsOnlyAfterTheAdClosesWithTheRewardEarned) {
     EXPECT_FALSE(a.w.logged_error("")) << "no outcome is an error";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, RewardDispatch,
-    testing::Values(RewardCase{"Earned", Outcome::Earned, 1000, false, kRewardLine},
-                    RewardCase{"Skipped", Outcome::Skipped, 0, false, kSkipLine},
-                    RewardCase{"FailedToDisplay", Outcome::FailedToDisplay, 0, true, nullptr},
-                    RewardCase{"NotReady", Outcome::NotReady, 0, false, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outcomes, RewardDispatch,
+                         testing::Values(RewardCase{"Earned", Outcome::Earned, 1000, false, kRewardLine},
+                                         RewardCase{"Skipped", Outcome::Skipped, 0, false, kSkipLine},
+                                         RewardCase{"FailedToDisplay", Outcome::FailedToDisplay, 0, true, nullptr},
+                                         RewardCase{"NotReady", Outcome::NotReady, 0, false, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RewardDispatch, RewardedInterstitialCallbacksOnlyLogOrShowThePopup) {
     AdWorld a;
@@ -169,19 +168,18 @@ struct ConfigCase {
 
 TEST(AdConfiguration, LatchesOnceOnlineWithAllThreeSdksReady) {
     const ConfigCase cases[] = {
-        {false, true, true, true, false}, {true, false, true, true, false}, {true, true, false, true, false},
+        {false, true, true, true, false}, {true, false, true, true, false},   {true, true, false, true, false},
         {true, true, true, false, false}, {true, false, false, false, false}, {true, true, true, true, true},
     };
     for (const auto& c : cases) {
         AdWorld a;
-        a.w->device().reachability = c.online ? engine::Reachability::ViaCarrierDataNetwork
-                                              : engine::Reachability::NotReachable;
+        a.w->device().reachability =
+            c.online ? engine::Reachability::ViaCarrierDataNetwork : engine::Reachability::NotReachable;
         a.facade->firebaseLoaded = c.firebase;
         a.facade->admobLoaded = c.admob;
         a.facade->applovinLoaded = c.applovin;
         a.w.step(3);
-        EXPECT_EQ(a.facade->isConfigured, c.configured)
-            << c.online << c.firebase << c.admob << c.applovin;
+        EXPECT_EQ(a.facade->isConfigured, c.configured) << c.online << c.firebase << c.admob << c.applovin;
     }
 }
 

@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, RewardedAd,
     testing::Values(RewardCase{"WatchedAndClosed", Ending::WatchedAndClosed, 1, "Ad has been Closed",
                                "I have Some Reward Due to a Rewarded AD", false},
-                    RewardCase{"ClosedEarly", Ending::ClosedEarly, 0, "Ad has been Skipped",
-                               "Skipped a Rewarded AD", false},
+                    RewardCase{"ClosedEarly", Ending::ClosedEarly, 0, "Ad has been Skipped", "Skipped a Rewarded AD",
+                               false},
                     RewardCase{"FailedToDisplay", Ending::FailedToDisplay, 0, nullptr, nullptr, true},
                     RewardCase{"NotReady", Ending::NotReady, 0, nullptr, nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });

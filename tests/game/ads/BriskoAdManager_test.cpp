@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-
 #include "game/ads/AdStack.hpp"
 
 namespace {
@@ -43,8 +42,8 @@ TEST(AdStartup, OnlineDeviceStartsBothSdksSetsUpTheUnitsAndBecomesConfigured) {
     EXPECT_TRUE(m.is_rewarded_ready(ids.Applovin_Rewarded_adUnitId));
     EXPECT_TRUE(m.is_rewarded_ready(ids.Applovin_Rewarded_Intertial_adUnitId));
     EXPECT_TRUE(m.is_app_open_ready(ids.AppOpen_adUnitId));
-    for (const auto& unit : {ids.Applovin_MainMenu_Banner_adUnitId, ids.Applovin_GamePlay_Banner_adUnitId,
-                             ids.Applovin_Mrec_adUnitId}) {
+    for (const auto& unit :
+         {ids.Applovin_MainMenu_Banner_adUnitId, ids.Applovin_GamePlay_Banner_adUnitId, ids.Applovin_Mrec_adUnitId}) {
         ASSERT_NE(m.panel(unit), nullptr) << unit;
         EXPECT_FALSE(m.panel_visible(unit)) << unit << " is created, not shown";
     }
@@ -60,7 +59,8 @@ TEST(AdStartup, OnlineDeviceStartsBothSdksSetsUpTheUnitsAndBecomesConfigured) {
 
     EXPECT_TRUE(m.has_sdk_key());
     for (const auto& line : a.w.log().lines())
-        EXPECT_EQ(line.text.find(ids.Applovin_Max_SDKKey), std::string::npos) << "the key is never logged: " << line.text;
+        EXPECT_EQ(line.text.find(ids.Applovin_Max_SDKKey), std::string::npos)
+            << "the key is never logged: " << line.text;
     EXPECT_FALSE(a.w.logged_error(""));
 }
 
@@ -165,15 +165,15 @@ TEST_P(LoadRetry, DelaysDoubleUpToSixtyFourSecondsAndStartOverAfterALoad) {
     EXPECT_EQ(a.manager().*GetParam().counter, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, LoadRetry,
-    testing::Values(RetryCase{"Interstitial", &game::Ids::Applovin_Intertial_adUnitId,
-                              &game::BriskoAdManager::Intertial_retryAttempt},
-                    RetryCase{"Rewarded", &game::Ids::Applovin_Rewarded_adUnitId,
-                              &game::BriskoAdManager::Rewarded_retryAttempt},
-                    RetryCase{"RewardedInterstitial", &game::Ids::Applovin_Rewarded_Intertial_adUnitId,
-                              &game::BriskoAdManager::Rewarded_Interstitial_retryAttempt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Units, LoadRetry,
+                         testing::Values(RetryCase{"Interstitial", &game::Ids::Applovin_Intertial_adUnitId,
+                                                   &game::BriskoAdManager::Intertial_retryAttempt},
+                                         RetryCase{"Rewarded", &game::Ids::Applovin_Rewarded_adUnitId,
+                                                   &game::BriskoAdManager::Rewarded_retryAttempt},
+                                         RetryCase{"RewardedInterstitial",
+                                                   &game::Ids::Applovin_Rewarded_Intertial_adUnitId,
+                                                   &game::BriskoAdManager::Rewarded_Interstitial_retryAttempt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadRetry, EveryFailureSchedulesItsOwnLoad) {
     AdStack a;

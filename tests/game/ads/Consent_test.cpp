@@ -90,15 +90,20 @@ TEST_P(ConsentFailure, TakesThePostBootRouteAndStoresNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ConsentFailure,
-    testing::Values(
-        FailureCase{"UpdateError", [](sdk::Consent& c) { c.update_error = sdk::FormError{7, "network down"}; },
-                    "Failed to update consent information with error: network down"},
-        FailureCase{"NoFormOutsideTheEea", [](sdk::Consent& c) { c.device_in_eea = false; },
-                    "Failed to load consent form with error: No available form for this user"},
-        FailureCase{"LoadGivesNothing", [](sdk::Consent& c) { c.load_returns_nothing = true; },
-                    "Failed to load consent form with error: unknown error"},
-        FailureCase{"ShowError", [](sdk::Consent& c) { c.show_error = sdk::FormError{3, "activity gone"}; },
-                    "Failed to show consent form with error: activity gone"}),
+    testing::Values(FailureCase{"UpdateError",
+                                [](sdk::Consent& c) {
+                                    c.update_error = sdk::FormError{7, "network down"};
+                                },
+                                "Failed to update consent information with error: network down"},
+                    FailureCase{"NoFormOutsideTheEea", [](sdk::Consent& c) { c.device_in_eea = false; },
+                                "Failed to load consent form with error: No available form for this user"},
+                    FailureCase{"LoadGivesNothing", [](sdk::Consent& c) { c.load_returns_nothing = true; },
+                                "Failed to load consent form with error: unknown error"},
+                    FailureCase{"ShowError",
+                                [](sdk::Consent& c) {
+                                    c.show_error = sdk::FormError{3, "activity gone"};
+                                },
+                                "Failed to show consent form with error: activity gone"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DismissCase {

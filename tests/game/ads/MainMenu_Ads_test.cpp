@@ -45,7 +45,8 @@ TEST(MainMenu_Ads, EveryArrivalShowsTheMenuAndAnAppOpenAdWhenOneIsLoaded) {
     a.watch_to_the_end();
     a.mediation().press_close();
     a.w.step(2);
-    EXPECT_TRUE(a.mediation().panel_visible(a.ids().Applovin_MainMenu_Banner_adUnitId)) << "closing it shows the banner";
+    EXPECT_TRUE(a.mediation().panel_visible(a.ids().Applovin_MainMenu_Banner_adUnitId))
+        << "closing it shows the banner";
 }
 
 TEST(MainMenu_Ads, AnArrivalWithNoAppOpenAdStartsALoadForTheNextOne) {

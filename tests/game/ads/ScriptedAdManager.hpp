@@ -29,9 +29,7 @@ public:
     int interstitials_shown = 0;
     int rewarded_shown = 0;
 
-    int count(const std::string& call) const {
-        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-    }
+    int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
     // True while a rewarded ad is on screen.
     bool showing_rewarded() const { return showing_; }
 

@@ -141,7 +141,8 @@ inline Vehicle make_vehicle(engine::Engine& e, bool bike, engine::Vec3 at = {0, 
     v.collider = &v.root->add_component<engine::BoxCollider>();
     v.blast = &v.root->add_component<engine::AudioSource>();
     v.renderer = &v.root->add_component<engine::Renderer>();
-    for (int i = 0; i < 2; ++i) v.explosions.push_back(&e.create("Explosion", v.root).add_component<engine::ParticleSystem>());
+    for (int i = 0; i < 2; ++i)
+        v.explosions.push_back(&e.create("Explosion", v.root).add_component<engine::ParticleSystem>());
     for (int i = 0; i < 2; ++i) v.doors.push_back(&e.create("Door", v.root));
     v.remover = &v.root->add_component<game::DestroyGameObject>();
     v.remover->myRoot = *v.root;
@@ -166,6 +167,5 @@ inline Vehicle make_vehicle(engine::Engine& e, bool bike, engine::Vec3 at = {0, 
     for (auto* o : v.doors) d.Doors.emplace_back(*o);
     return v;
 }
-
 
 }  // namespace combat_fixtures

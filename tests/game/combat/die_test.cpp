@@ -75,7 +75,7 @@ TEST(Die, FifthHitscanRayKillsAPersonInFrontOfTheGun) {
     w.build([&](Engine& e) {
         quiet_manager(e);
         n = make_npc(e, {0, 0, 3});  // the capsule's middle at the muzzle's height
-        n.body->mass = 70.0f;         // a person, not a feather: the rays' push barely moves it
+        n.body->mass = 70.0f;        // a person, not a feather: the rays' push barely moves it
         auto& g = e.create("Gun");
         gun = &g.add_component<game::Weapon>();
         gun->type = game::WeaponType::Raycast;

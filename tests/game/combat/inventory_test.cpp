@@ -112,8 +112,7 @@ TEST(WeaponHandler, FirstRunOwnsOnlyGunZeroAndShowsEveryOtherPickup) {
 TEST(WeaponHandler, StoredUnlocksApplyAndOtherValuesLeaveTheSceneAlone) {
     // Gun 1 stored 1, gun 2 stored 2 (scene: unlocked, pickup shown), gun 3
     // stored 2 (scene: locked, pickup hidden), gun 4 stored 0.
-    Inventory inv({{1, 1}, {2, 2}, {3, 2}, {4, 0}}, {true, true, false, true, false},
-                  {true, true, true, false, false});
+    Inventory inv({{1, 1}, {2, 2}, {3, 2}, {4, 0}}, {true, true, false, true, false}, {true, true, true, false, false});
     EXPECT_EQ(inv.handler->IsLocked, (std::vector<bool>{false, false, false, true, true}));
     EXPECT_EQ(inv.shown(inv.triggers), "00101");
     EXPECT_EQ(inv.stored(2), 2);

@@ -79,27 +79,27 @@ TEST_P(BeamPath, ReflectsOffSurfacesUntilItsLimits) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Weapon, BeamPath,
-    ::testing::Values(
-        PathCase{"HitsNothing", [](Engine&, Scene&) {}, {0, 100}},
-        PathCase{"MirrorsEverywhere", mirrors, {0, 4.5f, -4.5f, 4.5f, -4.5f, 4.5f}},
-        PathCase{"TwoReflections",
-                 [](Engine& e, Scene& s) {
-                     mirrors(e, s);
-                     s.weapon->maxReflections = 2;
-                 },
-                 {0, 4.5f, -4.5f}},
-        PathCase{"NoReflection",
-                 [](Engine& e, Scene& s) {
-                     mirrors(e, s);
-                     s.weapon->reflect = false;
-                 },
-                 {0, 4.5f}},
-        PathCase{"LastHitMissesOnTheWayBack",
-                 [](Engine& e, Scene&) { make_wall(e, {0, 0, 5}); },
-                 {0, 4.5f, 4.5f - 100.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Weapon, BeamPath,
+                         ::testing::Values(PathCase{"HitsNothing", [](Engine&, Scene&) {}, {0, 100}},
+                                           PathCase{"MirrorsEverywhere", mirrors, {0, 4.5f, -4.5f, 4.5f, -4.5f, 4.5f}},
+                                           PathCase{"TwoReflections",
+                                                    [](Engine& e, Scene& s) {
+                                                        mirrors(e, s);
+                                                        s.weapon->maxReflections = 2;
+                                                    },
+                                                    {0, 4.5f, -4.5f}},
+                                           PathCase{"NoReflection",
+                                                    [](Engine& e, Scene& s) {
+                                                        mirrors(e, s);
+                                                        s.weapon->reflect = false;
+                                                    },
+                                                    {0, 4.5f}},
+                                           PathCase{"LastHitMissesOnTheWayBack",
+                                                    [](Engine& e, Scene&) {
+                                                        make_wall(e, {0, 0, 5});
+                                                    },
+                                                    {0, 4.5f, 4.5f - 100.0f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WeaponBeam, ReflectionMaterialStopsAtTheFirstOtherSurfaceWhichStillTakesTheHit) {
     World w;
@@ -113,8 +113,7 @@ TEST(WeaponBeam, ReflectionMaterialStopsAtTheFirstOtherSurfaceWhichStillTakesThe
         mirror = make_wall(e, {0, 0, 5});
         mirror.object->add_component<engine::Renderer>().shared_material = glass;
         brick = make_wall(e, {0, 0, -5});
-        brick.object->add_component<engine::Renderer>().shared_material =
-            named_material("Brick");
+        brick.object->add_component<engine::Renderer>().shared_material = named_material("Brick");
         make_wall(e, {0, 0, 15});  // never reached
     });
     w.step();

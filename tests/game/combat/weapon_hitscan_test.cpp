@@ -109,10 +109,8 @@ TEST(WeaponCrosshair, GapStartsWideAndClosesAsAccuracyRecovers) {
     struct Rect {
         float x, y, wd, ht;
     };
-    const Rect expected[] = {{950.0f - gap, 538, 10, 5},
-                             {960.0f + gap, 538, 10, 5},
-                             {958, 530.0f - gap, 5, 10},
-                             {958, 540.0f + gap, 5, 10}};
+    const Rect expected[] = {
+        {950.0f - gap, 538, 10, 5}, {960.0f + gap, 538, 10, 5}, {958, 530.0f - gap, 5, 10}, {958, 540.0f + gap, 5, 10}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(draws[i].x, expected[i].x) << i;
         EXPECT_FLOAT_EQ(draws[i].y, expected[i].y) << i;
@@ -414,17 +412,13 @@ TEST_P(SustainedRecoil, ModelStaysNearItsRestPoseAndSettlesBack) {
         s.weapon->makeHitEffects = false;
         s.weapon->recoilRecoveryRate = 6.0f;
         switch (GetParam().at) {
-            case ModelAt::ChildAtTheGun:
-                model = &e.create("Model", s.gun);
-                break;
+            case ModelAt::ChildAtTheGun: model = &e.create("Model", s.gun); break;
             case ModelAt::ChildOffTheGun:
                 model = &e.create("Model", s.gun);
                 model->set_local_position({0.05f, -0.1f, 0.2f});
                 model->set_local_rotation(engine::euler_degrees({0, 10, 0}));
                 break;
-            case ModelAt::ParentOfTheGun:
-                model = s.rig;
-                break;
+            case ModelAt::ParentOfTheGun: model = s.rig; break;
         }
         s.weapon->weaponModel = *model;
     });

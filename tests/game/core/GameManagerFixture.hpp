@@ -34,9 +34,8 @@ struct ManagerScene {
     pkg::HelicopterFollowCamera* heli_cam = nullptr;
     std::vector<engine::GameObject*> vehicles;
     engine::GameObject *controls = nullptr, *heli_controls = nullptr, *pause = nullptr, *wasted = nullptr,
-                       *loading = nullptr, *ad_wait = nullptr, *fade = nullptr, *no_money = nullptr,
-                       *cartot = nullptr, *pos_player = nullptr, *pos_car = nullptr, *tank_handle = nullptr,
-                       *unlock = nullptr;
+                       *loading = nullptr, *ad_wait = nullptr, *fade = nullptr, *no_money = nullptr, *cartot = nullptr,
+                       *pos_player = nullptr, *pos_car = nullptr, *tank_handle = nullptr, *unlock = nullptr;
     std::vector<engine::GameObject*> emojis;
     engine::Text* money = nullptr;
     // Start positions as the scene editor holds them.

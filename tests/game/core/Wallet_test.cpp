@@ -40,7 +40,7 @@ TEST_F(Wallet, PickupsGrantsAndDeductionsKeepStoreMemoryAndTextEqual) {
         std::int32_t after;
     } steps[] = {
         {[](GM& m, int a) { m.AddMoney(a); }, 1000, 1150},
-        {[](GM& m, int a) { m.AddMoney(a); }, -200, 950},      // a negative grant lowers the balance
+        {[](GM& m, int a) { m.AddMoney(a); }, -200, 950},  // a negative grant lowers the balance
         {[](GM& m, int a) { m.AdCoins(a); }, 50, 1000},
         {[](GM& m, int a) { m.DeductCoins(a); }, 300, 700},
         {[](GM& m, int a) { m.DeductCoins(a); }, -300, 1000},  // a negative deduction raises it

@@ -170,6 +170,7 @@ TEST_P(SplashRouter, LoadsByNameSixSecondsAfterItsFirstFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, SplashRouter,
-                         ::testing::Values(RouterCase{1, "Menu"}, RouterCase{0, "Gameplay"}, RouterCase{2, "Gameplay"}));
+                         ::testing::Values(RouterCase{1, "Menu"}, RouterCase{0, "Gameplay"},
+                                           RouterCase{2, "Gameplay"}));
 
 }  // namespace

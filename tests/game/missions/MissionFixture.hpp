@@ -18,15 +18,15 @@
 #include "game/missions/CheckPointTask.hpp"
 #include "game/missions/OnTriggerCheckpoints.hpp"
 #include "packages/vehicles/VehicleCamera.hpp"
+#include "scenes/gameplay/MissionContent.hpp"
 
 namespace testing_support {
 
 // One checkpoint mission with its own course, panels and marks.
 struct Mission {
     game::CheckPointTask* task = nullptr;
-    engine::GameObject *start = nullptr, *tasks = nullptr, *time_panel = nullptr, *complete = nullptr,
-                       *fail = nullptr, *pos_player = nullptr, *pos_car = nullptr, *return_player = nullptr,
-                       *return_car = nullptr;
+    engine::GameObject *start = nullptr, *tasks = nullptr, *time_panel = nullptr, *complete = nullptr, *fail = nullptr,
+                       *pos_player = nullptr, *pos_car = nullptr, *return_player = nullptr, *return_car = nullptr;
     std::vector<engine::GameObject*> checkpoints;
     engine::GameObject *finish = nullptr, *limit = nullptr, *cash = nullptr;
     engine::Text* clock = nullptr;
@@ -132,21 +132,20 @@ struct MissionScene {
         ms.fail = &e.create(n + "Fail");
         ms.fail->set_active(false);
 
-        game::CheckPointTask& t = *ms.task;
-        t.PosPlayer = ms.pos_player;
-        t.PosCar = ms.pos_car;
-        t.Fade = m.fade;
-        t.TimePanal = ms.time_panel;
-        t.ReturnPosPlayer = ms.return_player;
-        t.ReturnCarPos = ms.return_car;
-        t.Tasks = ms.tasks;
-        t.MissionPanal = prompt;
-        t.MissionCompletePanal = ms.complete;
-        t.MissionFailPanal = ms.fail;
-        t.GetoutBtn = getout_btn;
-        t.timerText = ms.clock;
-        t.number = 0;
-        t.totalTime = total_time;
+        scenes::MissionCourse course;
+        course.pos_player = ms.pos_player;
+        course.pos_car = ms.pos_car;
+        course.return_player = ms.return_player;
+        course.return_car = ms.return_car;
+        course.tasks = ms.tasks;
+        course.vehicle = 0;
+        scenes::MissionObjects screens;
+        screens.prompt = prompt;
+        screens.time_panel = ms.time_panel;
+        screens.clock = ms.clock;
+        screens.complete_panel = ms.complete;
+        screens.fail_panel = ms.fail;
+        scenes::wire_mission_task(*ms.task, course, screens, *m.gm, getout_btn, total_time);
         course_handler->Task = ms.start;
         missions.push_back(ms);
         return missions.back();

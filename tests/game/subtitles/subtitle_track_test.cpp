@@ -97,8 +97,8 @@ TEST_F(SubtitleTest, BetweenClipsTheLabelIsEmptyAndTransparent) {
 TEST_F(SubtitleTest, TextIsCopiedWhenTheGraphIsBuilt) {
     play({{0.0, 5.0, 0.0, 0.0, "as built"}});
     at(0.5);
-    const_cast<game::Velmora_SubtitleClip&>(
-        static_cast<const game::Velmora_SubtitleClip&>(*track->clips()[0])).subtitleText = "edited";
+    const_cast<game::Velmora_SubtitleClip&>(static_cast<const game::Velmora_SubtitleClip&>(*track->clips()[0]))
+        .subtitleText = "edited";
     at(1.0);
     EXPECT_EQ(label->text, "as built");
 }
