@@ -130,8 +130,7 @@ void CheckPointTask::read_out(std::vector<engine::Readout>& out) const {
         const engine::GameObject* o = r.try_get();
         return o && o->active_self();
     };
-    if (on(Tasks) || on(MissionPanal) || on(TimePanal) || on(Fade) || on(MissionCompletePanal) ||
-        on(MissionFailPanal))
+    if (on(Tasks) || on(MissionPanal) || on(TimePanal) || on(Fade) || on(MissionCompletePanal) || on(MissionFailPanal))
         return;
     out.push_back({"objective", 1.0f});
 }

@@ -112,8 +112,8 @@ TEST(Readouts, AfterTheTutorialsDriveTheHelicopterIsTheObjectiveUntilBoarded) {
     GameObject* end = find(w.engine(), "TutorialDriveEnd");
     GameObject* seat = nullptr;
     for (const auto& o : w.engine().objects())
-        if (auto* s = o->get_component<game::SitHelicopter>(); s && s->Helicopter.try_get() ==
-                                                                   game::GameManager::Instance->tutorial_Helicopter.try_get())
+        if (auto* s = o->get_component<game::SitHelicopter>();
+            s && s->Helicopter.try_get() == game::GameManager::Instance->tutorial_Helicopter.try_get())
             seat = o.get();
     ASSERT_TRUE(end && seat);
     auto found = desktop::objectives(w.engine());
