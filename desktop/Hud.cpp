@@ -112,12 +112,12 @@ void Hud::draw(const engine::Engine& engine, const Layout& layout, const Eye& ey
             text_at(list, small * 0.8f, {x - w, top + h + 2 * scale}, kWhite, "Heat");
         }
     }
-    // The speedometer of what the camera follows, bottom middle.
+    // The speedometer of what the camera follows, bottom middle, over the row of pedals.
     if (camera)
         if (const float speed = readout(readouts_of(*camera), "speed"); speed >= 0.0f) {
             char text[32];
             std::snprintf(text, sizeof text, "%d km/h", static_cast<int>(std::lround(speed * 3.6f)));
-            text_at(list, big, {width / 2.0f, height - 150.0f * scale}, kWhite, text, true);
+            text_at(list, big, {width / 2.0f, height - 215.0f * scale}, kWhite, text, true);
         }
 
     draw_gains(layout, now, list);

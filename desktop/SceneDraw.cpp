@@ -206,12 +206,16 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
         const float r =
             renderer->bounds_size != Vec3(0.0f) ? glm::length(renderer->bounds_size) * 0.5f : renderer->bounds_radius;
         if (!cull.keeps(centre, r)) continue;
+        // A material of its own colour says what it looks like (the showroom's pedestal).
+        const bool painted = renderer->shared_material && renderer->shared_material->color != engine::Color::white();
         if (renderer->bounds_size != Vec3(0.0f)) {
-            // A painted slab: streets and sidewalks.
+            // A slab: streets and sidewalks painted on the ground, a pedestal, a drone.
             const bool kerb = o.tag() == "Sidewalk";
             Vec3 size = glm::max(renderer->bounds_size, Vec3(0.02f));
             if (size.y <= 0.02f) size.y = kerb ? kKerb * 2.0f : kPaint * 2.0f;
-            out.ground.push_back({centre, quat(rotation), size, rgba(kerb ? kSidewalk : kStreet)});
+            const engine::Color& c = painted ? renderer->shared_material->color : engine::Color::white();
+            out.ground.push_back({centre, quat(rotation), size,
+                                  painted ? glm::vec4(c.r, c.g, c.b, 1.0f) : rgba(kerb ? kSidewalk : kStreet)});
             continue;
         }
         if (renderer->kind == engine::RendererKind::Particle) {
@@ -225,8 +229,6 @@ void SceneGatherer::gather(const engine::Engine& engine, SceneDraw& out, const S
                     {centre, {0, 0, 0, 1}, Vec3(std::min(renderer->bounds_radius, 0.18f)), rgba(kFlash, fade)});
             continue;
         }
-        // A material of its own colour says what it looks like (the showroom's pedestal).
-        const bool painted = renderer->shared_material && renderer->shared_material->color != engine::Color::white();
         const glm::vec4 colour = painted
                                      ? glm::vec4(renderer->shared_material->color.r, renderer->shared_material->color.g,
                                                  renderer->shared_material->color.b, 1.0f)

@@ -76,7 +76,11 @@ void ScenePass::draw_minimap(const engine::Engine& engine, const Layout& layout,
         move(p);
         p.x = std::clamp(p.x, a.x + 6.0f, b.x - 6.0f);
         p.y = std::clamp(p.y, a.y + 6.0f, b.y - 6.0f);
-        list.AddLine(middle, {p.x, p.y}, IM_COL32(0, 220, 230, 120), 2.0f);
+        // The line leaves the player's marker clear, so the player is always seen.
+        const float dx = p.x - middle.x, dy = p.y - middle.y, length = std::sqrt(dx * dx + dy * dy);
+        if (length > kMarkerClear + 6.0f)
+            list.AddLine({middle.x + dx / length * kMarkerClear, middle.y + dy / length * kMarkerClear}, {p.x, p.y},
+                         IM_COL32(0, 220, 230, 120), 2.0f);
         list.AddCircleFilled({p.x, p.y}, 6.0f, IM_COL32(0, 220, 230, 255));
         list.AddCircle({p.x, p.y}, 6.0f, IM_COL32(0, 0, 0, 200), 0, 1.5f);
     }

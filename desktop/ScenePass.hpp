@@ -32,6 +32,8 @@ class ScenePass {
 public:
     // Metres the minimap shows across its shorter side.
     static constexpr float kMinimapMetres = 120.0f;
+    // How far from the minimap's middle the lines to the objectives start: past the player's ring.
+    static constexpr float kMarkerClear = 11.0f;
     // Needs the window's OpenGL context current. When the 3D view cannot be
     // drawn there it says so in the log and shows the map instead.
     ScenePass(MainView view, engine::Log& log);

@@ -1,7 +1,12 @@
 #include "game/core/SitHelicopter.hpp"
 
+#include "engine/Engine.hpp"
 #include "engine/Physics.hpp"
+#include "engine/Store.hpp"
 #include "game/core/GameControl.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/core/Keys.hpp"
+#include "game/tutorial/LearningMode.hpp"
 
 namespace game {
 
@@ -36,6 +41,23 @@ void SitHelicopter::fixed_update() {
         leave();
     }
     back_ = true;
+}
+
+void SitHelicopter::read_out(std::vector<engine::Readout>& out) const {
+    if (engine().store().get_int(Keys::Tatorial) != 0) return;
+    // The walk to the helicopter: the drive's guide arrows are on and its car has gone.
+    const LearningMode* tutorial = LearningMode::Instance;
+    if (!tutorial) return;
+    const engine::GameObject* arrows = tutorial->aerrows.try_get();
+    const engine::GameObject* car = tutorial->Car.try_get();
+    if (!arrows || !arrows->active_self() || !car || car->active_self()) return;
+    // Only the helicopter the tutorial flies, and not once the player sits in it.
+    if (const GameManager* gm = GameManager::Instance) {
+        if (gm->gameManager_Helicopter.try_get() != Helicopter.try_get()) return;
+        const engine::GameObject* controls = gm->gameManager_Helicopter_Controller.try_get();
+        if (controls && controls->active_self()) return;
+    }
+    out.push_back({"objective", 1.0f});
 }
 
 void SitHelicopter::leave() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Behaviour.hpp"
 #include "engine/Ref.hpp"
 #include "packages/helicopter/HelicopterController.hpp"
@@ -16,6 +18,9 @@ public:
     void on_trigger_enter(engine::Collider& other) override;
     void on_trigger_exit(engine::Collider& other) override;
     void fixed_update() override;
+    // The helicopter is where the player goes at the tutorial's last step,
+    // after the drive: the HUD points there until the player is aboard.
+    void read_out(std::vector<engine::Readout>& out) const override;
 
 private:
     void leave();

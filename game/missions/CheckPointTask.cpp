@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "engine/Engine.hpp"
+#include "engine/Store.hpp"
 #include "game/core/GameControl.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/core/Keys.hpp"
 #include "game/missions/ButtonHandler.hpp"
 
 namespace game {
@@ -118,6 +120,20 @@ void CheckPointTask::sitincar() { start_coroutine(wait()); }
 void CheckPointTask::TimeStart() { currentTime = totalTime; }
 
 // ------------------------------------------------------------------ the clock
+
+void CheckPointTask::read_out(std::vector<engine::Readout>& out) const {
+    // Missions open once the tutorial is done.
+    if (engine().store().get_int(Keys::Tatorial) != 1) return;
+    // The prompt, the clock, the fade and the result panels are shared by
+    // every mission: while one shows, a mission is offered or under way.
+    auto on = [](const engine::Ref<engine::GameObject>& r) {
+        const engine::GameObject* o = r.try_get();
+        return o && o->active_self();
+    };
+    if (on(Tasks) || on(MissionPanal) || on(TimePanal) || on(Fade) || on(MissionCompletePanal) || on(MissionFailPanal))
+        return;
+    out.push_back({"objective", 1.0f});
+}
 
 void CheckPointTask::update() {
     if (currentTime == 0.0f || !isOnce || !Manager().isRunning) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Behaviour.hpp"
 #include "engine/Physics.hpp"
@@ -53,6 +54,10 @@ public:
     void on_trigger_enter(engine::Collider& other) override;
     // The clock.
     void update() override;
+    // The start volume is somewhere to go while no mission is offered or
+    // under way: the HUD points to every mission's start. The course's own
+    // checkpoints take over once it is on.
+    void read_out(std::vector<engine::Readout>& out) const override;
 
     // The prompt's Yes, wired at each offer.
     void StartGame();

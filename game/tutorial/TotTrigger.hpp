@@ -23,8 +23,13 @@ public:
     engine::Ref<engine::GameObject> posPlayer{"posPlayer"};
 
     void on_trigger_enter(engine::Collider& other) override;
-    // Where the player is to go while it is switched on: the HUD points there.
-    void read_out(std::vector<engine::Readout>& out) const override { out.push_back({"objective", 1.0f}); }
+    // Where the player is to go while the drive lasts: the HUD points there.
+    // Once the car has gone the walk to the helicopter follows, and the mark
+    // is behind the player.
+    void read_out(std::vector<engine::Readout>& out) const override {
+        const engine::GameObject* vehicle = car.try_get();
+        if (vehicle && vehicle->active_self()) out.push_back({"objective", 1.0f});
+    }
 
     engine::Routine wait();
 };

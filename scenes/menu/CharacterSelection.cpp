@@ -32,12 +32,15 @@ GameObject& build_showroom(engine::Engine& e, game::MainMenu& menu) {
     }
     GameObject& pedestal = e.create("Pedestal", &showroom);
     auto material = std::make_shared<engine::Material>(engine::Material{"Pedestal", engine::Color::white(), {}});
-    pedestal.add_component<engine::Renderer>().shared_material = material;
+    auto& stand = pedestal.add_component<engine::Renderer>();
+    stand.shared_material = material;
+    // A low disc under the model's feet, for whatever draws it.
+    stand.bounds_size = {1.6f, 0.2f, 1.6f};
     pedestal.add_component<game::ChangeMaterialColor>().targetMaterial = material;
 
     GameObject& drone = e.create("Drone");
     drone.set_position({3.0f, 2.5f, 0.0f});
-    drone.add_component<engine::Renderer>();
+    drone.add_component<engine::Renderer>().bounds_size = {0.6f, 0.12f, 0.6f};
     drone.add_component<game::Rotate>().target = &showroom;
     return showroom;
 }

@@ -23,8 +23,8 @@ using ui::place;
 using ui::tint;
 namespace look = ui::look;
 
-// The showroom's models are not drawn in a window that shows the world from
-// above, so the shop names the character on show where the model stands.
+// The shop names the character on show under the model: the shapes on the
+// turntable alone do not say who is who.
 class ShowroomName : public engine::Behaviour {
 public:
     engine::Ref<GameObject> showroom{"showroom"};
@@ -81,9 +81,10 @@ void place_shop(engine::Engine& e, GameObject& shop, game::MainMenu& menu) {
     see_through(&shop);
     title(e, shop, "Choose your character");
 
-    // The character in the middle with the arrows either side.
+    // The character in the middle, seen through the menu on its turntable, with
+    // the arrows either side and its name on a strip over its head.
     GameObject& portrait = ui::panel(e, &shop, "Portrait");
-    place(&portrait, Anchor::Center, 0, -40, 300, 300);
+    place(&portrait, Anchor::Center, 0, -200, 300, 44);
     tint(&portrait, look::kCard);
     auto& name = portrait.add_component<engine::Text>();
     name.color = look::kLight;
@@ -158,7 +159,9 @@ void option_row(GameObject* row, float y, const char* prefix, int count, float w
 }
 
 void place_settings(engine::Engine& e, GameObject& settings) {
-    see_through(&settings);
+    // Rows of labels and sliders read better on a plain ground than over the showroom.
+    place(&settings, Anchor::Center, 0, 0, 0, 0);
+    tint(&settings, look::kBackdrop);
     title(e, settings, "Settings");
     slider_row(e, settings, "Volume", "Volume", 150);
     slider_row(e, settings, "Music", "Music", 226);
@@ -257,8 +260,9 @@ void place_template_screens(engine::Engine& e, GameObject& root) {
 }  // namespace
 
 void place_menu_screens(engine::Engine& e, GameObject& canvas, game::MainMenu& menu) {
+    // The menu camera's showroom shows through wherever a screen leaves room.
     place(&canvas, Anchor::Center, 0, 0, 0, 0);
-    tint(&canvas, look::kBackdrop);
+    tint(&canvas, look::kClear);
     place_top_bar(canvas);
     if (GameObject* main = at(canvas, "MainMenu")) place_main(e, *main);
     if (GameObject* shop = at(canvas, "CharacterSelection")) place_shop(e, *shop, menu);

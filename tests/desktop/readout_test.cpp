@@ -10,6 +10,9 @@
 #include "engine/Engine.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Store.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/core/SitHelicopter.hpp"
+#include "game/tutorial/LearningMode.hpp"
 #include "game/tutorial/TotTrigger.hpp"
 #include "support/World.hpp"
 
@@ -70,7 +73,7 @@ TEST(Readouts, ObjectivesAreSwitchedOnCheckpointsFinishesAndMarksThatSaySo) {
         GameObject& mark = e.create("DriveEnd");
         mark.set_position(Vec3(-40, 0, 0));
         mark.add_component<engine::BoxCollider>().is_trigger = true;
-        mark.add_component<game::TotTrigger>();
+        mark.add_component<game::TotTrigger>().car = e.create("TutorialCar");  // the drive still on
     });
     auto found = desktop::objectives(w.engine());
     auto has = [&](Vec3 p) {
@@ -82,6 +85,89 @@ TEST(Readouts, ObjectivesAreSwitchedOnCheckpointsFinishesAndMarksThatSaySo) {
     EXPECT_TRUE(has(Vec3(-40, 0, 0)));
     find(w.engine(), "DriveEnd")->set_active(false);
     EXPECT_EQ(desktop::objectives(w.engine()).size(), 2u);
+}
+
+// The arrow to `target` as the player's camera sees it, against the true bearing.
+void expect_arrow_points_at(engine::Engine& e, Vec3 target) {
+    GameObject* camera = find(e, "PlayerCamera");
+    ASSERT_TRUE(camera);
+    const desktop::Eye eye = desktop::eye_of(*camera->get_component<engine::Camera>());
+    Vec3 ahead = eye.rotation * Vec3(0, 0, 1), to = target - eye.position;
+    const float truth = std::atan2(to.x, to.z) - std::atan2(ahead.x, ahead.z);
+    const float off = std::remainder(desktop::bearing(eye, target) - truth, 2.0f * 3.14159265f);
+    EXPECT_LT(std::fabs(off), glm::radians(20.0f));
+}
+
+bool near(const std::vector<Vec3>& found, Vec3 p, float within = 1e-3f) {
+    return std::any_of(found.begin(), found.end(), [&](const Vec3& f) { return glm::length(f - p) < within; });
+}
+
+TEST(Readouts, AfterTheTutorialsDriveTheHelicopterIsTheObjectiveUntilBoarded) {
+    testing_support::World w;
+    w.load("Gameplay");  // a first run: the tutorial
+    w.step();
+    ASSERT_TRUE(game::LearningMode::Instance);
+    game::LearningMode::Instance->Task2();
+    w.step();
+    GameObject* end = find(w.engine(), "TutorialDriveEnd");
+    GameObject* seat = nullptr;
+    for (const auto& o : w.engine().objects())
+        if (auto* s = o->get_component<game::SitHelicopter>();
+            s && s->Helicopter.try_get() == game::GameManager::Instance->tutorial_Helicopter.try_get())
+            seat = o.get();
+    ASSERT_TRUE(end && seat);
+    auto found = desktop::objectives(w.engine());
+    ASSERT_EQ(found.size(), 1u) << "the drive first";
+    EXPECT_TRUE(near(found, end->position()));
+
+    // The car reaches the mark: after the fade the player stands near the helicopter.
+    GameObject* car = game::LearningMode::Instance->Car.try_get();
+    ASSERT_TRUE(car);
+    car->set_position(end->position() + Vec3(0, 0.5f, 0));
+    w.run_for(3.0);
+    ASSERT_FALSE(car->active_self()) << "the drive has ended";
+    found = desktop::objectives(w.engine());
+    ASSERT_EQ(found.size(), 1u) << "the mark is behind the player now";
+    EXPECT_TRUE(near(found, seat->position()));
+    expect_arrow_points_at(w.engine(), found[0]);
+
+    game::GameManager::Instance->GameManager_Get_In_Helicopter();
+    w.step();
+    EXPECT_TRUE(desktop::objectives(w.engine()).empty()) << "aboard, nowhere left to go";
+}
+
+TEST(Readouts, EachMissionsStartIsAnObjectiveWhileNoMissionIsOfferedOrRunning) {
+    testing_support::World w;
+    w.store().set_int("Tatorial", 1);
+    w.load("Gameplay");
+    w.run_for(0.5);
+    GameObject* car_start = find(w.engine(), "CarMissionStart");
+    GameObject* bike_start = find(w.engine(), "BikeMissionStart");
+    ASSERT_TRUE(car_start && bike_start);
+    auto found = desktop::objectives(w.engine());
+    EXPECT_EQ(found.size(), 2u) << "the two starts and nothing else";
+    EXPECT_TRUE(near(found, car_start->position()));
+    EXPECT_TRUE(near(found, bike_start->position()));
+    expect_arrow_points_at(w.engine(), car_start->position());
+
+    // Walking into a start offers its mission: the arrows go to its course instead.
+    GameObject* player = find(w.engine(), "Player");
+    ASSERT_TRUE(player);
+    player->set_position(car_start->position());
+    w.run_for(0.5);
+    ASSERT_TRUE(find(w.engine(), "MissionPrompt")->active_self());
+    found = desktop::objectives(w.engine());
+    EXPECT_FALSE(near(found, car_start->position()));
+    EXPECT_FALSE(near(found, bike_start->position()));
+    EXPECT_TRUE(near(found, find(w.engine(), "CarMissionCheckPoint0")->position()));
+    EXPECT_TRUE(near(found, find(w.engine(), "CarMissionFinish")->position()));
+}
+
+TEST(Readouts, NoMissionStartOrHelicopterIsAnObjectiveDuringTheTutorialsFirstTask) {
+    testing_support::World w;
+    w.load("Gameplay");
+    w.run_for(0.5);
+    EXPECT_TRUE(desktop::objectives(w.engine()).empty());
 }
 
 TEST(Readouts, TheTutorialsDriveEndIsAnObjectiveOnceItsArrowsShow) {
@@ -97,13 +183,7 @@ TEST(Readouts, TheTutorialsDriveEndIsAnObjectiveOnceItsArrowsShow) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_LT(glm::length(found[0] - end->position()), 1e-3f);
     // The arrow's bearing from the player's camera is the mark's true one.
-    GameObject* camera = find(w.engine(), "PlayerCamera");
-    ASSERT_TRUE(camera);
-    const desktop::Eye eye = desktop::eye_of(*camera->get_component<engine::Camera>());
-    Vec3 ahead = eye.rotation * Vec3(0, 0, 1), to = found[0] - eye.position;
-    const float truth = std::atan2(to.x, to.z) - std::atan2(ahead.x, ahead.z);
-    const float off = std::remainder(desktop::bearing(eye, found[0]) - truth, 2.0f * 3.14159265f);
-    EXPECT_LT(std::fabs(off), glm::radians(20.0f));
+    expect_arrow_points_at(w.engine(), found[0]);
 }
 
 }  // namespace
