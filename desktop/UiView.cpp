@@ -310,21 +310,27 @@ void UiView::draw(engine::Engine& engine, const Layout& layout, float mouse_x, f
             // Held for as long as the mouse button stays down after a press on
             // it, wherever the pointer goes: a finger sliding off a pedal
             // keeps it down on a phone too.
-            bool held = false;
-            if (interactive && (live || dragging("##touch"))) {
-                ImGui::SetCursorScreenPos({n.rect.x, n.rect.y});
-                ImGui::InvisibleButton("##touch", {std::max(n.rect.w, 1.0f), std::max(n.rect.h, 1.0f)});
-                held = ImGui::IsItemActive();
+            // Once the run is over the last picture shows what was held, and nothing changes.
+            const std::string path = engine::object_path(o);
+            bool held = std::find(held_.begin(), held_.end(), path) != held_.end();
+            if (interactive) {
+                held = false;
+                if (live || dragging("##touch")) {
+                    ImGui::SetCursorScreenPos({n.rect.x, n.rect.y});
+                    ImGui::InvisibleButton("##touch", {std::max(n.rect.w, 1.0f), std::max(n.rect.h, 1.0f)});
+                    held = ImGui::IsItemActive();
+                }
+                hold(engine, *control, held);
             }
-            hold(engine, *control, held);
             if (held) {
-                still_held.push_back(engine::object_path(o));
+                still_held.push_back(path);
                 draw_held_mark(list, n.rect);
             }
         }
         ImGui::PopID();
     }
     // A held control that no longer shows (the car was left) is lifted too.
+    if (!interactive) return;
     for (std::size_t i = held_.size(); i-- > 0;)
         if (std::find(still_held.begin(), still_held.end(), held_[i]) == still_held.end()) lift(engine, held_[i]);
 }
