@@ -37,9 +37,7 @@ void Joystick::place(const Layout& layout, float window_height, engine::Input& i
     if (!shown_ && held_) release(input);
 }
 
-bool Joystick::on_pad(float x, float y) const {
-    return shown_ && std::hypot(x - cx_, y - cy_) <= radius_;
-}
+bool Joystick::on_pad(float x, float y) const { return shown_ && std::hypot(x - cx_, y - cy_) <= radius_; }
 
 bool Joystick::handle(const SDL_Event& event, const Layout& layout, engine::Input& input) {
     switch (event.type) {

@@ -305,7 +305,8 @@ void UiView::draw(engine::Engine& engine, const Layout& layout, float mouse_x, f
         if (button) draw_button(engine, recorder_, list, *button, n.rect, live);
         if (auto* text = o.get_component<engine::Text>(); text && !button) draw_text(list, *text, n.rect);
         if (slider) draw_slider(engine, recorder_, *slider, n.rect, live);
-        if (auto* dropdown = o.get_component<engine::Dropdown>()) draw_dropdown(engine, recorder_, *dropdown, n.rect, live);
+        if (auto* dropdown = o.get_component<engine::Dropdown>())
+            draw_dropdown(engine, recorder_, *dropdown, n.rect, live);
         if (engine::Component* control = button ? nullptr : engine::pointer_control(o)) {
             // Held for as long as the mouse button stays down after a press on
             // it, wherever the pointer goes: a finger sliding off a pedal

@@ -107,8 +107,8 @@ TEST(WindowTouch, TheJoystickWalksToACarAndTheHeldPedalDrivesIt) {
         " && sleep 0.2 && xdotool mousedown 1 && sleep 2.5 && xdotool mouseup 1 && sleep 0.5";
     const std::string game = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + kGame +
                              " --scene Gameplay --offline --touch --data-dir " + live.path().string() +
-                             " --window 1280x720 --seconds 18 --seed 4 --digest --record " + recording.string() +
-                             " >" + (live / "digest.txt").string() + " 2>" + (live / "log.txt").string();
+                             " --window 1280x720 --seconds 18 --seed 4 --digest --record " + recording.string() + " >" +
+                             (live / "digest.txt").string() + " 2>" + (live / "log.txt").string();
     const int rc = run_command("(" + game + ") & game=$!; " + play +
                                "; played=$?; wait $game; game_rc=$?; [ $played -eq 0 ] || exit 90; exit $game_rc");
     const std::string log = read_file(live / "log.txt");
@@ -156,9 +156,9 @@ TEST(WindowTouch, TheJoystickWalksToACarAndTheHeldPedalDrivesIt) {
     // And the game's own headless replay reaches the window run's digest.
     ScratchDir replay;
     seed(replay.path());
-    const auto replayed = testing_support::run_capturing(kGame + " --headless --scene Gameplay --offline --seed 4 --digest --script " +
-                                                         recording.string() + " --data-dir " + replay.path().string() +
-                                                         " 2>/dev/null");
+    const auto replayed =
+        testing_support::run_capturing(kGame + " --headless --scene Gameplay --offline --seed 4 --digest --script " +
+                                       recording.string() + " --data-dir " + replay.path().string() + " 2>/dev/null");
     const std::string digest = read_file(live / "digest.txt");
     ASSERT_NE(digest.find("digest: "), std::string::npos) << digest;
     EXPECT_EQ(replayed.out.substr(replayed.out.find("digest: ")), digest.substr(digest.find("digest: ")));
