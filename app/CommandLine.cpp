@@ -139,6 +139,12 @@ CommandLine parse_or_throw(const std::vector<std::string>& args) {
                         "the window's main view: 3d through the game's camera (default) or map, the city from above")
                      ->type_name("3d|map");
     view->excludes(headless);
+    // Headless runs and scripts already play as a phone does, or say how they play.
+    app.add_flag("--touch", o.touch,
+                 "play in the window as on a phone: the on-screen joystick, pedals and buttons, the mouse as a "
+                 "finger (keyboard controls are the default)")
+        ->excludes(headless)
+        ->excludes(script);
     std::string bot_list = "Bots (--bot NAME):";
     for (const auto& bot : bots::all_bots()) bot_list += "\n  " + bot.name + ": " + bot.about;
     // A bot and a soak choose their own scene, length and input, headless.

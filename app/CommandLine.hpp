@@ -34,6 +34,8 @@ struct Options {
     std::filesystem::path audio_out;
     // The window's main view: the game's camera in 3D, or the map from above.
     bool map_view = false;
+    // The window plays as a phone: touch controls on screen, the mouse as a finger.
+    bool touch = false;
     std::string bot;
     // Minutes of game time to soak the bots for (app/Soak.hpp); nothing: no soak.
     std::optional<double> soak_minutes;

@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
     }
     // A desktop player drives with the keyboard: scenes choose their keyboard
     // controls. A script recorded in a window says so, and replays the same.
-    if (windowed || (scripted && scripted->desktop())) engine.device().touch_screen = false;
+    // --touch keeps the touch screen, so the window shows the phone's controls.
+    if ((windowed && !options.touch) || (scripted && scripted->desktop())) engine.device().touch_screen = false;
     if (!start_scene()) return 1;
     if (windowed) {
         desktop::WindowOptions window;
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
         if (!options.screenshot.empty() && !window.seconds) window.seconds = kDefaultSeconds;
         window.screenshot = options.screenshot;
         window.focus = camera_focus;
+        window.touch = engine.device().touch_screen;
         window.view = options.map_view ? desktop::MainView::Map : desktop::MainView::Scene;
         // Made before the window opens; when none opens the headless run below carries on with it.
         if (scripted) window.recorder = scripted->recorder(engine);

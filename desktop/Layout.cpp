@@ -14,7 +14,7 @@ using engine::GameObject;
 
 bool interactive(const GameObject& o) {
     return o.get_component<engine::Button>() || o.get_component<engine::Slider>() ||
-           o.get_component<engine::Dropdown>();
+           o.get_component<engine::Dropdown>() || engine::pointer_control(o);
 }
 
 // Widgets below, switched on: worth walking into.

@@ -243,7 +243,43 @@ void draw_dropdown(engine::Engine& engine, engine::InputRecorder* recorder, engi
     ImGui::PopStyleVar();
 }
 
+// A held control's face darkens while the finger is on it, as a pressed button's does.
+void draw_held_mark(ImDrawList& list, const PixelRect& r) {
+    list.AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h}, IM_COL32(0, 0, 0, 90), 6.0f);
+    list.AddRect({r.x, r.y}, {r.x + r.w, r.y + r.h}, IM_COL32(255, 255, 255, 230), 6.0f, 0, 3.0f);
+}
+
 }  // namespace
+
+void UiView::hold(engine::Engine& engine, engine::Component& control, bool held) {
+    const std::string path = engine::object_path(control.game_object());
+    const auto it = std::find(held_.begin(), held_.end(), path);
+    if (held == (it != held_.end())) return;
+    if (!held) {
+        lift(engine, path);
+        return;
+    }
+    engine.log().info("desktop: touched '" + control.game_object().name() + "'");
+    // The recording hears of the touch before the game does, as of a click.
+    if (recorder_) recorder_->record_touch(recorded_path(engine, control.game_object()), true);
+    held_.push_back(path);
+    control.pointer_down();
+}
+
+void UiView::lift(engine::Engine& engine, const std::string& path) {
+    std::erase(held_, path);
+    engine::GameObject* o = engine::find_object_path(engine, path, engine::PathRule::any);
+    engine::Component* control = o ? engine::pointer_control(*o) : nullptr;
+    // A control that is gone holds nothing any more; a switched-off one still lets go.
+    if (!control) return;
+    engine.log().info("desktop: lifted '" + o->name() + "'");
+    if (recorder_) recorder_->record_touch(path, false);
+    control->pointer_up();
+}
+
+void UiView::lift_all(engine::Engine& engine) {
+    while (!held_.empty()) lift(engine, held_.back());
+}
 
 void UiView::draw(engine::Engine& engine, const Layout& layout, float mouse_x, float mouse_y, bool interactive) {
     ImDrawList& list = *ImGui::GetWindowDrawList();
@@ -253,6 +289,7 @@ void UiView::draw(engine::Engine& engine, const Layout& layout, float mouse_x, f
     // them may be held (a slider being dragged) while the pointer wanders.
     const int target = layout.target(mouse_x, mouse_y);
     const auto& nodes = layout.nodes();
+    std::vector<std::string> still_held;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Layout::Node& n = nodes[i];
         engine::GameObject& o = *n.object;
@@ -270,8 +307,33 @@ void UiView::draw(engine::Engine& engine, const Layout& layout, float mouse_x, f
         if (slider) draw_slider(engine, recorder_, *slider, n.rect, live);
         if (auto* dropdown = o.get_component<engine::Dropdown>())
             draw_dropdown(engine, recorder_, *dropdown, n.rect, live);
+        if (engine::Component* control = button ? nullptr : engine::pointer_control(o)) {
+            // Held for as long as the mouse button stays down after a press on
+            // it, wherever the pointer goes: a finger sliding off a pedal
+            // keeps it down on a phone too.
+            // Once the run is over the last picture shows what was held, and nothing changes.
+            const std::string path = engine::object_path(o);
+            bool held = std::find(held_.begin(), held_.end(), path) != held_.end();
+            if (interactive) {
+                held = false;
+                if (live || dragging("##touch")) {
+                    ImGui::SetCursorScreenPos({n.rect.x, n.rect.y});
+                    ImGui::InvisibleButton("##touch", {std::max(n.rect.w, 1.0f), std::max(n.rect.h, 1.0f)});
+                    held = ImGui::IsItemActive();
+                }
+                hold(engine, *control, held);
+            }
+            if (held) {
+                still_held.push_back(path);
+                draw_held_mark(list, n.rect);
+            }
+        }
         ImGui::PopID();
     }
+    // A held control that no longer shows (the car was left) is lifted too.
+    if (!interactive) return;
+    for (std::size_t i = held_.size(); i-- > 0;)
+        if (std::find(still_held.begin(), still_held.end(), held_[i]) == still_held.end()) lift(engine, held_[i]);
 }
 
 engine::Button* shortcut_button(const Layout& layout, std::string_view action) {

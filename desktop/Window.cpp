@@ -13,6 +13,7 @@
 
 #include "desktop/AudioOut.hpp"
 #include "desktop/InputMap.hpp"
+#include "desktop/Joystick.hpp"
 #include "desktop/Layout.hpp"
 #include "desktop/ScenePass.hpp"
 #include "desktop/UiView.hpp"
@@ -143,6 +144,7 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
     InputMap input_map(recorder);
     ScenePass view(options.view, log);
     UiView ui(recorder);
+    Joystick stick(recorder);
     engine::Vec3 focus{0.0f};
     // Where the pointer is, from the window's own motion events: the GUI
     // library's backend asks the display for the global pointer, which under
@@ -152,6 +154,7 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
     int height = options.height;
     SDL_GL_GetDrawableSize(s.window, &width, &height);
     layout.compute(engine, width, height);
+    if (options.touch) stick.place(layout, static_cast<float>(height), engine.input());
 
     // A frame never counts as shorter than a script's shortest step, so its
     // recording replays.
@@ -175,6 +178,12 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
             // The map is the window's own: the game never hears of M.
             if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_M && !event.key.repeat)
                 view.toggle_full_map();
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                stick.release(engine.input());
+                ui.lift_all(engine);
+            }
+            // A finger on the joystick moves the player, and fires no gun.
+            if (options.touch && stick.handle(event, layout, engine.input())) continue;
             const bool press = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
             const bool over_ui =
                 press && layout.hit(static_cast<float>(event.button.x), static_cast<float>(event.button.y)) >= 0;
@@ -195,6 +204,7 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
         if (options.seconds && engine.time().unscaled_time() >= *options.seconds) running = false;
 
         layout.compute(engine, width, height);
+        if (options.touch) stick.place(layout, static_cast<float>(height), engine.input());
         io.FontGlobalScale = std::clamp(layout.scale(), 0.6f, 2.0f) * 18.0f / kFontPixels;
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -217,6 +227,7 @@ std::optional<int> play_in_window(engine::Engine& engine, const WindowOptions& o
             ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse;
         ImGui::Begin("##screen", nullptr, kScreen);
         // Once the run is over no press reaches the game: the last frame has been played.
+        stick.draw(*ImGui::GetWindowDrawList());
         ui.draw(engine, layout, io.MousePos.x, io.MousePos.y, running);
         ImGui::End();
         ImGui::PopStyleVar(2);

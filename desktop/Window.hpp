@@ -25,6 +25,8 @@ struct WindowOptions {
     std::string title = "Brisko City";
     // The 3D view through the game's camera, or the map from above.
     MainView view = MainView::Scene;
+    // Played as on a phone: the joystick shows and the mouse is a finger on it.
+    bool touch = false;
     // The point the map centres on, given the active camera; none: the camera's own position.
     std::function<std::optional<engine::Vec3>(const engine::GameObject& camera)> focus;
     // Told everything the player feeds the game, each frame's screen size and

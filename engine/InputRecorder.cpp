@@ -79,6 +79,10 @@ void InputRecorder::record_dropdown(std::string_view path, int index) {
     line("dropdown " + script_word(path) + " " + std::to_string(index));
 }
 
+void InputRecorder::record_touch(std::string_view path, bool down) {
+    line((down ? "touch " : "lift ") + script_word(path));
+}
+
 void InputRecorder::record_screen(int width, int height) {
     if (width == screen_width_ && height == screen_height_) return;
     screen_width_ = width;

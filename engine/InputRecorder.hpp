@@ -42,6 +42,8 @@ public:
     void record_click(const GameObject& button);
     void record_slider(std::string_view path, float value);
     void record_dropdown(std::string_view path, int index);
+    // A finger put on (or lifted from) the held control at an object path.
+    void record_touch(std::string_view path, bool down);
     // The screen's size in pixels, as the engine is told it for the next frame.
     void record_screen(int width, int height);
     // The step of the frame about to be played; written when it changes.

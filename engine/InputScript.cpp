@@ -26,12 +26,12 @@ constexpr std::pair<Key, std::string_view> kKeyNames[] = {
 };
 
 constexpr std::pair<ScriptVerb, std::string_view> kVerbs[] = {
-    {ScriptVerb::Press, "press"},       {ScriptVerb::Release, "release"},    {ScriptVerb::Tap, "tap"},
-    {ScriptVerb::Axis, "axis"},         {ScriptVerb::KeyPress, "key-press"}, {ScriptVerb::KeyRelease, "key-release"},
-    {ScriptVerb::KeyTap, "key-tap"},    {ScriptVerb::Click, "click"},        {ScriptVerb::Slider, "slider"},
-    {ScriptVerb::Dropdown, "dropdown"}, {ScriptVerb::Wait, "wait"},          {ScriptVerb::WaitUntil, "wait-until"},
-    {ScriptVerb::Step, "step"},         {ScriptVerb::Screen, "screen"},      {ScriptVerb::Desktop, "desktop"},
-    {ScriptVerb::End, "end"},
+    {ScriptVerb::Press, "press"},       {ScriptVerb::Release, "release"},      {ScriptVerb::Tap, "tap"},
+    {ScriptVerb::Axis, "axis"},         {ScriptVerb::KeyPress, "key-press"},   {ScriptVerb::KeyRelease, "key-release"},
+    {ScriptVerb::KeyTap, "key-tap"},    {ScriptVerb::Click, "click"},          {ScriptVerb::Slider, "slider"},
+    {ScriptVerb::Dropdown, "dropdown"}, {ScriptVerb::Touch, "touch"},          {ScriptVerb::Lift, "lift"},
+    {ScriptVerb::Wait, "wait"},         {ScriptVerb::WaitUntil, "wait-until"}, {ScriptVerb::Step, "step"},
+    {ScriptVerb::Screen, "screen"},     {ScriptVerb::Desktop, "desktop"},      {ScriptVerb::End, "end"},
 };
 
 constexpr float kDefaultTimeout = 30.0f;
@@ -201,6 +201,8 @@ std::string command_of(const std::vector<std::string>& words, const InputNames& 
             return {};
         }
         case ScriptVerb::Click:
+        case ScriptVerb::Touch:
+        case ScriptVerb::Lift:
             if (e = arity(1, 1, "an object path"); !e.empty()) return e;
             return path();
         case ScriptVerb::Slider:

@@ -21,6 +21,9 @@
 //     click PATH                      press the button at an object path
 //     slider PATH VALUE               set the slider at PATH (clamped to its range)
 //     dropdown PATH INDEX             choose option INDEX (from 0) of the drop-down at PATH
+//     touch PATH | lift PATH          put a finger on the held control at PATH (a pedal) or
+//                                     lift it; a lift also ends a hold on a control that has
+//                                     been switched off meanwhile
 //     wait SECONDS                    let SECONDS of unscaled time pass
 //     wait-until PATH [SECONDS]       wait until the object at PATH is switched on in
 //                                     the hierarchy; fails after SECONDS (default 30)
@@ -88,6 +91,8 @@ enum class ScriptVerb {
     Click,
     Slider,
     Dropdown,
+    Touch,
+    Lift,
     Wait,
     WaitUntil,
     Step,

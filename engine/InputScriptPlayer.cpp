@@ -65,6 +65,18 @@ void InputScriptPlayer::set_key(Key key, bool held) {
     if (recorder_) recorder_->record_key(key, held);
 }
 
+// A finger lifted from a control that was switched off meanwhile still ends its hold.
+bool InputScriptPlayer::lift(const ScriptCommand& c, GameObject& object) {
+    Component* control = pointer_control(object);
+    if (!control) {
+        fail(c, "the object has no control a finger holds");
+        return false;
+    }
+    if (recorder_) recorder_->record_touch(c.name, false);
+    control->pointer_up();
+    return true;
+}
+
 bool InputScriptPlayer::feed(const ScriptCommand& c) {
     switch (c.verb) {
         case ScriptVerb::Press: set_button(c.name, true); return true;
@@ -97,6 +109,7 @@ bool InputScriptPlayer::feed(const ScriptCommand& c) {
         fail(c, "no object at that path");
         return false;
     }
+    if (c.verb == ScriptVerb::Lift) return lift(c, *object);
     if (!object->active_in_hierarchy()) {
         fail(c, "the object is switched off, so no player could reach it");
         return false;
@@ -134,6 +147,14 @@ bool InputScriptPlayer::feed(const ScriptCommand& c) {
                 return true;
             }
             fail(c, "the object has no drop-down");
+            return false;
+        case ScriptVerb::Touch:
+            if (Component* control = pointer_control(*object)) {
+                if (recorder_) recorder_->record_touch(c.name, true);
+                control->pointer_down();
+                return true;
+            }
+            fail(c, "the object has no control a finger holds");
             return false;
         default: break;
     }

@@ -9,6 +9,7 @@ namespace engine {
 
 class Engine;
 class InputRecorder;
+class GameObject;
 
 // Plays an input script into an engine, frame by frame. Before each frame it
 // feeds every line that is due, in order, up to the first wait that still
@@ -48,6 +49,7 @@ private:
     void fail(const ScriptCommand& c, const std::string& what);
     // Runs an input line; false (with the error set) when it cannot.
     bool feed(const ScriptCommand& c);
+    bool lift(const ScriptCommand& c, GameObject& object);
     void set_button(const std::string& name, bool held);
     void set_key(Key key, bool held);
 

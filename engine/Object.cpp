@@ -209,4 +209,10 @@ void GameObject::send_message_upwards(std::string_view n, std::optional<float> a
     for (GameObject* o = this; o; o = o->parent_) o->send_message(n, arg);
 }
 
+Component* pointer_control(const GameObject& object) {
+    for (Component* c : object.get_components<Component>())
+        if (c->takes_pointer()) return c;
+    return nullptr;
+}
+
 }  // namespace engine

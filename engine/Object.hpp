@@ -56,6 +56,13 @@ public:
     // view to draw; reading them changes nothing. Most components show none.
     virtual void read_out(std::vector<Readout>& /*out*/) const {}
 
+    // An on-screen control a finger holds (a pedal) says so, and hears the
+    // pointer go down on its widget and lift again: a window's mouse or a
+    // replayed recording holds it as a finger would. Most components are none.
+    virtual bool takes_pointer() const { return false; }
+    virtual void pointer_down() {}
+    virtual void pointer_up() {}
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -280,6 +287,9 @@ T* GameObject::get_component() const {
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
+
+// The object's component that takes the pointer (a held on-screen control), or nullptr.
+Component* pointer_control(const GameObject& object);
 
 template <class T>
 std::vector<T*> GameObject::get_components() const {

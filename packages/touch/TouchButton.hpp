@@ -21,6 +21,10 @@ public:
     void release();
     void drag(float value);
 
+    bool takes_pointer() const override { return true; }
+    void pointer_down() override { press(); }
+    void pointer_up() override { release(); }
+
 private:
     bool usable() const;
     bool held_ = false;

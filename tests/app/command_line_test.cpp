@@ -47,6 +47,8 @@ TEST(CommandLine, EveryBadValueStopsWithTwoAndALineNamingWhatIsWrong) {
         {{"--window", "99999999999x720"}, "--window"},
         {{"--view", "3D"}, "--view"},
         {{"--view", "map", "--headless"}, "excludes"},
+        {{"--touch", "--headless"}, "excludes"},
+        {{"--touch", "--script", "play.script"}, "excludes"},
         {{"--data-dir", ""}, "--data-dir"},
         {{"--scene", ""}, "--scene"},
         {{"--script", ""}, "--script"},
@@ -99,6 +101,8 @@ TEST(CommandLine, AGoodLineSetsItsOptionsAndBotsScriptsAndSoaksPlayHeadless) {
     EXPECT_FALSE(plain.options->map_view) << "the 3D view unless asked";
     EXPECT_TRUE(parse_command_line({"--view", "map"}).options->map_view);
     EXPECT_FALSE(parse_command_line({"--view", "3d"}).options->map_view);
+    EXPECT_FALSE(plain.options->touch) << "the keyboard unless asked";
+    EXPECT_TRUE(parse_command_line({"--touch"}).options->touch);
 
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--bot", "mission"}, {"--script", "a.script"}, {"--soak", "0.5"}}) {

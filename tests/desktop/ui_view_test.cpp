@@ -17,6 +17,7 @@
 #include "engine/Store.hpp"
 #include "engine/Ui.hpp"
 #include "engine/UiRect.hpp"
+#include "packages/touch/TouchButton.hpp"
 #include "support/World.hpp"
 
 namespace {
@@ -253,6 +254,53 @@ TEST(UiView, ASliderHeldFollowsThePointerOverOtherWidgetsAndNothingElseReacts) {
     screen.frame(560, 320, false);
     EXPECT_EQ(slider->value(), 10.0f);
     EXPECT_EQ(clicks, 0) << "a press that began on the slider is the slider's";
+}
+
+TEST(UiView, AHeldControlIsDownWhileTheMouseIsAndLetsGoWhenItComesUpOrTheControlHides) {
+    World w;
+    GameObject* pedal = nullptr;
+    GameObject* cover = nullptr;
+    int downs = 0, ups = 0;
+    w.build([&](engine::Engine& e) {
+        pedal = &e.create("Gas");
+        pedal->add_component<engine::UiRect>(Anchor::TopLeft, 100, 100, 200, 60);
+        pedal->add_component<engine::Image>();
+        auto& t = pedal->add_component<pkg::TouchButton>();
+        t.on_down.add_persistent_listener([&] { ++downs; });
+        t.on_up.add_persistent_listener([&] { ++ups; });
+        cover = &e.create("Popup");
+        cover->add_component<engine::Image>();
+        cover->add_component<engine::UiRect>(Anchor::TopLeft, 0, 0, 400, 400);
+        cover->set_active(false);
+    });
+    std::ostringstream recorded;
+    engine::InputRecorder recorder(w.engine(), recorded);
+    Screen screen(w, &recorder);
+    screen.frame(200, 130, false);
+    screen.frame(200, 130, true);
+    screen.frame(200, 130, true);
+    EXPECT_EQ(downs, 1);
+    screen.frame(700, 130, true);  // the finger slides off the pedal
+    EXPECT_EQ(ups, 0) << "still held";
+    screen.frame(700, 130, false);
+    EXPECT_EQ(ups, 1);
+
+    screen.frame(200, 130, true);
+    EXPECT_EQ(downs, 2);
+    pedal->set_active(false);  // the car was left under the finger
+    screen.frame(200, 130, true);
+    EXPECT_EQ(ups, 2) << "a control that hides lets go";
+    screen.frame(200, 130, false);
+    EXPECT_EQ(ups, 2);
+
+    pedal->set_active(true);
+    cover->set_active(true);
+    screen.click(200, 130);
+    EXPECT_EQ(downs, 2) << "a panel over the pedal takes the press";
+    recorder.finish();
+    const std::string text = recorded.str();
+    EXPECT_NE(text.find(" touch Gas\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" lift Gas\n"), std::string::npos) << text;
 }
 
 // Every letter of a caption is drawn: a text too long for its rect wraps and

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/InputScript.hpp"
+#include "engine/InputRecorder.hpp"
 #include "engine/InputScriptPlayer.hpp"
 #include "engine/Ui.hpp"
 #include "support/World.hpp"
@@ -46,8 +48,17 @@ struct ShowMenuLater : engine::Behaviour {
     }
 };
 
+// An on-screen control a finger holds, writing down the frames it was held down and let go in.
+struct Pedal : engine::Component {
+    std::vector<long long> downs, ups;
+    bool takes_pointer() const override { return true; }
+    void pointer_down() override { downs.push_back(engine().time().frame_count()); }
+    void pointer_up() override { ups.push_back(engine().time().frame_count()); }
+};
+
 struct Scene {
     Watcher* watcher = nullptr;
+    Pedal* pedal = nullptr;
     int resumed = 0;
     std::vector<long long> resumed_at, menu_clicked_at;
     std::vector<float> volumes;
@@ -76,6 +87,8 @@ struct Scene {
             menu->add_component<engine::Button>().on_click.add_persistent_listener(
                 [this, &e] { menu_clicked_at.push_back(e.time().frame_count()); });
             menu->set_active(false);
+            pedal = &e.create("Pedal", &canvas).add_component<Pedal>();
+            e.create("HiddenPedal", &canvas).add_component<Pedal>().game_object().set_active(false);
             director = &e.create("Director").add_component<ShowMenuLater>();
             director->menu = menu;
         });
@@ -180,6 +193,35 @@ TEST(InputScriptPlayer, AWaitUntilThatTimesOutFailsNamingItsLine) {
         << second.error();
 }
 
+TEST(InputScriptPlayer, TouchHoldsAControlAndLiftLetsGoEvenOfOneSwitchedOffMeanwhile) {
+    World w;
+    Scene scene;
+    scene.build(w);
+    const InputScript s = script_of(
+        "@2 touch Canvas/Pedal\n"
+        "@4 lift Canvas/Pedal\n"
+        "@5 touch Canvas/Pedal\n"
+        "@8 lift Canvas/Pedal\n");
+    std::ostringstream recorded;
+    engine::InputRecorder recorder(w.engine(), recorded);
+    InputScriptPlayer player(w.engine(), s, w.dt());
+    player.set_recorder(&recorder);
+    while (player.before_frame()) {
+        // The car is left while the pedal is held: the control hides under the finger.
+        if (w->time().frame_count() == 6) scene.pedal->game_object().set_active(false);
+        recorder.record_frame(player.step());
+        w->frame(player.step());
+    }
+    recorder.finish();
+    EXPECT_FALSE(player.failed()) << player.error();
+    EXPECT_EQ(scene.pedal->downs, (std::vector<long long>{1, 4}));
+    EXPECT_EQ(scene.pedal->ups, (std::vector<long long>{3, 7}));
+    // A replay of the recording holds it the same.
+    const std::string text = recorded.str();
+    EXPECT_NE(text.find("@2 touch Canvas/Pedal\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("@8 lift Canvas/Pedal\n"), std::string::npos) << text;
+}
+
 struct RunError {
     const char* script;
     const char* error;
@@ -217,7 +259,13 @@ INSTANTIATE_TEST_SUITE_P(
         RunError{"dropdown Canvas/PauseScreen/Quality 3\nclick Canvas/PauseScreen/Resume",
                  "play.script:1: dropdown Canvas/PauseScreen/Quality: option 3 is past the last of its 3 option(s)"},
         RunError{"dropdown Canvas/PauseScreen/Volume 0\nclick Canvas/PauseScreen/Resume",
-                 "play.script:1: dropdown Canvas/PauseScreen/Volume: the object has no drop-down"}));
+                 "play.script:1: dropdown Canvas/PauseScreen/Volume: the object has no drop-down"},
+        RunError{"touch Canvas/PauseScreen/Resume\nclick Canvas/PauseScreen/Resume",
+                 "play.script:1: touch Canvas/PauseScreen/Resume: the object has no control a finger holds"},
+        RunError{"lift Canvas/PauseScreen/Title\nclick Canvas/PauseScreen/Resume",
+                 "play.script:1: lift Canvas/PauseScreen/Title: the object has no control a finger holds"},
+        RunError{"touch Canvas/HiddenPedal\nclick Canvas/PauseScreen/Resume",
+                 "play.script:1: touch Canvas/HiddenPedal: the object is switched off, so no player could reach it"}));
 
 TEST(InputScriptPlayer, TheGameQuittingLeavesTheRestOfTheScriptAsAnError) {
     World w;

@@ -45,8 +45,10 @@ TEST(InputScriptParse, ReadsEveryVerbWithStampsQuotesAndComments) {
         "wait-until Canvas/Menu\n"
         "wait-until Canvas/Menu 4\n"
         "step 0.02\n"
+        "touch Canvas/DrivingControls/Accelerator\n"
+        "lift Canvas/DrivingControls/Accelerator\n"
         "\tend\r\n");
-    ASSERT_EQ(s.commands.size(), 16u);
+    ASSERT_EQ(s.commands.size(), 18u);
     const auto& c = s.commands;
     EXPECT_EQ(c[0].verb, ScriptVerb::Press);
     EXPECT_EQ(c[0].name, "Fire");
@@ -69,8 +71,11 @@ TEST(InputScriptParse, ReadsEveryVerbWithStampsQuotesAndComments) {
     EXPECT_FLOAT_EQ(c[12].value, 30.0f);  // the default time-out
     EXPECT_FLOAT_EQ(c[13].value, 4.0f);
     EXPECT_EQ(c[14].verb, ScriptVerb::Step);
-    EXPECT_EQ(c[15].verb, ScriptVerb::End);
-    EXPECT_EQ(c[15].line, 18);
+    EXPECT_EQ(c[15].verb, ScriptVerb::Touch);
+    EXPECT_EQ(c[15].name, "Canvas/DrivingControls/Accelerator");
+    EXPECT_EQ(c[16].verb, ScriptVerb::Lift);
+    EXPECT_EQ(c[17].verb, ScriptVerb::End);
+    EXPECT_EQ(c[17].line, 20);
 }
 
 TEST(InputScriptParse, ADesktopLineOpensTheScriptAndScreenLinesCarryASize) {
@@ -116,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"axis Horizontal nan", 1, "not an axis value"}, BadLine{"axis Horizontal inf", 1, "not an axis value"},
         BadLine{"axis Horizontal 1x", 1, "not an axis value"}, BadLine{"key-press space", 1, "unknown key 'space'"},
         BadLine{"key-tap", 1, "takes a key name"}, BadLine{"click", 1, "takes an object path"},
+        BadLine{"touch", 1, "touch takes an object path"}, BadLine{"lift Canvas/Gas Canvas/Brake", 1, "not 2"},
+        BadLine{"touch Canvas//Gas", 1, "not an object path"},
         BadLine{"click Canvas//Resume", 1, "is not an object path"}, BadLine{"click /Canvas", 1, "not an object path"},
         BadLine{"click Canvas/", 1, "not an object path"}, BadLine{"click \"\"", 1, "not an object path"},
         BadLine{"slider Canvas/Volume", 1, "an object path and a value"},
