@@ -163,7 +163,7 @@ TEST(AdGuard, ADestroyedMediationManagerReadsAsMissing) {
 // ---------------------------------------------------------------- configuration latch
 
 struct ConfigCase {
-    bool online, firebase, admob, applovin, configured;
+    bool online, analytics, network, mediation, configured;
 };
 
 TEST(AdConfiguration, LatchesOnceOnlineWithAllThreeSdksReady) {
@@ -175,11 +175,11 @@ TEST(AdConfiguration, LatchesOnceOnlineWithAllThreeSdksReady) {
         AdWorld a;
         a.w->device().reachability =
             c.online ? engine::Reachability::ViaCarrierDataNetwork : engine::Reachability::NotReachable;
-        a.facade->firebaseLoaded = c.firebase;
-        a.facade->admobLoaded = c.admob;
-        a.facade->applovinLoaded = c.applovin;
+        a.facade->firebaseLoaded = c.analytics;
+        a.facade->admobLoaded = c.network;
+        a.facade->applovinLoaded = c.mediation;
         a.w.step(3);
-        EXPECT_EQ(a.facade->isConfigured, c.configured) << c.online << c.firebase << c.admob << c.applovin;
+        EXPECT_EQ(a.facade->isConfigured, c.configured) << c.online << c.analytics << c.network << c.mediation;
     }
 }
 
