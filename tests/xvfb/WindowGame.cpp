@@ -217,4 +217,20 @@ bool Shadow::shows(std::string_view path) { return testing_support::shows(world_
 
 bool Shadow::press(std::string_view path) { return testing_support::press_button(world_.engine(), path); }
 
+engine::GameObject* named(engine::Engine& e, std::string_view name) {
+    for (const auto& o : e.objects())
+        if (!o->destroyed() && !o->is_template() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+std::string city_command(const testing_support::ScratchDir& dir, const std::string& args) {
+    {
+        engine::Log log;
+        engine::Store(log, dir / engine::Store::file_name).set_int("Tatorial", 1);
+    }
+    return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + kGame +
+           " --scene Gameplay --offline --data-dir " + dir.path().string() + " " + args + " 2>" +
+           (dir / "log.txt").string();
+}
+
 }  // namespace window_testing

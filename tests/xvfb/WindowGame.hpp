@@ -33,6 +33,15 @@ inline constexpr int kHeight = 720;
 // close button does (headless runs say 128 + the signal instead).
 inline constexpr int kStoppedBySignal = 0;
 
+// The first live object of that name, or none.
+engine::GameObject* named(engine::Engine& e, std::string_view name);
+
+// The game's command line for a returning player offline, straight into the
+// city (no tutorial screens, no interstitial), its log in `dir`/log.txt; leaks
+// are not checked there, as the display's own libraries leave allocations the
+// checker cannot name.
+std::string city_command(const testing_support::ScratchDir& dir, const std::string& args);
+
 // A returning player's store: the policy accepted, consent given, the
 // tutorial done, so a launch goes from the splash to the menu.
 void seed_returning_player(engine::Store& store, int coins = 0);

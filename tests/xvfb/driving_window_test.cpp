@@ -19,6 +19,7 @@
 #include "scenes/InputNames.hpp"
 #include "support/Process.hpp"
 #include "support/World.hpp"
+#include "xvfb/WindowGame.hpp"
 
 namespace {
 
@@ -29,24 +30,8 @@ using testing_support::run_command;
 using testing_support::ScratchDir;
 
 const std::string kGame = BRISKO_CITY_BINARY;
-
-GameObject* named(engine::Engine& e, std::string_view name) {
-    for (const auto& o : e.objects())
-        if (!o->destroyed() && !o->is_template() && o->name() == name) return o.get();
-    return nullptr;
-}
-
-// A returning player offline, straight into the city: no interstitial loads.
-std::string game_command(const ScratchDir& dir, const std::string& args) {
-    {
-        engine::Log log;
-        engine::Store(log, dir / engine::Store::file_name).set_int("Tatorial", 1);
-    }
-    // The display's own libraries leave allocations the leak checker cannot name.
-    return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + kGame +
-           " --scene Gameplay --offline --data-dir " + dir.path().string() + " " + args + " 2>" +
-           (dir / "log.txt").string();
-}
+using window_testing::city_command;
+using window_testing::named;
 
 // Whether anything solid but the ground holds the player's capsule.
 bool inside_something(engine::Engine& e, const GameObject& player) {
@@ -80,7 +65,7 @@ TEST(WindowDriving, FBesideACarDriveOffBrakeAndFOut) {
         "xdotool keydown space && sleep 2 && xdotool keyup space && sleep 0.5 && "
         "xdotool keydown f && sleep 0.15 && xdotool keyup f && sleep 1";
     const int rc =
-        run_command("(" + game_command(live, "--window 1280x720 --seconds 20 --seed 4 --record " + recording.string()) +
+        run_command("(" + city_command(live, "--window 1280x720 --seconds 20 --seed 4 --record " + recording.string()) +
                     ") & game=$!; " + play +
                     "; played=$?; wait $game; game_rc=$?; "
                     "[ $played -eq 0 ] || exit 90; exit $game_rc");

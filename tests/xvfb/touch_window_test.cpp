@@ -34,12 +34,7 @@ using window_testing::kHeight;
 using window_testing::kWidth;
 
 const std::string kGame = BRISKO_CITY_BINARY;
-
-GameObject* named(engine::Engine& e, std::string_view name) {
-    for (const auto& o : e.objects())
-        if (!o->destroyed() && !o->is_template() && o->name() == name) return o.get();
-    return nullptr;
-}
+using window_testing::named;
 
 void seed(const std::filesystem::path& dir) {
     engine::Log log;

@@ -16,6 +16,7 @@
 #include "engine/Ui.hpp"
 #include "support/Process.hpp"
 #include "support/World.hpp"
+#include "xvfb/WindowGame.hpp"
 
 namespace {
 
@@ -24,6 +25,8 @@ using testing_support::run_command;
 using testing_support::ScratchDir;
 
 const std::string kGame = BRISKO_CITY_BINARY;
+using window_testing::city_command;
+using window_testing::named;
 
 struct Picture {
     int width = 0, height = 0;
@@ -46,12 +49,6 @@ struct Picture {
 desktop::Rgb rgb(const engine::Color& c) {
     auto byte = [](float v) { return static_cast<std::uint8_t>(static_cast<int>(v * 255.0f + 0.5f)); };
     return {byte(c.r), byte(c.g), byte(c.b)};
-}
-
-engine::GameObject* named(engine::Engine& e, std::string_view name) {
-    for (const auto& o : e.objects())
-        if (o->name() == name) return o.get();
-    return nullptr;
 }
 
 // The Gameplay scene as the window shows it: where the pause button sits and
@@ -77,28 +74,13 @@ struct GameplayHud {
     }
 };
 
-// Under the sanitizers the display's own libraries (D-Bus, the GL driver,
-// unloaded before exit) leave allocations the leak checker cannot even name;
-// our code's leaks are checked by every other test, the headless run included.
-std::string game_command(const ScratchDir& dir, const std::string& args) {
-    {
-        // A returning player offline: the tutorial is done and no interstitial
-        // loads, so the HUD shows as in normal play.
-        engine::Log log;
-        engine::Store(log, dir / engine::Store::file_name).set_int("Tatorial", 1);
-    }
-    return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + kGame +
-           " --scene Gameplay --offline --data-dir " + dir.path().string() + " " + args + " 2>" +
-           (dir / "log.txt").string();
-}
-
 TEST(Window, ScreenshotShowsThePlayerBuildingsAndTheHud) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
     ScratchDir dir;
     const auto shot = dir / "shot.png";
     // The map view draws every collider in its palette colour, flat: what can be counted.
     const int rc =
-        run_command(game_command(dir, "--view map --window 1280x720 --seconds 3 --screenshot " + shot.string()));
+        run_command(city_command(dir, "--view map --window 1280x720 --seconds 3 --screenshot " + shot.string()));
     const std::string log = read_file(dir / "log.txt");
     ASSERT_EQ(rc, 0) << log;
     EXPECT_NE(log.find("desktop: window of 1280x720 open"), std::string::npos) << log;
@@ -129,7 +111,7 @@ TEST(Window, AClickOnThePauseButtonOpensThePauseScreen) {
         "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Brisko City' | head -n 1) && "
         "sleep 3 && xdotool mousemove --window \"$id\" " +
         std::to_string(x) + " " + std::to_string(y) + " && sleep 0.3 && xdotool click 1";
-    const int rc = run_command("(" + game_command(dir, "--window 1280x720 --seconds 6 --screenshot " + shot.string()) +
+    const int rc = run_command("(" + city_command(dir, "--window 1280x720 --seconds 6 --screenshot " + shot.string()) +
                                ") & game=$!; " + click +
                                "; clicked=$?; wait $game; game_rc=$?; "
                                "[ $clicked -eq 0 ] || exit 90; exit $game_rc");
@@ -176,7 +158,7 @@ TEST(Window, ARecordedWindowRunReplaysHeadlessToTheSameDigest) {
         " && sleep 0.3 && xdotool click 1 && sleep 0.5 && xdotool key Escape && sleep 0.3 && "
         "xdotool keydown w keydown d && sleep 0.5 && xdotool keyup d keyup w";
     const int rc = run_command("(" +
-                               game_command(live, "--window 1280x720 --seconds 9 --seed 4 --digest --record " +
+                               city_command(live, "--window 1280x720 --seconds 9 --seed 4 --digest --record " +
                                                       recording.string() + " >" + (live / "out.txt").string()) +
                                ") & game=$!; " + play +
                                "; played=$?; wait $game; game_rc=$?; "
@@ -199,7 +181,7 @@ TEST(Window, ARecordedWindowRunReplaysHeadlessToTheSameDigest) {
     EXPECT_NE(text.find("/Resume\n"), std::string::npos) << text;
     EXPECT_GT(count_of(text, " step "), 1u) << "wall-clock frames vary\n" << text;
 
-    const int replayed = run_command(game_command(
+    const int replayed = run_command(city_command(
         replay, "--headless --seed 4 --digest --script " + recording.string() + " >" + (replay / "out.txt").string()));
     ASSERT_EQ(replayed, 0) << read_file(replay / "log.txt");
     EXPECT_EQ(digest_in(read_file(replay / "out.txt")), digest) << text;
@@ -216,7 +198,7 @@ TEST(Window, ARecordedWindowRunReplaysHeadlessToTheSameDigest) {
         if (kept) frames_only += line;
     }
     std::ofstream(idle / "idle.rec") << frames_only;
-    ASSERT_EQ(run_command(game_command(idle, "--headless --seed 4 --digest --script " + (idle / "idle.rec").string() +
+    ASSERT_EQ(run_command(city_command(idle, "--headless --seed 4 --digest --script " + (idle / "idle.rec").string() +
                                                  " >" + (idle / "out.txt").string())),
               0)
         << read_file(idle / "log.txt");
@@ -237,7 +219,7 @@ TEST(Window, HangUpAndQuitSignalsCloseTheWindowCleanly) {
         const auto recording = live / "run.rec";
         const int rc = run_command(
             "(" +
-            game_command(live, "--window 1280x720 --seconds 60 --seed 4 --digest --record " + recording.string() +
+            city_command(live, "--window 1280x720 --seconds 60 --seed 4 --digest --record " + recording.string() +
                                    " >" + (live / "out.txt").string()) +
             ") & game=$!; timeout 20 xdotool search --sync --onlyvisible --name 'Brisko City' >/dev/null; sleep 1; "
             // The game itself, whether the shell ran it as a child or in its own place.
@@ -250,7 +232,7 @@ TEST(Window, HangUpAndQuitSignalsCloseTheWindowCleanly) {
         EXPECT_EQ(log.find('\n', last), log.size() - 1) << log.substr(last);
         const std::string digest = digest_in(read_file(live / "out.txt"));
         ASSERT_EQ(digest.size(), 16u) << read_file(live / "out.txt");
-        ASSERT_EQ(run_command(game_command(replay, "--headless --seed 4 --digest --script " + recording.string() +
+        ASSERT_EQ(run_command(city_command(replay, "--headless --seed 4 --digest --script " + recording.string() +
                                                        " >" + (replay / "out.txt").string())),
                   0)
             << read_file(replay / "log.txt");
