@@ -3,20 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Color.hpp"
 #include "engine/Event.hpp"
 #include "engine/Object.hpp"
 
 namespace engine {
-
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-    bool operator==(const Color&) const = default;
-    static Color white() { return {1, 1, 1, 1}; }
-    static Color black() { return {0, 0, 0, 1}; }
-    static Color red() { return {1, 0, 0, 1}; }
-    static Color green() { return {0, 1, 0, 1}; }
-    static Color clear() { return {0, 0, 0, 0}; }
-};
 
 // A picture as the UI and the GUI pass know it: a name standing for the image asset.
 struct Sprite {

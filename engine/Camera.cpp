@@ -1,4 +1,4 @@
-#include "engine/Render.hpp"
+#include "engine/Camera.hpp"
 
 #include <algorithm>
 #include <cmath>
