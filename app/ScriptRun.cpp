@@ -3,7 +3,6 @@
 #include "app/Signals.hpp"
 
 #include "engine/Digest.hpp"
-#include "engine/Engine.hpp"
 #include "engine/InputRecorder.hpp"
 #include "engine/InputScriptPlayer.hpp"
 #include "scenes/InputNames.hpp"

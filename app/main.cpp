@@ -19,7 +19,7 @@
 #include "bots/Bot.hpp"
 #include "desktop/Window.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Render.hpp"
+#include "engine/Mixer.hpp"
 #include "engine/Store.hpp"
 #include "packages/helicopter/HelicopterFollowCamera.hpp"
 #include "packages/vehicles/FollowCamera.hpp"

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "game/combat/Destroy.hpp"
 #include "game/combat/DestroyGameObject.hpp"
 #include "game/combat/Die.hpp"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Engine.hpp"
+#include "engine/Physics.hpp"
 
 #include "AllocationCounter.hpp"
 #include "FigureReporter.hpp"

@@ -5,7 +5,6 @@
 #include "bots/Bot.hpp"
 #include "bots/Player.hpp"
 #include "bots/Stages.hpp"
-#include "engine/Engine.hpp"
 #include "engine/Store.hpp"
 #include "game/core/Keys.hpp"
 

@@ -16,7 +16,6 @@
 
 #include "bots/Player.hpp"
 #include "bots/Stages.hpp"
-#include "engine/Engine.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Ui.hpp"
 #include "game/combat/Die.hpp"

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/ObjectPath.hpp"
 #include "engine/Ui.hpp"
 #include "packages/touch/TouchButton.hpp"

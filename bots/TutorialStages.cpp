@@ -3,7 +3,6 @@
 // where things show on screen.
 #include "bots/Player.hpp"
 #include "bots/Stages.hpp"
-#include "engine/Engine.hpp"
 #include "game/core/Keys.hpp"
 
 namespace bots {

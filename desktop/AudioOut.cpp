@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Engine.hpp"
+#include "engine/Mixer.hpp"
 
 namespace desktop {
 

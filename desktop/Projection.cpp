@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Render.hpp"
+#include "engine/Camera.hpp"
 
 namespace desktop {
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Color.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Particles.hpp"
 #include "engine/Physics.hpp"
-#include "engine/Render.hpp"
+#include "engine/Renderer.hpp"
 
 namespace desktop {
 

@@ -6,8 +6,8 @@
 #include <glm/glm.hpp>
 
 #include "desktop/Palette.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Object.hpp"
-#include "engine/Render.hpp"
 
 namespace engine {
 class Engine;

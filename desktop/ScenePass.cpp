@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "desktop/Layout.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Render.hpp"
 
 namespace desktop {
 

@@ -21,7 +21,6 @@
 #include "engine/FramePacer.hpp"
 #include "engine/InputRecorder.hpp"
 #include "engine/InputScript.hpp"
-#include "engine/Render.hpp"
 
 namespace desktop {
 

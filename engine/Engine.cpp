@@ -6,9 +6,14 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/Audio.hpp"
+#include "engine/Camera.hpp"
 #include "engine/EngineScheduler.hpp"
 #include "engine/FramePacer.hpp"
-#include "engine/Render.hpp"
+#include "engine/Input.hpp"
+#include "engine/Mixer.hpp"
+#include "engine/Physics.hpp"
+#include "engine/Renderer.hpp"
 #include "engine/Sequencer.hpp"
 #include "engine/Store.hpp"
 
@@ -48,7 +53,10 @@ int Layers::add(std::string name) {
 // ---------------------------------------------------------------- engine
 
 Engine::Engine()
-    : store_(std::make_unique<Store>(log_, std::filesystem::path{})),
+    : input_(std::make_unique<Input>()),
+      audio_listener_(std::make_unique<AudioListener>()),
+      mixer_(std::make_unique<Mixer>()),
+      store_(std::make_unique<Store>(log_, std::filesystem::path{})),
       physics_(std::make_unique<Physics>(*this)),
       scheduler_(std::make_unique<detail::Scheduler>()) {}
 
@@ -152,7 +160,7 @@ void Engine::draw_texture(float x, float y, float w, float h, std::string textur
 void Engine::frame(float dt) {
     if (!(dt >= 0.0f)) dt = 0.0f;  // a clock that steps back (or NaN) stands still
     time_.begin_frame(dt);
-    input_.latch();
+    input_->latch();
     gui_draws_.clear();
 
     run_starts();
@@ -201,7 +209,7 @@ void Engine::mix_audio() {
     // After every hook, so a sound started in this frame is heard in it.
     Vec3 ear{0.0f};
     bool placed = false;
-    if (const GameObject* o = audio_listener_.object.try_get(); o && o->active_in_hierarchy()) {
+    if (const GameObject* o = audio_listener_->object.try_get(); o && o->active_in_hierarchy()) {
         ear = o->position();
         placed = true;
     } else {
@@ -214,10 +222,10 @@ void Engine::mix_audio() {
     }
     Mixer::Frame f;
     f.seconds = time_.unscaled_delta_time();
-    f.volume = audio_listener_.volume;
+    f.volume = audio_listener_->volume;
     f.ear = placed ? &ear : nullptr;
     f.paused = time_.time_scale() == 0.0f;
-    mixer_.mix(f);
+    mixer_->mix(f);
 }
 
 void Engine::work_out_visibility() {

@@ -8,22 +8,20 @@
 #include <string_view>
 #include <vector>
 
+// What the engine holds by value comes with this header: the log, time,
+// random numbers and device its inline accessors hand out, and the cameras'
+// views of the visibility pass. Every other engine type is only named here
+// (engine/Fwd.hpp): include its own header where its members are used.
 #include "engine/Behaviour.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Device.hpp"
-#include "engine/Input.hpp"
+#include "engine/Fwd.hpp"
 #include "engine/Log.hpp"
-#include "engine/Mixer.hpp"
-#include "engine/Physics.hpp"
 #include "engine/Random.hpp"
-#include "engine/Render.hpp"
 #include "engine/Time.hpp"
 
 namespace engine {
 
-class Store;
-class Renderer;
-class Camera;
-class Sequencer;
 namespace detail {
 struct EngineAccess;
 struct Invoke;
@@ -78,14 +76,14 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
-    Input& input() { return input_; }
+    Input& input() { return *input_; }
     Device& device() { return device_; }
     const Device& device() const { return device_; }
     Physics& physics() { return *physics_; }
     Layers& layers() { return layers_; }
-    AudioListener& audio_listener() { return audio_listener_; }
+    AudioListener& audio_listener() { return *audio_listener_; }
     // Every audio source's sound, mixed once a frame (engine/Mixer.hpp).
-    Mixer& mixer() { return mixer_; }
+    Mixer& mixer() { return *mixer_; }
     // The cutscene sequencer (engine/Sequencer.hpp).
     Sequencer& sequencer();
     // The progress store; an in-memory one until a file store is attached.
@@ -202,11 +200,11 @@ private:
     Log log_;
     Time time_;
     Random random_;
-    Input input_;
+    std::unique_ptr<Input> input_;
     Device device_;
     Layers layers_;
-    AudioListener audio_listener_;
-    Mixer mixer_;
+    std::unique_ptr<AudioListener> audio_listener_;
+    std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Sequencer> sequencer_;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/Engine.hpp"
+#include "engine/Physics.hpp"
 
 namespace engine::detail {
 

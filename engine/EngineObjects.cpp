@@ -12,8 +12,12 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/Audio.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Render.hpp"
+#include "engine/Mixer.hpp"
+#include "engine/Physics.hpp"
+#include "engine/Renderer.hpp"
 
 namespace engine {
 
@@ -50,7 +54,7 @@ void Engine::component_added(GameObject& object, Component& c) {
     if (auto* body = dynamic_cast<Rigidbody*>(&c)) physics_->add(*body);
     if (auto* renderer = dynamic_cast<Renderer*>(&c)) renderers_.push_back(renderer);
     if (auto* camera = dynamic_cast<Camera*>(&c)) cameras_.push_back(camera);
-    if (auto* source = dynamic_cast<AudioSource*>(&c)) mixer_.add(*source);
+    if (auto* source = dynamic_cast<AudioSource*>(&c)) mixer_->add(*source);
     if (!c.is_behaviour() || object.waiting_ || !object.active_in_hierarchy_) return;
     auto& b = static_cast<Behaviour&>(c);
     b.awoken_ = true;
@@ -259,7 +263,7 @@ void Engine::destroy_now(const std::vector<GameObject*>& roots) {
     auto is_dead = [&](const Component* c) { return dead.count(c) != 0; };
     std::erase_if(renderers_, is_dead);
     std::erase_if(cameras_, is_dead);
-    mixer_.forget_if(is_dead);
+    mixer_->forget_if(is_dead);
     std::erase_if(update_list_, is_dead);
     std::erase_if(fixed_list_, is_dead);
     std::erase_if(gui_list_, is_dead);

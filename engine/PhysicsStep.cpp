@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/EngineAccess.hpp"
+#include "engine/Input.hpp"
 #include "engine/PhysicsWorld.hpp"
 
 namespace engine {

@@ -1,5 +1,6 @@
 #include "scenes/UiBuilders.hpp"
 
+#include "engine/Engine.hpp"
 #include "engine/ObjectPath.hpp"
 
 namespace scenes::ui {

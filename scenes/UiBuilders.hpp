@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Engine.hpp"
+#include "engine/Fwd.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Ui.hpp"
 #include "engine/UiRect.hpp"

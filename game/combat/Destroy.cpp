@@ -1,7 +1,5 @@
 #include "game/combat/Destroy.hpp"
 
-#include "engine/Engine.hpp"
-
 namespace game {
 
 void Destroy::start() { currentHealth = maxHealth; }

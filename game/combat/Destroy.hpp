@@ -2,10 +2,11 @@
 
 #include <vector>
 
+#include "engine/Audio.hpp"
 #include "engine/Behaviour.hpp"
+#include "engine/Particles.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Ref.hpp"
-#include "engine/Render.hpp"
 #include "game/combat/DestroyGameObject.hpp"
 #include "packages/weapons/DamageReceiver.hpp"
 #include "packages/traffic/CarComponents.hpp"

@@ -2,7 +2,7 @@
 
 #include "engine/Behaviour.hpp"
 #include "engine/Ref.hpp"
-#include "engine/Render.hpp"
+#include "engine/Renderer.hpp"
 
 namespace game {
 

@@ -4,10 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Animator.hpp"
+#include "engine/Audio.hpp"
 #include "engine/Behaviour.hpp"
+#include "engine/Navigation.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Ref.hpp"
-#include "engine/Render.hpp"
 #include "game/combat/DestroyGameObject.hpp"
 #include "packages/weapons/DamageReceiver.hpp"
 #include "packages/npc/AiCharacterControl.hpp"

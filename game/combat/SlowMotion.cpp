@@ -1,6 +1,7 @@
 #include "game/combat/SlowMotion.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 
 namespace game {
 

@@ -10,7 +10,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "game/core/GameManager.hpp"
 
 namespace game {

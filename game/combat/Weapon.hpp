@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Audio.hpp"
 #include "engine/Behaviour.hpp"
+#include "engine/Material.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Ref.hpp"
-#include "engine/Render.hpp"
+#include "engine/Renderer.hpp"
 #include "engine/Ui.hpp"
 #include "game/combat/WeaponHandler.hpp"
 #include "packages/weapons/BulletHolePool.hpp"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Engine.hpp"
+#include "engine/Physics.hpp"
 #include "engine/Store.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/core/GameControl.hpp"

@@ -1,6 +1,5 @@
 #include "game/core/Tank.hpp"
 
-#include "engine/Engine.hpp"
 #include "engine/Physics.hpp"
 #include "game/combat/Destroy.hpp"
 #include "game/combat/Die.hpp"

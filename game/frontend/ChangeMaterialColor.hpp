@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/Behaviour.hpp"
-#include "engine/Render.hpp"
+#include "engine/Material.hpp"
 
 namespace game {
 

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
 #include "game/ads/AdManager.hpp"

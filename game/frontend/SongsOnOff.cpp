@@ -1,5 +1,6 @@
 #include "game/frontend/SongsOnOff.hpp"
 
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 
 namespace game {

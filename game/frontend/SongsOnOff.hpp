@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Audio.hpp"
 #include "engine/Behaviour.hpp"
 #include "engine/Ref.hpp"
-#include "engine/Render.hpp"
 
 namespace game {
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "engine/Engine.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/ads/ScreenAnalytics.hpp"
 

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Mixer.hpp"
 #include "engine/Store.hpp"
 #include "game/core/Keys.hpp"
 

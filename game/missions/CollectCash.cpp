@@ -1,6 +1,5 @@
 #include "game/missions/CollectCash.hpp"
 
-#include "engine/Engine.hpp"
 #include "game/core/GameManager.hpp"
 
 namespace game {

@@ -1,6 +1,5 @@
 #include "game/missions/CollisionHandler.hpp"
 
-#include "engine/Engine.hpp"
 #include "game/core/GameManager.hpp"
 
 namespace game {

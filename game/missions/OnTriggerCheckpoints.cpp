@@ -1,6 +1,5 @@
 #include "game/missions/OnTriggerCheckpoints.hpp"
 
-#include "engine/Engine.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/missions/CheckPointTask.hpp"
 

@@ -1,7 +1,5 @@
 #include "game/missions/TriggerSetActive.hpp"
 
-#include "engine/Engine.hpp"
-
 namespace game {
 
 engine::Rigidbody& TriggerSetActive::PlayerBody() const {

@@ -1,6 +1,5 @@
 #include "game/missions/trigger.hpp"
 
-#include "engine/Engine.hpp"
 #include "game/core/GameControl.hpp"
 
 namespace game {

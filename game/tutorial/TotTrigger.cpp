@@ -1,6 +1,5 @@
 #include "game/tutorial/TotTrigger.hpp"
 
-#include "engine/Engine.hpp"
 #include "game/core/GameControl.hpp"
 #include "game/core/GameManager.hpp"
 

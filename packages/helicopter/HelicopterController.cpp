@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Physics.hpp"
 
 namespace pkg {

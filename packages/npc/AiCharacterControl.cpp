@@ -1,7 +1,5 @@
 #include "packages/npc/AiCharacterControl.hpp"
 
-#include "engine/Engine.hpp"
-
 namespace pkg {
 
 void AiCharacterControl::update() {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/Behaviour.hpp"
+#include "engine/Navigation.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Ref.hpp"
-#include "engine/Render.hpp"
 #include "packages/npc/ThirdPersonCharacter.hpp"
 
 namespace pkg {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/Animator.hpp"
 #include "engine/Behaviour.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Ref.hpp"
-#include "engine/Render.hpp"
 
 namespace pkg {
 

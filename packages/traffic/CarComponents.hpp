@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "engine/Audio.hpp"
 #include "engine/Behaviour.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Ref.hpp"
-#include "engine/Render.hpp"
 
 namespace pkg {
 

@@ -5,7 +5,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 #include "engine/Physics.hpp"
-#include "engine/Render.hpp"
+#include "engine/Renderer.hpp"
 #include "packages/character/PlayerCharacter.hpp"
 #include "packages/traffic/CarController.hpp"
 #include "packages/vehicles/ExitSpot.hpp"

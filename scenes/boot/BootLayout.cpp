@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/Engine.hpp"
 #include "engine/Ui.hpp"
 #include "engine/UiRect.hpp"
 #include "scenes/UiBuilders.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Engine.hpp"
-#include "engine/Render.hpp"
+#include "engine/Renderer.hpp"
 #include "game/frontend/ActivateSelectedCharacter.hpp"
 #include "scenes/CharacterRoster.hpp"
 #include "scenes/gameplay/GameplayScene.hpp"

@@ -7,7 +7,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Random.hpp"
-#include "engine/Render.hpp"
+#include "engine/Renderer.hpp"
 #include "packages/vehicles/WaterVolume.hpp"
 
 namespace scenes {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/Engine.hpp"
 #include "game/combat/Destroy.hpp"
 #include "game/combat/Die.hpp"
 #include "packages/npc/AiCharacterControl.hpp"

@@ -3,9 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/Animator.hpp"
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Navigation.hpp"
+#include "engine/Particles.hpp"
 #include "engine/Physics.hpp"
-#include "engine/Render.hpp"
+#include "engine/Renderer.hpp"
 #include "engine/Ui.hpp"
 #include "game/combat/Destroy.hpp"
 #include "game/combat/DestroyGameObject.hpp"

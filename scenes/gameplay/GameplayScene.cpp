@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "engine/Camera.hpp"
+#include "engine/Color.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Physics.hpp"
-#include "engine/Render.hpp"
 #include "engine/Ui.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/core/GameControl.hpp"

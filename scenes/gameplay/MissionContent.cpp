@@ -6,7 +6,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/Physics.hpp"
-#include "engine/Render.hpp"
+#include "engine/Renderer.hpp"
 #include "engine/Ui.hpp"
 #include "game/combat/WeaponHandler.hpp"
 #include "game/core/GameManager.hpp"

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "engine/Audio.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Color.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 #include "engine/Physics.hpp"
-#include "engine/Render.hpp"
+#include "engine/Renderer.hpp"
 #include "engine/Ui.hpp"
 #include "game/combat/Weapon.hpp"
 #include "game/core/GameControl.hpp"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Ui.hpp"
 #include "game/core/GameManager.hpp"

@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "engine/Animator.hpp"
+#include "engine/Color.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Physics.hpp"
-#include "engine/Render.hpp"
+#include "engine/Renderer.hpp"
 #include "engine/Ui.hpp"
 #include "game/combat/Die.hpp"
 #include "game/combat/PoolDisable.hpp"

@@ -1,8 +1,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/Color.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Render.hpp"
+#include "engine/Material.hpp"
+#include "engine/Renderer.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/ChangeMaterialColor.hpp"
 #include "game/frontend/MainMenu.hpp"

@@ -1,6 +1,5 @@
 #include <memory>
 
-#include "engine/Engine.hpp"
 #include "engine/SequencePlayer.hpp"
 #include "engine/Ui.hpp"
 #include "game/ads/AdManager.hpp"

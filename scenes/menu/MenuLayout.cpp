@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/Behaviour.hpp"
-#include "engine/Engine.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Ui.hpp"
 #include "engine/UiRect.hpp"

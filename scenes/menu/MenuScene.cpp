@@ -2,8 +2,9 @@
 
 #include <memory>
 
+#include "engine/Audio.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Render.hpp"
 #include "engine/Store.hpp"
 #include "engine/Ui.hpp"
 #include "game/core/Keys.hpp"

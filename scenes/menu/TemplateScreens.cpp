@@ -1,6 +1,5 @@
 #include <string>
 
-#include "engine/Engine.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/ToolKit_Firebase_Events.hpp"
 #include "game/frontend/ToolKit_Garage.hpp"

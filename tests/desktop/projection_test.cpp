@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "desktop/Projection.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Render.hpp"
 #include "support/World.hpp"
 
 namespace {

@@ -8,8 +8,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/Camera.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Render.hpp"
+#include "engine/Renderer.hpp"
 #include "support/World.hpp"
 
 using engine::Engine;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.hpp"
+#include "engine/Physics.hpp"
 #include "packages/helicopter/HelicopterController.hpp"
 #include "support/World.hpp"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "packages/traffic/CarComponents.hpp"
 #include "packages/traffic/CarController.hpp"

@@ -3,6 +3,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "packages/weapons/BulletHolePool.hpp"
 #include "packages/weapons/DamageReceiver.hpp"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
 #include "engine/Ui.hpp"

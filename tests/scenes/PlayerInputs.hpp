@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Ui.hpp"
 #include "packages/touch/TouchButton.hpp"
 #include "support/World.hpp"

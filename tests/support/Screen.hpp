@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Engine.hpp"
+#include "engine/Fwd.hpp"
 #include "engine/Ui.hpp"
 
 namespace testing_support {

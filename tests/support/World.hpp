@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Store.hpp"
 
 namespace testing_support {

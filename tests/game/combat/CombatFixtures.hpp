@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "game/combat/Destroy.hpp"
 #include "game/combat/DestroyGameObject.hpp"

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/Render.hpp"
+#include "engine/Audio.hpp"
+#include "engine/Material.hpp"
+#include "engine/Renderer.hpp"
 #include "game/combat/PoolDisable.hpp"
 #include "weapon_scene.hpp"
 

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/Audio.hpp"
+#include "engine/Color.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Render.hpp"
+#include "engine/Material.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/ads/ScreenAnalytics.hpp"
 #include "game/frontend/ChangeMaterialColor.hpp"

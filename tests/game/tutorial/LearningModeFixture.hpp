@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "engine/Animator.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Render.hpp"
 #include "game/tutorial/LearningMode.hpp"
 
 namespace testing_support {
