@@ -237,15 +237,50 @@ void Engine::work_out_visibility() {
     views_.clear();
     for (const Camera* c : cameras_)
         if (c->live_ && !c->object_->destroyed_) views_.push_back(c->view(aspect));
-    for (Renderer* r : renderers_) {
-        if (!r->live_ || r->object_->destroyed_) {
-            r->is_visible = false;  // switched off, it draws nothing
-            continue;
+    // Only the renderers live at the last pass are walked, and those switched
+    // since are sorted in or out first: one switched off (or destroyed) draws
+    // nothing, and is not looked at again until it is switched back on.
+    for (Renderer* r : renderers_to_check_) {
+        r->recheck_ = false;
+        const bool live = r->live_ && !r->object_->destroyed_;
+        if (live && r->shown_slot_ < 0) {
+            r->shown_slot_ = static_cast<std::int32_t>(shown_.size());
+            // A version behind its object's: the centre is worked out below.
+            shown_.push_back({r, r->object_, r->bounds_center, Vec3{0.0f}, r->object_->pose_version() - 1});
+        } else if (!live) {
+            if (r->shown_slot_ >= 0) {
+                ShownRenderer& gap = shown_[static_cast<std::size_t>(r->shown_slot_)];
+                gap = shown_.back();
+                gap.renderer->shown_slot_ = r->shown_slot_;
+                shown_.pop_back();
+                r->shown_slot_ = -1;
+            }
+            r->is_visible = false;
         }
-        const Vec3 center = r->object_->transform_point(r->bounds_center);
-        r->is_visible = std::any_of(views_.begin(), views_.end(),
-                                    [&](const Camera::View& v) { return v.sees(center, r->bounds_radius); });
     }
+    renderers_to_check_.clear();
+    for (ShownRenderer& s : shown_) {
+        Renderer& r = *s.renderer;
+        // Scenery stands still: its centre is the one worked out when it last moved.
+        if (s.pose_version != s.object->pose_version() || s.local != r.bounds_center) {
+            s.local = r.bounds_center;
+            s.center = s.object->transform_point(s.local);
+            s.pose_version = s.object->pose_version();
+        }
+        r.is_visible = std::any_of(views_.begin(), views_.end(),
+                                   [&](const Camera::View& v) { return v.sees(s.center, r.bounds_radius); });
+    }
+}
+
+void Engine::recheck(Renderer& r) {
+    if (r.recheck_) return;
+    r.recheck_ = true;
+    renderers_to_check_.push_back(&r);
+}
+
+void Engine::component_switched(Component& c) {
+    if (c.object_->template_) return;
+    if (auto* r = dynamic_cast<Renderer*>(&c)) recheck(*r);
 }
 
 void Engine::end_of_frame() {

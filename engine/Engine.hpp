@@ -168,6 +168,8 @@ private:
     void component_added(GameObject& object, Component& c);
     void active_changed(GameObject& object, bool now_active);
     void behaviour_enabled_changed(Behaviour& b, bool on);
+    void component_switched(Component& c);
+    void recheck(Renderer& r);
     void start_routine(Behaviour& owner, Routine routine);
     void stop_routines(Behaviour& owner);
     void add_invoke(Behaviour* owner, std::string name, double delay, std::function<void()> call);
@@ -236,8 +238,20 @@ private:
     // Routines and delayed calls waiting for their time (engine/EngineScheduler.hpp).
     std::unique_ptr<detail::Scheduler> scheduler_;
 
-    // Every renderer and camera of the live scene objects, in attach order.
-    std::vector<Renderer*> renderers_;
+    // The renderers the visibility pass looks at: those live (enabled, on an
+    // active object not destroyed) at the last pass, each with its world
+    // centre kept while its object stays where it was; and those made,
+    // switched or destroyed since, which the next pass sorts in or out.
+    struct ShownRenderer {
+        Renderer* renderer;
+        const GameObject* object;
+        Vec3 local;   // the bounds' centre the world centre was worked out from
+        Vec3 center;  // in the world
+        std::uint32_t pose_version;
+    };
+    std::vector<ShownRenderer> shown_;
+    std::vector<Renderer*> renderers_to_check_;
+    // Every camera of the live scene objects, in attach order.
     std::vector<Camera*> cameras_;
     std::vector<Camera::View> views_;  // the visibility pass's working list
 

@@ -19,6 +19,7 @@ namespace engine::detail {
 struct EngineAccess {
     static void component_added(Engine& e, GameObject& o, Component& c) { e.component_added(o, c); }
     static void active_changed(Engine& e, GameObject& o, bool now_active) { e.active_changed(o, now_active); }
+    static void component_switched(Engine& e, Component& c) { e.component_switched(c); }
     static void behaviour_enabled_changed(Engine& e, Behaviour& b, bool on) { e.behaviour_enabled_changed(b, on); }
     static void start_routine(Engine& e, Behaviour& owner, Routine r) { e.start_routine(owner, std::move(r)); }
     static void stop_routines(Engine& e, Behaviour& owner) { e.stop_routines(owner); }

@@ -52,7 +52,7 @@ void Engine::component_added(GameObject& object, Component& c) {
     if (object.template_) return;
     if (auto* col = dynamic_cast<Collider*>(&c)) physics_->add(*col);
     if (auto* body = dynamic_cast<Rigidbody*>(&c)) physics_->add(*body);
-    if (auto* renderer = dynamic_cast<Renderer*>(&c)) renderers_.push_back(renderer);
+    if (auto* renderer = dynamic_cast<Renderer*>(&c)) recheck(*renderer);
     if (auto* camera = dynamic_cast<Camera*>(&c)) cameras_.push_back(camera);
     if (auto* source = dynamic_cast<AudioSource*>(&c)) mixer_->add(*source);
     if (!c.is_behaviour() || object.waiting_ || !object.active_in_hierarchy_) return;
@@ -102,7 +102,11 @@ void Engine::disable_behaviour(Behaviour& b) {
 }
 
 void Engine::active_changed(GameObject& object, bool now_active) {
-    if (object.template_ || object.waiting_ || object.destroyed_) return;
+    if (object.template_) return;
+    object.for_each_component([&](Component& c) {
+        if (auto* r = dynamic_cast<Renderer*>(&c)) recheck(*r);
+    });
+    if (object.waiting_ || object.destroyed_) return;
     if (now_active) {
         awaken(object);
         return;
@@ -217,7 +221,12 @@ void Engine::destroy(GameObject& object, double delay) {
     if (object.destroyed_) return;
     std::vector<GameObject*> tree;
     collect(object, tree);
-    for (auto* o : tree) o->destroyed_ = true;
+    for (auto* o : tree) {
+        o->destroyed_ = true;
+        o->for_each_component([&](Component& c) {
+            if (auto* r = dynamic_cast<Renderer*>(&c)) recheck(*r);
+        });
+    }
     doomed_.push_back(&object);
 }
 
@@ -261,7 +270,9 @@ void Engine::destroy_now(const std::vector<GameObject*>& roots) {
         }
     }
     auto is_dead = [&](const Component* c) { return dead.count(c) != 0; };
-    std::erase_if(renderers_, is_dead);
+    std::erase_if(renderers_to_check_, is_dead);
+    if (std::erase_if(shown_, [&](const ShownRenderer& s) { return is_dead(s.renderer); }) != 0)
+        for (std::size_t i = 0; i < shown_.size(); ++i) shown_[i].renderer->shown_slot_ = static_cast<std::int32_t>(i);
     std::erase_if(cameras_, is_dead);
     mixer_->forget_if(is_dead);
     std::erase_if(update_list_, is_dead);

@@ -47,6 +47,7 @@ void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (object_) live_ = on && object_->active_in_hierarchy();
+    if (object_ && !is_behaviour()) detail::EngineAccess::component_switched(object_->engine(), *this);
     // A collider switched off is left where it was; switched on, physics places it again.
     if (on && object_ && dynamic_cast<Collider*>(this)) object_->engine().physics().object_switched_on(*object_);
     if (object_ && is_behaviour())

@@ -127,6 +127,10 @@ public:
     void set_position(const Vec3& p);
     void set_rotation(const Quat& q);
     void set_pose(const Vec3& p, const Quat& q);
+    // Goes up whenever the world pose may have changed (this object or one
+    // above it moved or was re-parented), so what is worked out from the pose,
+    // such as a renderer's world centre, can be kept until it does.
+    std::uint32_t pose_version() const { return pose_version_; }
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
     void set_local_position(const Vec3& p) {
@@ -218,6 +222,7 @@ private:
     // colliders again before answering.
     void pose_changed() {
         world_known_ = false;
+        ++pose_version_;
         forget_world_pose_below();
         if (colliders_below_ != 0) colliders_moved();
     }
@@ -227,6 +232,7 @@ private:
         for (GameObject* ch : children_)
             if (ch->world_known_) {
                 ch->world_known_ = false;
+                ++ch->pose_version_;
                 ch->forget_world_pose_below();
             }
     }
@@ -254,6 +260,9 @@ private:
     mutable Vec3 world_position_{0.0f};
     mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool world_known_ = false;
+    // Below a parent, it goes up with `world_known_` falling: a pose worked
+    // out since the last rise holds while it stays.
+    std::uint32_t pose_version_ = 0;
     // The first of this object's colliders in physics' query grid, -1 for none.
     std::int32_t physics_slot_ = -1;
     // How many colliders physics holds on this object and everything under

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,13 @@ public:
 
 private:
     std::shared_ptr<Material> own_;
+
+    // The engine's visibility pass keeps its live renderers in a list of
+    // their own (engine/Engine.cpp): where this one stands in it (-1: not
+    // there), and whether it was made, switched or destroyed since the last pass.
+    friend class Engine;
+    std::int32_t shown_slot_ = -1;
+    bool recheck_ = false;
 };
 
 class LineRenderer : public Component {

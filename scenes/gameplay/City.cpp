@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "engine/Engine.hpp"
 #include "engine/Physics.hpp"
@@ -224,12 +225,19 @@ bool under(const GameObject& o, const GameObject& root) {
 }
 }  // namespace
 
-void clear_building_sites(Engine& e, City& city) {
+void clear_building_sites(Engine& e, City& city, const std::vector<const GameObject*>& on_routes) {
     constexpr float margin = 2.5f;
     const int ui = e.layers().index("UI");
+    const std::unordered_set<const GameObject*> passed_over(on_routes.begin(), on_routes.end());
+    auto on_a_route = [&](const GameObject& o) {
+        if (passed_over.empty()) return false;
+        for (const GameObject* q = &o; q; q = q->parent())
+            if (passed_over.count(q) != 0) return true;
+        return false;
+    };
     std::vector<std::pair<Vec3, Vec3>> sites;  // centre, half extent
     for (const auto& o : e.objects()) {
-        if (o->destroyed() || o->is_template() || o->layer() == ui || under(*o, *city.root)) continue;
+        if (o->destroyed() || o->is_template() || o->layer() == ui || under(*o, *city.root) || on_a_route(*o)) continue;
         if (o->position().y > 6.0f) continue;
         Vec3 half(margin);
         if (auto* box = o->get_component<engine::BoxCollider>(); box && !box->is_trigger)

@@ -73,6 +73,9 @@ City build_city(engine::Engine& e, const CityPlan& plan);
 
 // Takes away every building standing where something else of the scene was
 // put (a pickup, a mark, a vehicle, a person), so nothing starts walled in.
-void clear_building_sites(engine::Engine& e, City& city);
+// What stands in `on_routes` (and everything under it) is passed over: a
+// busier plan's extra walkers and cars, spread round the sidewalk and lane
+// loops, which run beside the lots, never across them.
+void clear_building_sites(engine::Engine& e, City& city, const std::vector<const engine::GameObject*>& on_routes = {});
 
 }  // namespace scenes

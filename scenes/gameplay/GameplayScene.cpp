@@ -1,6 +1,7 @@
 #include "scenes/gameplay/GameplayScene.hpp"
 
 #include <string>
+#include <vector>
 
 #include "engine/Camera.hpp"
 #include "engine/Color.hpp"
@@ -8,6 +9,8 @@
 #include "engine/Physics.hpp"
 #include "engine/Ui.hpp"
 #include "game/ads/AdManager.hpp"
+#include "game/combat/Destroy.hpp"
+#include "game/combat/Die.hpp"
 #include "game/core/GameControl.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/VehicleEntryLink.hpp"
@@ -262,8 +265,15 @@ void build_gameplay_scene(Engine& e, const CityPlan& plan) {
     add_mission_content(e, objects);
     add_tutorial_content(e, objects);
 
-    // Last: whatever stands in the city keeps its ground free of buildings.
-    clear_building_sites(e, *objects.city);
+    // Last: whatever stands in the city keeps its ground free of buildings,
+    // but for a busier plan's extras, which keep to the sidewalks and lanes.
+    std::vector<const GameObject*> extras;
+    for (std::size_t i = combat.npcs.size() - static_cast<std::size_t>(plan.more_people); i < combat.npcs.size(); ++i)
+        extras.push_back(&combat.npcs[i]->game_object());
+    for (std::size_t i = combat.vehicles.size() - static_cast<std::size_t>(plan.more_cars); i < combat.vehicles.size();
+         ++i)
+        extras.push_back(&combat.vehicles[i]->game_object());
+    clear_building_sites(e, *objects.city, extras);
 }
 
 }  // namespace scenes

@@ -8,6 +8,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/Behaviour.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Renderer.hpp"
@@ -104,6 +105,85 @@ TEST(Visibility, ARendererDestroyedOrCopiedKeepsThePassSound) {
     copy.set_position(Vec3(0, 0, -10));
     s.w.step();
     EXPECT_FALSE(copy.get_component<Renderer>()->is_visible);
+}
+
+// Looks at a renderer in the frame's hooks before and after the visibility
+// pass, and destroys its object on a frame of the test's choosing.
+struct Watcher : engine::Behaviour {
+    Renderer* target = nullptr;
+    bool destroy_now = false;
+    bool before = false, after = false;
+    void update() override {
+        before = target->is_visible;
+        if (destroy_now) engine().destroy(target->game_object());
+    }
+    void on_gui() override { after = target->is_visible; }
+};
+
+// The pass walks only the renderers live at the last pass and keeps the world
+// centres of those that stood still: each frame must still see every
+// renderer as it stands then, whatever was switched, moved or destroyed.
+TEST(Visibility, EachPassSeesEveryRendererAsItStandsAfterSwitchesMovesAndDestruction) {
+    Sights s;
+    Renderer& front = *s.renderers[0];
+    Renderer& back = *s.renderers[1];
+    s.w.step(2);
+    ASSERT_TRUE(front.is_visible);
+
+    front.set_enabled(false);
+    front.set_enabled(true);
+    s.w.step();
+    EXPECT_TRUE(front.is_visible) << "switched off and on again between passes";
+    front.set_enabled(false);
+    s.w.step(2);
+    EXPECT_FALSE(front.is_visible) << "switched off";
+    front.set_enabled(true);
+    s.w.step();
+    EXPECT_TRUE(front.is_visible) << "switched on again";
+    front.game_object().set_active(false);
+    s.w.step();
+    EXPECT_FALSE(front.is_visible) << "its object switched off";
+    front.game_object().set_active(true);
+    s.w.step();
+    EXPECT_TRUE(front.is_visible) << "its object switched on again";
+
+    back.bounds_center = Vec3(0, 0, 20);
+    s.w.step();
+    EXPECT_TRUE(back.is_visible) << "its bounds' centre moved in front of the camera";
+
+    // A renderer two levels down, in front until the top of its tree moves.
+    GameObject& top = s.w->create("Top");
+    GameObject& middle = s.w->create("Middle", &top);
+    GameObject& leaf = s.w->create("Leaf", &middle);
+    leaf.set_local_position(Vec3(0, 0, 10));
+    Renderer& low = leaf.add_component<Renderer>();
+    s.w.step(2);
+    EXPECT_TRUE(low.is_visible);
+    top.set_position(Vec3(0, 0, -20));
+    s.w.step();
+    EXPECT_FALSE(low.is_visible) << "moved behind the camera with the top of its tree";
+    top.set_position(Vec3(0, 0, 0));
+    s.w.step();
+    EXPECT_TRUE(low.is_visible) << "moved back";
+    GameObject& off = s.w->create("SwitchedOff");
+    off.set_active(false);
+    leaf.set_parent(&off);
+    s.w.step();
+    EXPECT_FALSE(low.is_visible) << "moved under a switched-off parent";
+    off.set_active(true);
+    s.w.step();
+    EXPECT_TRUE(low.is_visible) << "its new parent switched on";
+
+    // Destroyed by a hook: the hooks after the pass in that frame see it unseen.
+    auto& watcher = s.w->create("Watcher").add_component<Watcher>();
+    watcher.target = &front;
+    s.w.step(2);
+    EXPECT_TRUE(watcher.before);
+    EXPECT_TRUE(watcher.after);
+    watcher.destroy_now = true;
+    s.w.step();
+    EXPECT_TRUE(watcher.before) << "seen at the last pass";
+    EXPECT_FALSE(watcher.after) << "destroyed before this pass";
 }
 
 // The cone test by cosines must give the answer the angles give, for every
