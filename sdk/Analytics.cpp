@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -42,14 +43,38 @@ void Analytics::check_and_fix_dependencies(std::function<void(DependencyStatus)>
     });
 }
 
-void Analytics::log_event(const std::string& name, std::vector<Parameter> parameters) {
+template <class Fill>
+void Analytics::record(const std::string& name, Fill&& fill) {
     if (!collection_enabled_) return;
+    AnalyticsEvent e;
+    if (!spare_.empty()) {
+        e = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    // Filled before the record moves: `name` or the parameters may be a kept event's own.
+    e.name = name;
+    fill(e.parameters);
+    e.game_time = host_.engine().time().unscaled_time();
+    events_.push_back(std::move(e));
     // Trimmed a quarter at a time, so a long run does not shift the window per event.
-    if (max_events_kept > 0 && events_.size() >= max_events_kept)
-        events_.erase(events_.begin(),
-                      events_.begin() + static_cast<std::ptrdiff_t>(events_.size() - max_events_kept * 3 / 4));
-    events_.push_back({name, std::move(parameters), host_.engine().time().unscaled_time()});
+    if (max_events_kept > 0 && events_.size() > max_events_kept) {
+        const auto drop = static_cast<std::ptrdiff_t>(events_.size() - 1 - max_events_kept * 3 / 4);
+        std::move(events_.begin(), events_.begin() + drop, std::back_inserter(spare_));
+        events_.erase(events_.begin(), events_.begin() + drop);
+    }
     write_line(events_.back());
+}
+
+void Analytics::log_event(const std::string& name) {
+    record(name, [](std::vector<Parameter>& kept) { kept.clear(); });
+}
+
+void Analytics::log_event(const std::string& name, std::vector<Parameter>&& parameters) {
+    record(name, [&](std::vector<Parameter>& kept) { kept = std::move(parameters); });
+}
+
+void Analytics::log_event(const std::string& name, const std::vector<Parameter>& parameters) {
+    record(name, [&](std::vector<Parameter>& kept) { kept = parameters; });
 }
 
 void Analytics::reset_data() {
