@@ -10,6 +10,8 @@
 #include "engine/Digest.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Store.hpp"
+#include "scenes/boot/AdObjects.hpp"
+#include "sdk/Services.hpp"
 
 #include "AllocationCounter.hpp"
 #include "FigureReporter.hpp"
@@ -25,10 +27,25 @@ void load_gameplay(engine::Engine& e) {
     e.run_for(1.0, kStep);  // past the first frames' start hooks
 }
 
+// Counted over three minutes of play after a warm-up of 40 s: the banner
+// fetches a new creative every 30 s (a load, a paid impression, an analytics
+// event), so the warm-up takes in one and the count six more.
+constexpr int kWarmUpFrames = 40 * 60;
+constexpr int kCountedFrames = 180 * 60;
+
 void gameplay_frame(benchmark::State& state) {
+    long long refreshes = 0;  // outlives the engine, whose listener counts into it
     engine::Engine e;
     load_gameplay(e);
-    for (int i = 0; i < 120; ++i) e.frame(kStep);  // every working list at its size
+    sdk::Services& sdk = *scenes::build_ad_objects(e).sdk;
+    // The analytics record keeps the newest 10,000 events (some 35 hours of
+    // play) and each event it takes in before it is full is memory it keeps,
+    // as a store keeps a new key. Kept to its newest event here, it is full
+    // after the warm-up, and what is counted is what play itself allocates.
+    sdk.analytics.max_events_kept = 1;
+    sdk.mediation.banner.loaded.add_listener([&refreshes](const std::string&, const sdk::AdInfo&) { ++refreshes; });
+    for (int i = 0; i < kWarmUpFrames; ++i) e.frame(kStep);
+    refreshes = 0;
     long long allocations = 0;
     for (auto _ : state) {
         Counting count;
@@ -37,6 +54,7 @@ void gameplay_frame(benchmark::State& state) {
     }
     state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["frames"] = static_cast<double>(state.iterations());
+    state.counters["refreshes"] = static_cast<double>(refreshes);
     state.counters["objects"] = static_cast<double>(e.objects().size());
 }
 
@@ -61,7 +79,7 @@ void large_digest(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(engine::state_digest(e));
 }
 
-BENCHMARK(gameplay_frame)->Repetitions(5);
+BENCHMARK(gameplay_frame)->Iterations(kCountedFrames)->Repetitions(5);
 BENCHMARK(gameplay_digest)->Repetitions(5);
 BENCHMARK(large_digest)->Repetitions(5);
 
@@ -75,10 +93,13 @@ int main(int argc, char** argv) {
     if (frame_ns > 0) {
         const double speed = kStep * 1e9 / frame_ns;
         const double made = reporter.most("gameplay_frame", "allocations");
+        std::printf("gameplay scene headless: %.0f game seconds per wall second (goal at least 200: %s)\n", speed,
+                    verdict(speed >= 200));
         std::printf(
-            "gameplay scene headless: %.0f game seconds per wall second (goal at least 200: %s); "
-            "%.0f heap allocations after warm-up, the most of any repetition of about %.0f frames (goal 0: %s)\n",
-            speed, verdict(speed >= 200), made, reporter.counter("gameplay_frame", "frames"), verdict(made == 0));
+            "gameplay scene, steady state: %.0f heap allocations in %.0f frames with %.0f banner refreshes, after a "
+            "40 s warm-up with one; the most of any repetition (goal 0: %s)\n",
+            made, reporter.counter("gameplay_frame", "frames"), reporter.counter("gameplay_frame", "refreshes"),
+            verdict(made == 0));
     }
     if (reporter.ratio("gameplay_digest", "gameplay_frame") >= 0)
         std::printf("digest of the gameplay scene (%.0f objects): %.1f us, %.2f frames' worth\n",
