@@ -159,6 +159,11 @@ private:
     std::string token_;
     bool write_failed_ = false;
     std::size_t dropped_since_failed_ = 0;
+    // The store file the events file was worked out for, that file, and the
+    // line being written, each kept with its room from one event to the next.
+    std::filesystem::path events_for_;
+    std::filesystem::path events_path_;
+    std::string line_;
     // A line cut off by a killed earlier run is taken off the file's end once.
     bool tail_checked_ = false;
 };
