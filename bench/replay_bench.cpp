@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/Launch.hpp"
 #include "engine/Digest.hpp"
@@ -20,9 +23,28 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-void load_gameplay(engine::Engine& e) {
+namespace fs = std::filesystem;
+
+// A fresh folder for a run's files, taken away after it.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "brisko-replay-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// `store`: the progress store's file, as the game keeps it (the analytics
+// service writes its events beside it); empty for a store in memory.
+void load_gameplay(engine::Engine& e, const fs::path& store = {}) {
     e.log().set_echo(false);
-    app::launch(e, {});
+    app::LaunchOptions launching;
+    launching.store_file = store;
+    app::launch(e, launching);
     e.load_scene_now("Gameplay");
     e.run_for(1.0, kStep);  // past the first frames' start hooks
 }
@@ -34,9 +56,10 @@ constexpr int kWarmUpFrames = 40 * 60;
 constexpr int kCountedFrames = 180 * 60;
 
 void gameplay_frame(benchmark::State& state) {
+    const TempDir dir;
     long long refreshes = 0;  // outlives the engine, whose listener counts into it
     engine::Engine e;
-    load_gameplay(e);
+    load_gameplay(e, dir.path / engine::Store::file_name);
     sdk::Services& sdk = *scenes::build_ad_objects(e).sdk;
     // The analytics record keeps the newest 10,000 events (some 35 hours of
     // play) and each event it takes in before it is full is memory it keeps,
