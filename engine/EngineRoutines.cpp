@@ -25,6 +25,7 @@ void Engine::start_routine(Behaviour& owner, Routine routine) {
     } else {
         slot = static_cast<std::uint32_t>(scheduler_->routines.size());
         scheduler_->routines.push_back({});
+        scheduler_->keep_room();
     }
     detail::RoutineSlot& s = scheduler_->routines[slot];
     s.handle = h;
@@ -95,8 +96,12 @@ void Engine::end_routine(std::uint32_t slot) {
 }
 
 void Engine::stop_routines(Behaviour& owner) {
-    const auto slots = owner.routine_slots_;
-    for (auto slot : slots) {
+    // Each slot leaves the owner's list as it ends, so the list is taken from
+    // the front, oldest first, without a copy (a pooled effect switched off
+    // stops its routines every time). Only the routines there now end: one
+    // that a routine's frame starts as it is destroyed joins at the back.
+    for (std::size_t n = owner.routine_slots_.size(); n > 0 && !owner.routine_slots_.empty(); --n) {
+        const std::uint32_t slot = owner.routine_slots_.front();
         detail::RoutineSlot& s = scheduler_->routines[slot];
         if (s.running) {
             // A frame cannot be destroyed while it runs: it ends at its next
@@ -106,8 +111,10 @@ void Engine::stop_routines(Behaviour& owner) {
             s.killed = true;
             s.owner = nullptr;
             std::erase(owner.routine_slots_, slot);
-        } else {
+        } else if (s.handle) {
             end_routine(slot);
+        } else {
+            std::erase(owner.routine_slots_, slot);
         }
     }
 }

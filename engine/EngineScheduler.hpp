@@ -49,11 +49,16 @@ struct Invoke {
     std::function<void()> call;
 };
 
+// The soonest timer first; its list can be given room ahead of need.
+struct TimerQueue : std::priority_queue<Timer, std::vector<Timer>, std::greater<>> {
+    void reserve(std::size_t n) { c.reserve(n); }
+};
+
 struct Scheduler {
     std::vector<RoutineSlot> routines;
     std::vector<std::uint32_t> free_slots;
     std::size_t routine_count = 0;
-    std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers;
+    TimerQueue timers;
     std::vector<std::pair<RoutineId, long long>> next_frame;
     std::vector<RoutineId> end_of_frame;
     // Working copies of the queues above, kept so a frame allocates nothing.
@@ -63,6 +68,22 @@ struct Scheduler {
     std::uint64_t seq = 0;  // files equal due times in the order they came
 
     std::multimap<std::pair<double, std::uint64_t>, Invoke> invokes;
+
+    // Each routine is in at most one queue at a time (one that ended may
+    // linger in one until it comes due), so the queues get the slot table's
+    // room whenever it grows: routines ending or waiting all at once, more
+    // than ever before, then need no allocation in the frame they do it.
+    void keep_room() {
+        const std::size_t n = routines.capacity();
+        if (free_slots.capacity() >= n) return;
+        free_slots.reserve(n);
+        timers.reserve(n);
+        next_frame.reserve(n);
+        end_of_frame.reserve(n);
+        next_frame_running.reserve(n);
+        end_of_frame_running.reserve(n);
+        timers_later.reserve(n);
+    }
 };
 
 }  // namespace detail

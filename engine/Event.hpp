@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -16,31 +18,48 @@ class Event {
 public:
     using Listener = std::function<void(Args...)>;
 
+    Event() = default;
+    // A copy (an object copied from a template) has listeners of its own:
+    // copying them copies what they hold, references the copy then points
+    // at its own objects.
+    Event(const Event& o) : lists_(o.lists_ ? std::make_shared<Lists>(*o.lists_) : nullptr), next_id_(o.next_id_) {}
+    Event& operator=(const Event& o) {
+        if (this != &o) *this = Event(o);
+        return *this;
+    }
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
+
     // Scene wiring, as a scene editor would hold it.
-    void add_persistent_listener(Listener l) { persistent_.push_back(std::move(l)); }
+    void add_persistent_listener(Listener l) { own().persistent.push_back(std::move(l)); }
     // Added by game code at run time; the id is for remove_listener().
     int add_listener(Listener l) {
-        runtime_.push_back({next_id_, std::move(l)});
+        own().runtime.push_back({next_id_, std::move(l)});
         return next_id_++;
     }
     void remove_listener(int id) {
-        std::erase_if(runtime_, [id](const Entry& e) { return e.id == id; });
+        if (!lists_) return;
+        std::erase_if(own().runtime, [id](const Entry& e) { return e.id == id; });
     }
     // Removes every listener game code added; scene-wired ones stay.
-    void remove_all_listeners() { runtime_.clear(); }
+    void remove_all_listeners() {
+        if (lists_ && !lists_->runtime.empty()) own().runtime.clear();
+    }
 
-    std::size_t listener_count() const { return persistent_.size() + runtime_.size(); }
-    std::size_t persistent_count() const { return persistent_.size(); }
+    std::size_t listener_count() const { return lists_ ? lists_->persistent.size() + lists_->runtime.size() : 0; }
+    std::size_t persistent_count() const { return lists_ ? lists_->persistent.size() : 0; }
 
     // Calls every listener; `guard` wraps each call so one failing listener
     // does not stop the rest.
     template <class Guard>
     void invoke_guarded(Guard&& guard, Args... args) const {
-        // Listeners may rewire the event while it fires; call a snapshot.
-        const auto p = persistent_;
-        const auto r = runtime_;
-        for (const auto& l : p) guard([&] { l(args...); });
-        for (const auto& e : r) guard([&] { e.listener(args...); });
+        if (!lists_) return;
+        // Listeners may rewire the event while it fires, and the ones called
+        // are those there when it began: the call holds on to the lists,
+        // and a change made meanwhile goes to a copy of its own (see own()).
+        const std::shared_ptr<const Lists> held = lists_;
+        for (const auto& l : held->persistent) guard([&] { l(args...); });
+        for (const auto& e : held->runtime) guard([&] { e.listener(args...); });
     }
 
 private:
@@ -48,8 +67,21 @@ private:
         int id;
         Listener listener;
     };
-    std::vector<Listener> persistent_;
-    std::vector<Entry> runtime_;
+    struct Lists {
+        std::vector<Listener> persistent;
+        std::vector<Entry> runtime;
+    };
+    // The lists to change. They are shared while the event fires: firing
+    // then takes no copy of its listeners, which would allocate on every
+    // call, and a change made while they are shared copies them first.
+    Lists& own() {
+        if (!lists_)
+            lists_ = std::make_shared<Lists>();
+        else if (lists_.use_count() > 1)
+            lists_ = std::make_shared<Lists>(*lists_);
+        return *lists_;
+    }
+    std::shared_ptr<Lists> lists_;
     int next_id_ = 1;
 };
 

@@ -97,6 +97,9 @@ void Mixer::mix(const Frame& frame) {
     const auto target = static_cast<long long>(std::llround(time_ * kSampleRate));
     const std::size_t n = target > produced_ ? static_cast<std::size_t>(target - produced_) : 0;
     produced_ += static_cast<long long>(n);
+    // A frame's count of samples goes up and down by one with rounding:
+    // room to spare, so the odd longer frame does not allocate.
+    if (block_.capacity() < n) block_.reserve(n + n / 4);
     block_.assign(n, 0.0f);
 
     heard_.clear();

@@ -42,7 +42,12 @@ public:
     long long samples_mixed() const { return produced_; }
 
     // The sources it plays, in the order they were made.
-    void add(AudioSource& source) { sources_.push_back(&source); }
+    // The frame's list of those heard grows with them, not in a later frame
+    // when more of them play at once than ever before.
+    void add(AudioSource& source) {
+        sources_.push_back(&source);
+        if (heard_.capacity() < sources_.capacity()) heard_.reserve(sources_.capacity());
+    }
     template <class Pred>
     void forget_if(Pred dead) {
         std::erase_if(sources_, dead);

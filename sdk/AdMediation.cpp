@@ -61,6 +61,17 @@ AdInfo AdMediation::info(const std::string& unit, AdFormat f) const {
     return AdInfo{unit, format_name(f), network_name, r == revenue.end() ? 0.0 : r->second};
 }
 
+const AdInfo& AdMediation::panel_info(const std::string& unit, Panel& p) const {
+    // A test may change the network's name or a format's revenue between
+    // creatives: assigned afresh each time, into strings that keep their room.
+    const auto r = revenue.find(p.format);
+    p.info.unit_id = unit;
+    p.info.format = format_name(p.format);
+    p.info.network_name = network_name;
+    p.info.revenue = r == revenue.end() ? 0.0 : r->second;
+    return p.info;
+}
+
 void AdMediation::initialize() {
     if (initialized_ || initializing_) return;
     if (key_.empty()) {
@@ -315,7 +326,7 @@ void AdMediation::fetch_creative(const std::string& unit) {
         }
         p.has_creative = true;
         p.impression_reported = false;
-        channel(p.format).loaded.invoke_guarded(guard, unit, info(unit, p.format));
+        channel(p.format).loaded.invoke_guarded(guard, unit, panel_info(unit, p));
         if (p.visible) report_panel_impression(unit, p);
     });
 }
@@ -324,7 +335,7 @@ void AdMediation::report_panel_impression(const std::string& unit, Panel& p) {
     if (!p.has_creative || p.impression_reported) return;
     p.impression_reported = true;
     channel(p.format).revenue_paid.invoke_guarded([this](auto&& h) { host_.guarded("ad revenue event", h); }, unit,
-                                                  info(unit, p.format));
+                                                  panel_info(unit, p));
 }
 
 void AdMediation::set_panel_visible(const std::string& unit, AdFormat f, bool on) {

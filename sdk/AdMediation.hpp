@@ -182,11 +182,14 @@ private:
         bool has_creative = false;
         bool impression_reported = false;
         double shown_for = 0.0;
+        // What the panel's events hand out, kept so that a creative's events
+        // every refresh build no strings (see panel_info).
+        AdInfo info{};
     };
     struct Showing {
         std::string unit;
         AdFormat format = AdFormat::Interstitial;
-        AdInfo info;
+        AdInfo info{};
         double remaining = 0.0;
         bool earned = false;
         engine::Ref<engine::GameObject> root;
@@ -196,6 +199,8 @@ private:
 
     AdChannel& channel(AdFormat f);
     AdInfo info(const std::string& unit, AdFormat f) const;
+    // The panel's information as info() gives it, brought up to date in place.
+    const AdInfo& panel_info(const std::string& unit, Panel& p) const;
     void load(const std::string& unit, AdFormat f);
     bool ready(const std::string& unit, AdFormat f) const;
     void show(const std::string& unit, AdFormat f);

@@ -1,6 +1,9 @@
 #include "sdk/Analytics.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cerrno>
 #include <system_error>
@@ -9,7 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +39,79 @@ const char* dependency_status_name(DependencyStatus s) {
     return "UnavailableOther";
 }
 
+namespace {
+
+// An event's line is written into a buffer that keeps its room, to the
+// letter as the JSON library writes it: a banner's paid impression comes
+// every half minute for as long as the game runs.
+void append_json_string(std::string& out, const std::string& text) {
+    // Names and values are plain ASCII as a rule; anything else, the
+    // library escapes (replacing bytes that are not UTF-8).
+    const bool plain = std::all_of(text.begin(), text.end(),
+                                   [](unsigned char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (plain) {
+        out += '"';
+        out += text;
+        out += '"';
+    } else {
+        out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+}
+
+void append_json_number(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    std::array<char, 64> buf{};
+    const char* end = nlohmann::detail::to_chars(buf.data(), buf.data() + buf.size(), v);
+    out.append(buf.data(), static_cast<std::size_t>(end - buf.data()));
+}
+
+void append_json_number(std::string& out, long long v) {
+    std::array<char, 24> buf{};
+    const auto done = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+    out.append(buf.data(), static_cast<std::size_t>(done.ptr - buf.data()));
+}
+
+void append_json_value(std::string& out, const std::variant<std::string, double, long long>& value) {
+    std::visit(
+        [&out](const auto& v) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                append_json_string(out, v);
+            else
+                append_json_number(out, v);
+        },
+        value);
+}
+
+// {"name":...,"parameters":{...},"game_time":...} and a line end. The
+// parameters keep the order they were given in; a name given twice keeps
+// its first place and its last value, as an object filled in turn does.
+void format_line(std::string& out, const AnalyticsEvent& e) {
+    out.clear();
+    out += "{\"name\":";
+    append_json_string(out, e.name);
+    out += ",\"parameters\":{";
+    const auto& ps = e.parameters;
+    bool first = true;
+    for (std::size_t i = 0; i < ps.size(); ++i) {
+        const auto same = [&](const Parameter& p) { return p.name == ps[i].name; };
+        if (std::any_of(ps.begin(), ps.begin() + static_cast<std::ptrdiff_t>(i), same)) continue;
+        const auto last = std::find_if(ps.rbegin(), ps.rend(), same);
+        if (!first) out += ',';
+        first = false;
+        append_json_string(out, ps[i].name);
+        out += ':';
+        append_json_value(out, last->value);
+    }
+    out += "},\"game_time\":";
+    append_json_number(out, e.game_time);
+    out += "}\n";
+}
+
+}  // namespace
+
 Analytics::Analytics(Services& host) : host_(host) {}
 
 void Analytics::check_and_fix_dependencies(std::function<void(DependencyStatus)> done) {
@@ -42,14 +121,38 @@ void Analytics::check_and_fix_dependencies(std::function<void(DependencyStatus)>
     });
 }
 
-void Analytics::log_event(const std::string& name, std::vector<Parameter> parameters) {
+template <class Fill>
+void Analytics::record(const std::string& name, Fill&& fill) {
     if (!collection_enabled_) return;
+    AnalyticsEvent e;
+    if (!spare_.empty()) {
+        e = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    // Filled before the record moves: `name` or the parameters may be a kept event's own.
+    e.name = name;
+    fill(e.parameters);
+    e.game_time = host_.engine().time().unscaled_time();
+    events_.push_back(std::move(e));
     // Trimmed a quarter at a time, so a long run does not shift the window per event.
-    if (max_events_kept > 0 && events_.size() >= max_events_kept)
-        events_.erase(events_.begin(),
-                      events_.begin() + static_cast<std::ptrdiff_t>(events_.size() - max_events_kept * 3 / 4));
-    events_.push_back({name, std::move(parameters), host_.engine().time().unscaled_time()});
+    if (max_events_kept > 0 && events_.size() > max_events_kept) {
+        const auto drop = static_cast<std::ptrdiff_t>(events_.size() - 1 - max_events_kept * 3 / 4);
+        std::move(events_.begin(), events_.begin() + drop, std::back_inserter(spare_));
+        events_.erase(events_.begin(), events_.begin() + drop);
+    }
     write_line(events_.back());
+}
+
+void Analytics::log_event(const std::string& name) {
+    record(name, [](std::vector<Parameter>& kept) { kept.clear(); });
+}
+
+void Analytics::log_event(const std::string& name, std::vector<Parameter>&& parameters) {
+    record(name, [&](std::vector<Parameter>& kept) { kept = std::move(parameters); });
+}
+
+void Analytics::log_event(const std::string& name, const std::vector<Parameter>& parameters) {
+    record(name, [&](std::vector<Parameter>& kept) { kept = parameters; });
 }
 
 void Analytics::reset_data() {
@@ -70,13 +173,16 @@ std::filesystem::path Analytics::events_file() const {
 }
 
 void Analytics::write_line(const AnalyticsEvent& e) {
-    const auto path = events_file();
-    if (path.empty()) return;
-    // Parameters keep the order they were given in.
-    nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const auto& p : e.parameters) std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
-    nlohmann::ordered_json json = {{"name", e.name}, {"parameters", params}, {"game_time", e.game_time}};
-    const std::string line = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    const auto& store_file = host_.engine().store().file();
+    if (store_file.empty()) return;
+    // The file's path is worked out again only when the store moves.
+    if (store_file.native() != events_for_.native()) {
+        events_for_ = store_file;
+        events_path_ = events_file();
+    }
+    const auto& path = events_path_;
+    format_line(line_, e);
+    const std::string& line = line_;
 
     std::string why;
     if (!append_whole_line(path, line, why)) {

@@ -86,7 +86,12 @@ public:
     void set_user_property(const std::string& name, const std::string& value) { user_properties_[name] = value; }
     void set_user_id(const std::string& id) { user_id_ = id; }
     void set_session_timeout(double seconds) { session_timeout_ = seconds; }
-    void log_event(const std::string& name, std::vector<Parameter> parameters = {});
+    void log_event(const std::string& name);
+    void log_event(const std::string& name, std::vector<Parameter>&& parameters);
+    // Copies the parameters into the kept event's own storage: a caller that
+    // keeps its parameter list from one event to the next allocates nothing
+    // here once the kept events have reached their number.
+    void log_event(const std::string& name, const std::vector<Parameter>& parameters);
     void reset_data();
     std::string app_instance_id() const { return "sim-app-instance-0001"; }
 
@@ -129,6 +134,10 @@ public:
     std::filesystem::path events_file() const;
 
 private:
+    // Keeps and writes an event named `name`, stamped now, with the
+    // parameters `fill` gives it.
+    template <class Fill>
+    void record(const std::string& name, Fill&& fill);
     void write_line(const AnalyticsEvent& e);
     // Appends `line` whole or not at all, moving a full file aside first; the reason when it cannot.
     bool append_whole_line(const std::filesystem::path& path, const std::string& line, std::string& why);
@@ -140,12 +149,21 @@ private:
     std::string user_id_;
     double session_timeout_ = 1800.0;
     std::vector<AnalyticsEvent> events_;
+    // Events trimmed off the front of events_, whose strings and lists keep
+    // their room for the events that follow: a full record takes in a new
+    // event without allocating.
+    std::vector<AnalyticsEvent> spare_;
     std::vector<std::string> topics_;
     int permission_requests_ = 0;
     int dependency_checks_ = 0;
     std::string token_;
     bool write_failed_ = false;
     std::size_t dropped_since_failed_ = 0;
+    // The store file the events file was worked out for, that file, and the
+    // line being written, each kept with its room from one event to the next.
+    std::filesystem::path events_for_;
+    std::filesystem::path events_path_;
+    std::string line_;
     // A line cut off by a killed earlier run is taken off the file's end once.
     bool tail_checked_ = false;
 };

@@ -35,7 +35,9 @@ void Services::update() {
     due_.clear();
 }
 
-void Services::guarded(const char* what, const std::function<void()>& f) noexcept { engine().guarded(what, this, f); }
+void Services::run_guarded(const char* what, const std::function<void()>& f) noexcept {
+    engine().guarded(what, this, f);
+}
 
 bool Services::online() const { return engine().device().reachability != engine::Reachability::NotReachable; }
 

@@ -54,8 +54,14 @@ public:
     // Runs `call` once after `seconds` of unscaled time, in this component's
     // per-frame hook: the services' callbacks always arrive later, on the main thread.
     void after(double seconds, std::function<void()> call);
-    // Calls `f` inside the engine's error boundary, naming the service.
-    void guarded(const char* what, const std::function<void()>& f) noexcept;
+    // Calls `f` inside the engine's error boundary, naming the service. `f`
+    // is called where it lives, by reference: an event's call carries its
+    // listener and arguments, more than a std::function holds without
+    // allocating.
+    template <class F>
+    void guarded(const char* what, F&& f) noexcept {
+        run_guarded(what, std::cref(f));
+    }
     bool online() const;
     double now() const;
 
@@ -71,6 +77,7 @@ private:
         std::function<void()> call;
     };
     static bool later(const Timer& a, const Timer& b);
+    void run_guarded(const char* what, const std::function<void()>& f) noexcept;
     std::vector<Timer> timers_;
     std::vector<std::function<void()>> due_;
     std::uint64_t seq_ = 0;

@@ -377,15 +377,21 @@ void BriskoAdManager::OnRewardedInterstitialAdFailedToDisplayEvent(Id adUnitId, 
 // ---------------------------------------------------------------- revenue
 
 void BriskoAdManager::OnAdRevenuePaidEvent(Id, Info impressionData) {
-    std::vector<sdk::Parameter> impression{
-        {"ad_platform", std::string("Brisko mediation")},
-        {"ad_source", impressionData.network_name},
-        {"ad_unit_name", impressionData.unit_id},
-        {"ad_format", impressionData.format},
-        {"value", impressionData.revenue},
-        {"currency", std::string("USD")},
-    };
-    Sdk->analytics.log_event("ad_impression", std::move(impression));
+    // A banner pays every refresh for as long as the game runs: the six
+    // parameters are kept from one report to the next and assigned in
+    // place, so a report builds no strings once the first one is made.
+    if (impression_.empty())
+        impression_ = {{"ad_platform", std::string("Brisko mediation")},
+                       {"ad_source", std::string()},
+                       {"ad_unit_name", std::string()},
+                       {"ad_format", std::string()},
+                       {"value", 0.0},
+                       {"currency", std::string("USD")}};
+    std::get<std::string>(impression_[1].value) = impressionData.network_name;
+    std::get<std::string>(impression_[2].value) = impressionData.unit_id;
+    std::get<std::string>(impression_[3].value) = impressionData.format;
+    impression_[4].value = impressionData.revenue;
+    Sdk->analytics.log_event("ad_impression", impression_);
     engine().log().info("Analytics event ad_impression sent.");
 }
 

@@ -3,12 +3,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Ref.hpp"
 #include "engine/Ui.hpp"
 #include "game/ads/AdRequests.hpp"
 #include "sdk/AdMediation.hpp"
 #include "sdk/AdNetwork.hpp"
+#include "sdk/Analytics.hpp"
 #include "sdk/Consent.hpp"
 
 namespace sdk {
@@ -158,6 +160,8 @@ private:
     std::function<void(A...)> handler(void (BriskoAdManager::*method)(A...));
     void ScheduleRetry(int& counter, const char* load_name, void (BriskoAdManager::*load)());
     void CopyConsentDropdowns();
+    // The revenue report's parameters, reused from one report to the next.
+    std::vector<sdk::Parameter> impression_;
 };
 
 }  // namespace game

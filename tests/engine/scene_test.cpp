@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/Engine.hpp"
@@ -112,6 +113,36 @@ TEST(Button, AFailingListenerIsLoggedAndTheOthersStillRun) {
     button->click();
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(w.logged_error("listener broke"));
+}
+
+// A listener may rewire its event while it fires: this call runs the
+// listeners there when it began (the one removed too, never one just added),
+// the next call sees the change, and a copy of the event keeps its own list.
+TEST(Button, ListenersRewiredWhileTheClickRunsTakeEffectFromTheNextClick) {
+    World w;
+    engine::Button* button = nullptr;
+    w.build([&](Engine& e) { button = &e.create("B").add_component<engine::Button>(); });
+    std::vector<std::string> calls;
+    int self = 0, later = 0;
+    // Removes itself and the listener after it, and adds one, on the first click.
+    self = button->on_click.add_listener([&] {
+        calls.push_back("first");
+        if (later == 0) {
+            button->on_click.remove_listener(self);
+            button->on_click.remove_listener(self + 1);
+            later = button->on_click.add_listener([&] { calls.push_back("added"); });
+        }
+    });
+    button->on_click.add_listener([&] { calls.push_back("second"); });
+    const engine::Event<> before = button->on_click;
+    button->click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    calls.clear();
+    button->click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"added"}));
+    calls.clear();
+    before.invoke_guarded([](auto&& call) { call(); });
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
 }
 
 TEST(Widgets, ImageFillAndSliderClampToTheirRanges) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#include <malloc.h>
+
 #include "engine/Engine.hpp"
+#include "engine/Routine.hpp"
 #include "support/World.hpp"
 
 using engine::Engine;
@@ -160,6 +165,22 @@ struct SceneSwitcher : engine::Behaviour {
         throw std::runtime_error("failed after the switch");
     }
 };
+
+// Routine frames are recycled by size: a frame handed out again must hold
+// the size asked for, whichever sizes were handed back before it.
+TEST(RoutineFrames, ARecycledFrameIsAsLargeAsTheOneAskedFor) {
+    const std::vector<std::size_t> sizes{1, 40, 63, 64, 65, 100, 128, 129, 700, 2047, 2048, 2049, 5000};
+    for (int round = 0; round < 2; ++round) {
+        std::vector<void*> frames;
+        for (std::size_t s : sizes) frames.push_back(engine::detail::routine_frame_alloc(s));
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            EXPECT_GE(malloc_usable_size(frames[i]), sizes[i]) << sizes[i] << " bytes, round " << round;
+            std::memset(frames[i], 0x5a, sizes[i]);
+        }
+        // Handed back smallest last, so a list that mixed sizes would hand a small one out first.
+        for (std::size_t i = sizes.size(); i-- > 0;) engine::detail::routine_frame_free(frames[i], sizes[i]);
+    }
+}
 
 TEST(RoutineOwner, FreedWhileItsRoutineRunsIsNeverTouchedAgain) {
     for (const bool fail : {false, true}) {

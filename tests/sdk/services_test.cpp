@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <utility>
 #include <variant>
 #include <string>
 #include <vector>
@@ -214,6 +216,60 @@ TEST(SimulatedAnalytics, EveryEventIsOneJsonLineWhateverItsText) {
     EXPECT_NEAR(lines[0]["game_time"].get<double>(), 1.0, 0.05);
     EXPECT_EQ(lines[1]["name"], "plain");
     EXPECT_TRUE(lines[1]["parameters"].empty());
+    std::filesystem::remove_all(dir);
+}
+
+// The events file is written without building a JSON document; each line
+// must still be, byte for byte, what the JSON library makes of the event.
+TEST(SimulatedAnalytics, EachLineIsTheJsonLibrarysOwnTextOfTheEvent) {
+    const auto dir = std::filesystem::temp_directory_path() / ("brisko-sdk-text-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    using P = std::vector<sdk::Parameter>;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<std::string, P>> events{
+        {"ad_impression",
+         {{"ad_platform", std::string("Brisko mediation")}, {"value", 0.0006}, {"currency", std::string("USD")}}},
+        {"numbers",
+         {{"zero", 0.0},
+          {"minus_zero", -0.0},
+          {"tiny", 1e-7},
+          {"tenth", 0.1},
+          {"big", 1e21},
+          {"whole", 3.0},
+          {"third", 1.0 / 3.0},
+          {"nan", nan},
+          {"inf", -inf},
+          {"max", std::numeric_limits<double>::max()}}},
+        {"integers", {{"min", std::numeric_limits<long long>::min()}, {"max", 9223372036854775807LL}, {"z", 0LL}}},
+        {"text \"quoted\" \\ tab\t", {{"ctl\x01\x1f", std::string("\x7f del, \xc3\xa9, bad \xff\xfe, \n")}}},
+        {"twice", {{"a", 1.0}, {"b", std::string("x")}, {"a", std::string("last")}, {"c", 2LL}}},
+        {"", {}},
+    };
+    std::vector<double> times;
+    {
+        World w;
+        w->set_store(std::make_unique<engine::Store>(w.log(), dir / engine::Store::file_name));
+        sdk::Services* s = nullptr;
+        w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+        for (const auto& [name, params] : events) {
+            w.run_for(0.37);
+            s->analytics.log_event(name, params);
+            times.push_back(s->analytics.events().back().game_time);
+        }
+    }
+    std::ifstream in(dir / "analytics.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        nlohmann::ordered_json params = nlohmann::ordered_json::object();
+        for (const auto& p : events[i].second) std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+        const nlohmann::ordered_json json = {
+            {"name", events[i].first}, {"parameters", params}, {"game_time", times[i]}};
+        EXPECT_EQ(lines[i], json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) << events[i].first;
+    }
     std::filesystem::remove_all(dir);
 }
 
