@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -134,10 +135,12 @@ public:
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
     void set_local_position(const Vec3& p) {
+        if (same_bits(local_position_, p)) return;
         local_position_ = p;
         pose_changed();
     }
     void set_local_rotation(const Quat& q) {
+        if (same_bits(local_rotation_, q)) return;
         local_rotation_ = q;
         pose_changed();
     }
@@ -217,6 +220,14 @@ public:
 private:
     friend class Engine;
     friend class Physics;
+    // A write of the pose it has already changes nothing, so it forgets no
+    // kept pose and tells physics of no move: a walker at rest is written
+    // where it stands many times a second. Compared bit for bit, so a zero
+    // changing its sign still counts as a change.
+    template <class T>
+    static bool same_bits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
     // This object and everything under it stand elsewhere: the world poses
     // kept below it are forgotten, and physics' query grid looks at their
     // colliders again before answering.

@@ -74,6 +74,8 @@ void Physics::object_moved(GameObject& o) { impl_->qgrid.mark_stale(o, true); }
 
 void Physics::object_switched_on(GameObject& o) { impl_->qgrid.mark_stale(o, false); }
 
+void Physics::object_reparented() { ++impl_->body_epoch; }
+
 void Physics::add(Rigidbody& b) {
     if (!impl_->ids.try_emplace(&b, impl_->next_id).second) return;
     ++impl_->body_epoch;

@@ -81,7 +81,6 @@ void QueryGrid::place(std::int32_t k) {
     }
     s.shape = world_shape(*s.c);
     s.tight = bounds(s.shape);
-    s.attached_epoch = ~std::uint64_t{0};
     const Vec3 m(margin);
     s.box = {s.tight.min - m, s.tight.max + m};
     PhysicsGrid::Span span{-1, -1, -1, -1};

@@ -74,7 +74,7 @@ void Impl::step(float dt, const Vec3& gravity) {
 }
 
 void Impl::integrate(float dt, const Vec3& gravity) {
-    moved.clear();
+    ++steps;
     for (const auto& [id, b] : bodies.list) {
         if (!b) continue;
         if (body_participating(*b) && movable(*b)) {
@@ -88,7 +88,11 @@ void Impl::integrate(float dt, const Vec3& gravity) {
             GameObject& o = b->game_object();
             const Vec3 step = b->velocity * dt;
             o.set_position(o.position() + step);
-            if (step != Vec3(0.0f)) moved.emplace_back(b, step);
+            if (step != Vec3(0.0f)) {
+                auto& swept = Physics::swept_of(*b);
+                swept.by = step;
+                swept.in_step = steps;
+            }
             const float speed = glm::length(b->angular_velocity);
             if (speed > kEps) o.set_rotation(glm::angleAxis(speed * dt, b->angular_velocity / speed) * o.rotation());
         }
@@ -96,14 +100,12 @@ void Impl::integrate(float dt, const Vec3& gravity) {
         b->pending_force = Vec3(0.0f);
         b->pending_torque = Vec3(0.0f);
     }
-    std::sort(moved.begin(), moved.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
 }
 
 Vec3 Impl::swept_by(const Rigidbody* b) const {
     if (!b) return Vec3(0.0f);
-    auto it = std::lower_bound(moved.begin(), moved.end(), b,
-                               [](const auto& m, const Rigidbody* key) { return m.first < key; });
-    return it != moved.end() && it->first == b ? it->second : Vec3(0.0f);
+    const auto& s = Physics::swept_of(*b);
+    return s.in_step == steps ? s.by : Vec3(0.0f);
 }
 
 void Impl::gather_proxies() {
@@ -211,10 +213,32 @@ void Impl::find_pairs() {
         PhysicsGrid::Span span;
         if (g.grid.touched(p.box, kContactSlop, span)) g.cells.for_each(g.grid, span, look);
     }
-    // Each pair is found once, so the keys are distinct and the touching
-    // pairs come out in key order, ready to be merged with the last step's.
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& l, const Candidate& r) { return l.key < r.key; });
+    put_in_key_order();
+}
+
+// Each pair is found once, so the keys are distinct, and put in key order
+// the touching pairs come out ready to be merged with the last step's.
+// Proxies stand in registration order, so a pair's key orders as its two
+// proxies do: counted out by the lower one, each pair lands behind those
+// found before it with the same lower one, and those were found in order of
+// the higher one (the movers in turn) but for the few one mover found
+// itself, which are put in order where they lie. The same order a sort
+// gives, for a count over the proxies rather than a sort of every pair.
+void Impl::put_in_key_order() {
+    const std::size_t n = proxies.size();
+    from.assign(n + 1, 0);
+    for (const Candidate& c : candidates) ++from[c.x + 1];
+    for (std::size_t p = 0; p < n; ++p) from[p + 1] += from[p];
+    in_order.resize(candidates.size());
+    fill_at.assign(from.begin(), from.end() - 1);
+    for (const Candidate& c : candidates) in_order[fill_at[c.x]++] = c;
+    const auto by_key = [](const Candidate& l, const Candidate& r) { return l.key < r.key; };
+    for (std::size_t p = 0; p < n; ++p) {
+        const auto first = in_order.begin() + static_cast<std::ptrdiff_t>(from[p]);
+        const auto last = in_order.begin() + static_cast<std::ptrdiff_t>(from[p + 1]);
+        if (last - first > 1 && !std::is_sorted(first, last, by_key)) std::sort(first, last, by_key);
+    }
+    candidates.swap(in_order);
 }
 
 // Records a pair whose boxes meet if it can report or be pushed apart.

@@ -85,8 +85,8 @@ struct Physics::Impl {
     Registry<Collider> colliders;
     Registry<Rigidbody> bodies;
     std::map<const Component*, std::uint64_t> ids;
-    // Bodies come and go rarely; each collider's is looked up again after that
-    // or when its object moves (which a change of parent is too).
+    // Bodies come and go, and colliders change parents, rarely; each
+    // collider's body is looked up again after any of that.
     std::uint64_t body_epoch = 0;
     // Writes to the extent or offset of this world's colliders: the query
     // grid lays itself out afresh when it has missed any.
@@ -268,13 +268,16 @@ struct Physics::Impl {
     } movers;
 
     std::vector<Candidate> candidates;
+    // Putting them in key order: per proxy, where the pairs it is the lower
+    // one of start, and where the next goes; the pairs so ordered.
+    std::vector<std::size_t> from, fill_at;
+    std::vector<Candidate> in_order;
     std::vector<std::size_t> solids;      // candidates
     std::vector<Contact> solid_contacts;  // how each of `solids` met
     std::vector<Touch> now;
     std::vector<Began> began;  // in key order, one per new solid contact
-    // How far this step's integration moved each body that moved, sorted by
-    // body for lookup.
-    std::vector<std::pair<const Rigidbody*, Vec3>> moved;
+    // Steps integrated: each body that moved keeps how far, and in which.
+    std::uint64_t steps = 0;
 
     void step(float dt, const Vec3& gravity);
 
@@ -285,6 +288,7 @@ private:
     void refresh_scenery();
     void lay_out_movers();
     void find_pairs();
+    void put_in_key_order();
     void consider(std::size_t a, std::size_t b);
     void judge_pairs();
     void resolve(const Proxy& x, const Proxy& y, const Contact& met);
