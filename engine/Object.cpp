@@ -84,10 +84,12 @@ void GameObject::know_world_pose() const {
     world_position_ = pp + pq * local_position_;
     world_rotation_ = pq * local_rotation_;
     world_known_ = true;
+    parent_->children_known_ = true;
 }
 
 void GameObject::colliders_moved() {
     if (physics_slot_ >= 0) engine_->physics().object_moved(*this);
+    if (colliders_below_ == colliders_here_) return;
     for (GameObject* ch : children_)
         if (ch->colliders_below_ != 0) ch->colliders_moved();
 }

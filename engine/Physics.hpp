@@ -227,6 +227,7 @@ private:
     static const Rigidbody::Swept& swept_of(const Rigidbody& b) { return b.swept_; }
     // Counts a collider in or out on its object and every parent of it.
     static void count_collider(GameObject& o, std::int32_t by) {
+        o.colliders_here_ += by;
         for (GameObject* p = &o; p; p = p->parent_) p->colliders_below_ += by;
     }
 

@@ -69,14 +69,26 @@ void QueryGrid::unplace(std::int32_t k) {
         erase_from(wide, k);
     }
     if (s.where == Slot::Outside) --outside;
-    s.where = Slot::Nowhere;
+    set_where(s, Slot::Nowhere);
+}
+
+// A parked collider is not counted on its object and those above it, so a
+// move of a subtree whose colliders all take no part (a person's coins, to
+// drop when it dies) visits none of them. Nor is it told of a new parent
+// then, so its body is looked up again as it comes back.
+void QueryGrid::set_where(Slot& s, Slot::Where where) {
+    const bool counted = s.where != Slot::Parked, counts = where != Slot::Parked;
+    s.where = where;
+    if (counted == counts) return;
+    Physics::count_collider(s.c->game_object(), counts ? 1 : -1);
+    if (counts) s.attached_epoch = ~std::uint64_t{0};
 }
 
 void QueryGrid::place(std::int32_t k) {
     Slot& s = slot(k);
     if (!s.c->participating()) {
         unplace(k);
-        s.where = Slot::Parked;
+        set_where(s, Slot::Parked);
         return;
     }
     s.shape = world_shape(*s.c);
@@ -92,7 +104,7 @@ void QueryGrid::place(std::int32_t k) {
         s.span.x0 == span.x0 && s.span.x1 == span.x1 && s.span.z0 == span.z0 && s.span.z1 == span.z1;
     if (where == s.where && (where != Slot::Cells || same_cells)) return;  // where it was
     unplace(k);
-    s.where = where;
+    set_where(s, where);
     if (where == Slot::Cells) {
         s.span = span;
         link(k);
@@ -110,9 +122,10 @@ void QueryGrid::layout() {
     Aabb all{Vec3(kInf), Vec3(-kInf)};
     std::size_t counted = 0;
     for (Slot& s : slots) {
-        s.where = Slot::Nowhere;
         s.stale = false;
-        if (!s.c || !s.c->participating()) continue;
+        if (!s.c) continue;
+        set_where(s, Slot::Nowhere);
+        if (!s.c->participating()) continue;
         s.box = bounds(world_shape(*s.c));
         if (!finite_on_ground(s.box)) continue;
         all = {glm::min(all.min, s.box.min), glm::max(all.max, s.box.max)};

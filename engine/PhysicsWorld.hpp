@@ -173,6 +173,7 @@ struct Physics::Impl {
 
     private:
         void unplace(std::int32_t k);
+        void set_where(Slot& s, Slot::Where where);
         void layout();
         void link(std::int32_t k);  // into the cells of its span
         void unlink(std::int32_t k);
