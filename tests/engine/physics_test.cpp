@@ -430,8 +430,27 @@ TEST_F(PhysicsCollisions, APartHandedToAnotherBodyMeetsThingsAsThatBody) {
         return saw.empty() ? nullptr : saw.back().rigidbody;
     };
     EXPECT_EQ(met_by(), bodies[0]);
-    e.find("part")->set_parent(&bodies[1]->game_object());
+    GameObject& part = *e.find("part");
+    part.set_parent(&bodies[1]->game_object());
     EXPECT_EQ(met_by(), bodies[1]);
+
+    // Switched off, carried off twice and handed back, it comes back on
+    // where it was carried to, as the first body's again.
+    part.set_active(false);
+    bodies[1]->game_object().set_position(Vec3(0.0f, 0.0f, -100.0f));
+    step();
+    bodies[1]->game_object().set_position(Vec3(0.0f, 0.0f, -200.0f));
+    part.set_parent(&bodies[0]->game_object());
+    part.set_active(true);
+    RaycastHit hit;
+    EXPECT_FALSE(e.physics().raycast(Vec3(0.0f, 10.0f, 50.0f), Vec3(0.0f, -1.0f, 0.0f), hit));
+    ASSERT_TRUE(e.physics().raycast(Vec3(0.0f, 10.0f, -150.0f), Vec3(0.0f, -1.0f, 0.0f), hit));
+    EXPECT_EQ(hit.collider, part.get_component<BoxCollider>());
+    wall->set_position(Vec3(0.0f, 0.0f, -149.5f));
+    step();
+    auto& saw = wall->get_component<Recorder>()->hits;
+    ASSERT_FALSE(saw.empty());
+    EXPECT_EQ(saw.back().rigidbody, bodies[0]);
 }
 
 TEST_F(PhysicsCollisions, EachSideLearnsTheOthersBodyAndVelocityOnce) {
