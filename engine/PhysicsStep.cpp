@@ -75,7 +75,7 @@ void Impl::step(float dt, const Vec3& gravity) {
 
 void Impl::integrate(float dt, const Vec3& gravity) {
     ++steps;
-    for (const auto& [id, b] : bodies.list) {
+    for (const auto& [id, b, unused] : bodies.list) {
         if (!b) continue;
         if (body_participating(*b) && movable(*b)) {
             if (b->use_gravity) b->velocity += gravity * dt;
@@ -110,11 +110,11 @@ Vec3 Impl::swept_by(const Rigidbody* b) const {
 
 void Impl::gather_proxies() {
     proxies.clear();
-    for (const auto& [id, c] : colliders.list) {
-        if (!c || !c->participating()) continue;
-        const std::int32_t k = Physics::slot_of(*c);
+    for (const auto& [id, c, k] : colliders.list) {
+        // A parked collider takes no part until switched on, which places
+        // it again: the walk looks only at its slot, not at it or its object.
+        if (!c || qgrid.slot(k).where == Slot::Parked || !c->participating()) continue;
         Slot& slot = qgrid.slot(k);
-        if (slot.where == Slot::Parked) qgrid.place(k);  // switched on by a way that did not say so
         Rigidbody* body = attached_body(slot);
         if (body && !body_participating(*body)) body = nullptr;
         Proxy p{c, id, body, slot.shape, slot.tight, swept_by(body)};

@@ -52,14 +52,15 @@ struct Physics::Impl {
     template <class T>
     struct Registered {
         std::uint64_t id;
-        T* item;  // null once removed
+        T* item;                 // null once removed
+        std::int32_t slot = -1;  // a collider's in the query grid
     };
     template <class T>
     struct Registry {
         std::vector<Registered<T>> list;
         std::size_t removed = 0;
 
-        void add(std::uint64_t id, T* item) { list.push_back({id, item}); }
+        void add(std::uint64_t id, T* item, std::int32_t slot = -1) { list.push_back({id, item, slot}); }
         T* find(std::uint64_t id) const {
             auto it = std::lower_bound(list.begin(), list.end(), id,
                                        [](const Registered<T>& r, std::uint64_t v) { return r.id < v; });
@@ -110,21 +111,21 @@ struct Physics::Impl {
     struct Slot {
         Collider* c = nullptr;  // null while free
         std::uint64_t id = 0;
-        // Posed as it stands, while it takes part: the step reads these too
-        // rather than posing every collider again.
-        Shape shape;
-        Aabb tight;
-        Aabb box;                       // `tight` with the margin
-        Rigidbody* attached = nullptr;  // as of `attached_epoch`
-        std::uint64_t attached_epoch = ~std::uint64_t{0};
         // Cells: in the cells of `span`. Outside (beyond the cells, counted
         // toward a new layout) and Aside: in `wide`. Parked: it takes no
         // part, so it is nowhere until switched on again.
         enum Where : std::uint8_t { Nowhere, Cells, Outside, Aside, Parked } where = Nowhere;
-        PhysicsGrid::Span span;
+        bool stale = false;
         std::int32_t next_on_object = -1;
         std::uint32_t seen = 0;
-        bool stale = false;
+        PhysicsGrid::Span span;
+        Rigidbody* attached = nullptr;  // as of `attached_epoch`
+        std::uint64_t attached_epoch = ~std::uint64_t{0};
+        // Posed as it stands, while it takes part: the step reads these too
+        // rather than posing every collider again.
+        Shape shape;
+        Aabb tight;
+        Aabb box;  // `tight` with the margin
     };
     struct QueryGrid {
         // The margin round each box: a thousandth of a cell, and no less than
