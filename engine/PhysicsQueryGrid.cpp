@@ -80,6 +80,7 @@ void QueryGrid::set_where(Slot& s, Slot::Where where) {
     const bool counted = s.where != Slot::Parked, counts = where != Slot::Parked;
     s.where = where;
     if (counted == counts) return;
+    parked[static_cast<std::size_t>(&s - slots.data())] = counts ? 0 : 1;
     Physics::count_collider(s.c->game_object(), counts ? 1 : -1);
     if (counts) s.attached_epoch = ~std::uint64_t{0};
 }
@@ -178,6 +179,7 @@ void QueryGrid::add(Collider& c, std::uint64_t id) {
     } else {
         k = static_cast<std::int32_t>(slots.size());
         slots.emplace_back();
+        parked.push_back(0);
         // Room for every slot in each list a move may add it to, kept from
         // here on, so the lists grow with registration and never in play.
         links.resize(slots.size() * PhysicsGrid::kMostCellsHeld);

@@ -113,11 +113,11 @@ void Impl::gather_proxies() {
     for (const auto& [id, c, k] : colliders.list) {
         // A parked collider takes no part until switched on, which places
         // it again: the walk looks only at its slot, not at it or its object.
-        if (!c || qgrid.slot(k).where == Slot::Parked || !c->participating()) continue;
+        if (!c || qgrid.parked[static_cast<std::size_t>(k)] || !c->participating()) continue;
         Slot& slot = qgrid.slot(k);
         Rigidbody* body = attached_body(slot);
         if (body && !body_participating(*body)) body = nullptr;
-        Proxy p{c, id, body, slot.shape, slot.tight, swept_by(body)};
+        Proxy p{c, id, k, body, slot.shape, slot.tight, swept_by(body)};
         if (p.swept != Vec3(0.0f)) {
             const Aabb before = bounds(moved_by(p.shape, -p.swept));
             p.box = {glm::min(p.box.min, before.min), glm::max(p.box.max, before.max)};
@@ -304,7 +304,7 @@ void Impl::resolve(const Proxy& x, const Proxy& y, const Contact& met) {
     const float sum = ix + iy;
     if (sum <= 0.0f) return;
     // A push marks what it moved as stale in the grid, and nothing else moves anything here.
-    const bool moved_since = qgrid.slot(Physics::slot_of(*x.c)).stale || qgrid.slot(Physics::slot_of(*y.c)).stale;
+    const bool moved_since = qgrid.slot(x.slot).stale || qgrid.slot(y.slot).stale;
     const Contact c = moved_since ? contact(world_shape(*x.c), world_shape(*y.c)) : met;
     if (c.depth <= 0.0f) return;
     if (ix > 0.0f) bx->game_object().set_position(bx->game_object().position() - c.normal * (c.depth * ix / sum));

@@ -136,6 +136,9 @@ struct Physics::Impl {
         PhysicsGrid grid;
         float margin = kSmallestMargin;
         std::vector<Slot> slots;
+        // Per slot, whether it is parked: the step's walk over every
+        // collider reads this rather than each slot.
+        std::vector<std::uint8_t> parked;
         std::vector<std::int32_t> free;
         std::vector<std::int32_t> stale;
         // Each cell is a list threaded through `links`, where every slot owns
@@ -227,6 +230,7 @@ struct Physics::Impl {
     struct Proxy {
         Collider* c;
         std::uint64_t id;
+        std::int32_t slot;
         Rigidbody* body;  // the attached body when it takes part, else null
         Shape shape;
         Aabb box;    // covers the sweep as well as the pose
