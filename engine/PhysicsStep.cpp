@@ -117,7 +117,7 @@ void Impl::gather_proxies() {
         Slot& slot = qgrid.slot(k);
         Rigidbody* body = attached_body(slot);
         if (body && !body_participating(*body)) body = nullptr;
-        Proxy p{c, id, k, body, slot.shape, slot.tight, swept_by(body)};
+        Proxy p{slot.tight, c, body, id, k, c->is_trigger, body && !body->is_kinematic, swept_by(body), slot.shape};
         if (p.swept != Vec3(0.0f)) {
             const Aabb before = bounds(moved_by(p.shape, -p.swept));
             p.box = {glm::min(p.box.min, before.min), glm::max(p.box.max, before.max)};
@@ -248,7 +248,7 @@ void Impl::consider(std::size_t a, std::size_t b) {
     if (!overlaps(p.box, q.box, kContactSlop)) return;
     // Parts of one body never meet each other.
     if (p.body && p.body == q.body) return;
-    const bool trigger = p.c->is_trigger || q.c->is_trigger;
+    const bool trigger = p.trigger || q.trigger;
     // Reports are for things that move into each other: a volume
     // resting on the road or against a wall says nothing, and a
     // body (kinematic ones too, as the player's) is what moves.
@@ -256,9 +256,7 @@ void Impl::consider(std::size_t a, std::size_t b) {
     if (!trigger) {
         // A solid contact needs something physics moves; a kinematic body
         // against scenery is the game's own business.
-        const bool dyn_p = p.body && !p.body->is_kinematic;
-        const bool dyn_q = q.body && !q.body->is_kinematic;
-        if (!dyn_p && !dyn_q) return;
+        if (!p.dynamic && !q.dynamic) return;
     }
     std::size_t x = a, y = b;
     if (proxies[x].id > proxies[y].id) std::swap(x, y);

@@ -227,14 +227,18 @@ struct Physics::Impl {
     bool dispatching = false;
 
     // Per-step view of a collider.
+    // What the pair search reads of each comes first, the flags copied
+    // from the collider and body so it reads neither.
     struct Proxy {
+        Aabb box;  // covers the sweep as well as the pose
         Collider* c;
+        Rigidbody* body;  // the attached body when it takes part, else null
         std::uint64_t id;
         std::int32_t slot;
-        Rigidbody* body;  // the attached body when it takes part, else null
+        bool trigger;  // the collider's
+        bool dynamic;  // it has a body, not kinematic
+        Vec3 swept;    // how far this step's integration carried it
         Shape shape;
-        Aabb box;    // covers the sweep as well as the pose
-        Vec3 swept;  // how far this step's integration carried it
     };
     struct Candidate {
         Key key;
