@@ -36,14 +36,14 @@ bool same_box(const Aabb& a, const Aabb& b) { return a.min == b.min && a.max == 
 bool met_on_the_way(const Impl::Proxy& x, const Impl::Proxy& y) {
     const Vec3 relative = x.swept - y.swept;
     const float distance = glm::length(relative);
-    const float spacing = std::max(0.5f * (thinnest(x.shape) + thinnest(y.shape)), 1e-3f);
+    const float spacing = std::max(0.5f * (thinnest(*x.shape) + thinnest(*y.shape)), 1e-3f);
     if (!(distance > spacing)) return false;  // the end pose alone says it
     constexpr int kMostSamples = 1024;
     const int samples = static_cast<int>(std::min(std::ceil(distance / spacing), float(kMostSamples)));
     // The start is where the last step left it, already judged then.
     for (int i = 1; i < samples; ++i) {
         const float back = 1.0f - static_cast<float>(i) / static_cast<float>(samples);
-        if (contact(moved_by(x.shape, -x.swept * back), moved_by(y.shape, -y.swept * back)).depth > 0.0f) return true;
+        if (contact(moved_by(*x.shape, -x.swept * back), moved_by(*y.shape, -y.swept * back)).depth > 0.0f) return true;
     }
     return false;
 }
@@ -117,9 +117,9 @@ void Impl::gather_proxies() {
         Slot& slot = qgrid.slot(k);
         Rigidbody* body = attached_body(slot);
         if (body && !body_participating(*body)) body = nullptr;
-        Proxy p{slot.tight, c, body, id, k, c->is_trigger, body && !body->is_kinematic, swept_by(body), slot.shape};
+        Proxy p{slot.tight, c, body, id, k, c->is_trigger, body && !body->is_kinematic, swept_by(body), &slot.shape};
         if (p.swept != Vec3(0.0f)) {
-            const Aabb before = bounds(moved_by(p.shape, -p.swept));
+            const Aabb before = bounds(moved_by(*p.shape, -p.swept));
             p.box = {glm::min(p.box.min, before.min), glm::max(p.box.max, before.max)};
         }
         proxies.push_back(p);
@@ -274,7 +274,7 @@ void Impl::judge_pairs() {
         const Candidate& cand = candidates[i];
         const Proxy& x = proxies[cand.x];
         const Proxy& y = proxies[cand.y];
-        const Contact met = contact(x.shape, y.shape);
+        const Contact met = contact(*x.shape, *y.shape);
         const float depth = met.depth;
         // A volume passed through within the step counts as touched in it;
         // the next step, clear of it, reports the exit.

@@ -238,7 +238,9 @@ struct Physics::Impl {
         bool trigger;  // the collider's
         bool dynamic;  // it has a body, not kinematic
         Vec3 swept;    // how far this step's integration carried it
-        Shape shape;
+        // As the query grid posed it; nothing places a collider again
+        // before the step has judged its pairs.
+        const Shape* shape;
     };
     struct Candidate {
         Key key;
