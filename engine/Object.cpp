@@ -84,32 +84,32 @@ void GameObject::know_world_pose() const {
     world_position_ = pp + pq * local_position_;
     world_rotation_ = pq * local_rotation_;
     world_known_ = true;
+    parent_->children_known_ = true;
 }
 
 void GameObject::colliders_moved() {
     if (physics_slot_ >= 0) engine_->physics().object_moved(*this);
+    if (colliders_below_ == colliders_here_) return;
     for (GameObject* ch : children_)
         if (ch->colliders_below_ != 0) ch->colliders_moved();
 }
 
 void GameObject::set_position(const Vec3& p) {
-    if (!parent_)
-        local_position_ = p;
-    else {
-        Vec3 pp;
-        Quat pq;
-        parent_->world_pose(pp, pq);
-        local_position_ = glm::inverse(pq) * (p - pp);
+    if (!parent_) {
+        set_local_position(p);
+        return;
     }
-    pose_changed();
+    Vec3 pp;
+    Quat pq;
+    parent_->world_pose(pp, pq);
+    set_local_position(glm::inverse(pq) * (p - pp));
 }
 
 void GameObject::set_rotation(const Quat& q) {
     if (!parent_)
-        local_rotation_ = glm::normalize(q);
+        set_local_rotation(glm::normalize(q));
     else
-        local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
-    pose_changed();
+        set_local_rotation(glm::normalize(glm::inverse(parent_->rotation()) * q));
 }
 
 void GameObject::set_pose(const Vec3& p, const Quat& q) {
@@ -166,10 +166,11 @@ void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     for (GameObject* p = parent_; p; p = p->parent_) p->colliders_below_ += colliders_below_;
-    if (keep_world_pose)
-        set_pose(wp, wr);
-    else
-        pose_changed();
+    if (colliders_below_ != 0) engine_->physics().object_reparented();
+    // Under another parent the same local pose stands elsewhere, so what is
+    // kept is forgotten even when the pose written is the one it had.
+    if (keep_world_pose) set_pose(wp, wr);
+    pose_changed();
     refresh_active(parent_ ? parent_->active_in_hierarchy_ : true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -134,10 +135,12 @@ public:
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
     void set_local_position(const Vec3& p) {
+        if (same_bits(local_position_, p)) return;
         local_position_ = p;
         pose_changed();
     }
     void set_local_rotation(const Quat& q) {
+        if (same_bits(local_rotation_, q)) return;
         local_rotation_ = q;
         pose_changed();
     }
@@ -217,6 +220,14 @@ public:
 private:
     friend class Engine;
     friend class Physics;
+    // A write of the pose it has already changes nothing, so it forgets no
+    // kept pose and tells physics of no move: a walker at rest is written
+    // where it stands many times a second. Compared bit for bit, so a zero
+    // changing its sign still counts as a change.
+    template <class T>
+    static bool same_bits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
     // This object and everything under it stand elsewhere: the world poses
     // kept below it are forgotten, and physics' query grid looks at their
     // colliders again before answering.
@@ -228,7 +239,12 @@ private:
     }
     void forget_world_pose_below() {
         // One whose pose is not known has none known below it: a pose is
-        // worked out from its parent's, which is kept on the way.
+        // worked out from its parent's, which is kept on the way. Only a
+        // child's pose worked out since the last forgetting needs the walk,
+        // so a person's parts, not read between the step's two writes of
+        // its pose, are not visited twice a step.
+        if (!children_known_) return;
+        children_known_ = false;
         for (GameObject* ch : children_)
             if (ch->world_known_) {
                 ch->world_known_ = false;
@@ -242,9 +258,11 @@ private:
     void refresh_active(bool parent_active);
     void refresh_live();
 
+    // What the step and the queries read of every body and collider each
+    // frame comes first, in the object's first two cache lines; the name
+    // and tag, read by lookups, come last.
     Engine* engine_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    GameObject* parent_ = nullptr;
     int layer_ = 0;
     bool active_self_ = true;
     bool active_in_hierarchy_ = true;
@@ -253,23 +271,29 @@ private:
     bool survives_loads_ = false;
     // Made by a scene build or copy still under way: its hooks wait for that to stand.
     bool waiting_ = false;
-    Vec3 local_position_{0.0f};
-    Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    GameObject* parent_ = nullptr;
-    // The world pose under the parent, while `world_known_`.
-    mutable Vec3 world_position_{0.0f};
-    mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool world_known_ = false;
+    // Whether a child may have its world pose known.
+    mutable bool children_known_ = false;
     // Below a parent, it goes up with `world_known_` falling: a pose worked
     // out since the last rise holds while it stays.
     std::uint32_t pose_version_ = 0;
     // The first of this object's colliders in physics' query grid, -1 for none.
     std::int32_t physics_slot_ = -1;
     // How many colliders physics holds on this object and everything under
-    // it: a move of a subtree without any tells physics nothing.
+    // it, and on this one alone, leaving out those parked while they take no
+    // part: a move of a subtree without any tells physics nothing, and one
+    // with them all on its top visits no child.
     std::int32_t colliders_below_ = 0;
+    std::int32_t colliders_here_ = 0;
+    Vec3 local_position_{0.0f};
+    Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    // The world pose under the parent, while `world_known_`.
+    mutable Vec3 world_position_{0.0f};
+    mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     std::vector<GameObject*> children_;
     std::vector<std::shared_ptr<Component>> components_;
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 Quat euler_degrees(const Vec3& degrees);

@@ -67,12 +67,14 @@ Physics::~Physics() = default;
 void Physics::add(Collider& c) {
     if (!impl_->ids.try_emplace(&c, impl_->next_id).second) return;
     impl_->qgrid.add(c, impl_->next_id);
-    impl_->colliders.add(impl_->next_id++, &c);
+    impl_->colliders.add(impl_->next_id++, &c, slot_of(c));
 }
 
 void Physics::object_moved(GameObject& o) { impl_->qgrid.mark_stale(o, true); }
 
 void Physics::object_switched_on(GameObject& o) { impl_->qgrid.mark_stale(o, false); }
+
+void Physics::object_reparented() { ++impl_->body_epoch; }
 
 void Physics::add(Rigidbody& b) {
     if (!impl_->ids.try_emplace(&b, impl_->next_id).second) return;

@@ -45,6 +45,20 @@ public:
     // Forces gathered since the last step, applied and cleared by it.
     Vec3 pending_force{0.0f};
     Vec3 pending_torque{0.0f};
+
+private:
+    friend class Physics;
+    // How far the last integration carried it, and in which of its world's
+    // steps: the step's own record, on the body so reading it costs no
+    // search. A copy is a body of its own, not carried by any step yet.
+    struct Swept {
+        Vec3 by{0.0f};
+        std::uint64_t in_step = 0;
+        Swept() = default;
+        Swept(const Swept&) {}
+        Swept& operator=(const Swept&) { return *this; }
+    };
+    Swept swept_;
 };
 
 enum class ColliderShape { Box, Sphere, Capsule };
@@ -204,10 +218,16 @@ private:
     void object_moved(GameObject& o);
     // An object holding colliders, or one of them, was switched on.
     void object_switched_on(GameObject& o);
+    // An object with colliders on it or under it has a new parent, so they
+    // may move with another body now.
+    void object_reparented();
     static std::int32_t& slot_of(GameObject& o) { return o.physics_slot_; }
     static std::int32_t& slot_of(Collider& c) { return c.physics_slot_.at; }
+    static Rigidbody::Swept& swept_of(Rigidbody& b) { return b.swept_; }
+    static const Rigidbody::Swept& swept_of(const Rigidbody& b) { return b.swept_; }
     // Counts a collider in or out on its object and every parent of it.
     static void count_collider(GameObject& o, std::int32_t by) {
+        o.colliders_here_ += by;
         for (GameObject* p = &o; p; p = p->parent_) p->colliders_below_ += by;
     }
 

@@ -69,19 +69,31 @@ void QueryGrid::unplace(std::int32_t k) {
         erase_from(wide, k);
     }
     if (s.where == Slot::Outside) --outside;
-    s.where = Slot::Nowhere;
+    set_where(s, Slot::Nowhere);
+}
+
+// A parked collider is not counted on its object and those above it, so a
+// move of a subtree whose colliders all take no part (a person's coins, to
+// drop when it dies) visits none of them. Nor is it told of a new parent
+// then, so its body is looked up again as it comes back.
+void QueryGrid::set_where(Slot& s, Slot::Where where) {
+    const bool counted = s.where != Slot::Parked, counts = where != Slot::Parked;
+    s.where = where;
+    if (counted == counts) return;
+    parked[static_cast<std::size_t>(&s - slots.data())] = counts ? 0 : 1;
+    Physics::count_collider(s.c->game_object(), counts ? 1 : -1);
+    if (counts) s.attached_epoch = ~std::uint64_t{0};
 }
 
 void QueryGrid::place(std::int32_t k) {
     Slot& s = slot(k);
     if (!s.c->participating()) {
         unplace(k);
-        s.where = Slot::Parked;
+        set_where(s, Slot::Parked);
         return;
     }
     s.shape = world_shape(*s.c);
     s.tight = bounds(s.shape);
-    s.attached_epoch = ~std::uint64_t{0};
     const Vec3 m(margin);
     s.box = {s.tight.min - m, s.tight.max + m};
     PhysicsGrid::Span span{-1, -1, -1, -1};
@@ -93,7 +105,7 @@ void QueryGrid::place(std::int32_t k) {
         s.span.x0 == span.x0 && s.span.x1 == span.x1 && s.span.z0 == span.z0 && s.span.z1 == span.z1;
     if (where == s.where && (where != Slot::Cells || same_cells)) return;  // where it was
     unplace(k);
-    s.where = where;
+    set_where(s, where);
     if (where == Slot::Cells) {
         s.span = span;
         link(k);
@@ -111,9 +123,10 @@ void QueryGrid::layout() {
     Aabb all{Vec3(kInf), Vec3(-kInf)};
     std::size_t counted = 0;
     for (Slot& s : slots) {
-        s.where = Slot::Nowhere;
         s.stale = false;
-        if (!s.c || !s.c->participating()) continue;
+        if (!s.c) continue;
+        set_where(s, Slot::Nowhere);
+        if (!s.c->participating()) continue;
         s.box = bounds(world_shape(*s.c));
         if (!finite_on_ground(s.box)) continue;
         all = {glm::min(all.min, s.box.min), glm::max(all.max, s.box.max)};
@@ -166,6 +179,7 @@ void QueryGrid::add(Collider& c, std::uint64_t id) {
     } else {
         k = static_cast<std::int32_t>(slots.size());
         slots.emplace_back();
+        parked.push_back(0);
         // Room for every slot in each list a move may add it to, kept from
         // here on, so the lists grow with registration and never in play.
         links.resize(slots.size() * PhysicsGrid::kMostCellsHeld);

@@ -186,12 +186,6 @@ std::optional<RayHit> ray_sphere(const Vec3& o, const Vec3& d, const Vec3& c, fl
 
 }  // namespace
 
-bool overlaps(const Aabb& a, const Aabb& b, float margin) {
-    for (int i = 0; i < 3; ++i)
-        if (a.min[i] > b.max[i] + margin || b.min[i] > a.max[i] + margin) return false;
-    return true;
-}
-
 Shape world_shape(const Collider& c) {
     Vec3 at;
     Quat turn;

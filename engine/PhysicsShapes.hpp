@@ -24,7 +24,12 @@ struct Aabb {
     Vec3 max{0.0f};
 };
 
-bool overlaps(const Aabb& a, const Aabb& b, float margin);
+// Inline: the pair search asks it of every neighbour of every mover.
+inline bool overlaps(const Aabb& a, const Aabb& b, float margin) {
+    for (int i = 0; i < 3; ++i)
+        if (a.min[i] > b.max[i] + margin || b.min[i] > a.max[i] + margin) return false;
+    return true;
+}
 
 // A collider posed in world space. Spheres are kept as capsules with a
 // zero-length segment so every round shape shares one set of tests.

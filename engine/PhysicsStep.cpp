@@ -36,14 +36,14 @@ bool same_box(const Aabb& a, const Aabb& b) { return a.min == b.min && a.max == 
 bool met_on_the_way(const Impl::Proxy& x, const Impl::Proxy& y) {
     const Vec3 relative = x.swept - y.swept;
     const float distance = glm::length(relative);
-    const float spacing = std::max(0.5f * (thinnest(x.shape) + thinnest(y.shape)), 1e-3f);
+    const float spacing = std::max(0.5f * (thinnest(*x.shape) + thinnest(*y.shape)), 1e-3f);
     if (!(distance > spacing)) return false;  // the end pose alone says it
     constexpr int kMostSamples = 1024;
     const int samples = static_cast<int>(std::min(std::ceil(distance / spacing), float(kMostSamples)));
     // The start is where the last step left it, already judged then.
     for (int i = 1; i < samples; ++i) {
         const float back = 1.0f - static_cast<float>(i) / static_cast<float>(samples);
-        if (contact(moved_by(x.shape, -x.swept * back), moved_by(y.shape, -y.swept * back)).depth > 0.0f) return true;
+        if (contact(moved_by(*x.shape, -x.swept * back), moved_by(*y.shape, -y.swept * back)).depth > 0.0f) return true;
     }
     return false;
 }
@@ -74,8 +74,8 @@ void Impl::step(float dt, const Vec3& gravity) {
 }
 
 void Impl::integrate(float dt, const Vec3& gravity) {
-    moved.clear();
-    for (const auto& [id, b] : bodies.list) {
+    ++steps;
+    for (const auto& [id, b, unused] : bodies.list) {
         if (!b) continue;
         if (body_participating(*b) && movable(*b)) {
             if (b->use_gravity) b->velocity += gravity * dt;
@@ -88,7 +88,11 @@ void Impl::integrate(float dt, const Vec3& gravity) {
             GameObject& o = b->game_object();
             const Vec3 step = b->velocity * dt;
             o.set_position(o.position() + step);
-            if (step != Vec3(0.0f)) moved.emplace_back(b, step);
+            if (step != Vec3(0.0f)) {
+                auto& swept = Physics::swept_of(*b);
+                swept.by = step;
+                swept.in_step = steps;
+            }
             const float speed = glm::length(b->angular_velocity);
             if (speed > kEps) o.set_rotation(glm::angleAxis(speed * dt, b->angular_velocity / speed) * o.rotation());
         }
@@ -96,28 +100,26 @@ void Impl::integrate(float dt, const Vec3& gravity) {
         b->pending_force = Vec3(0.0f);
         b->pending_torque = Vec3(0.0f);
     }
-    std::sort(moved.begin(), moved.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
 }
 
 Vec3 Impl::swept_by(const Rigidbody* b) const {
     if (!b) return Vec3(0.0f);
-    auto it = std::lower_bound(moved.begin(), moved.end(), b,
-                               [](const auto& m, const Rigidbody* key) { return m.first < key; });
-    return it != moved.end() && it->first == b ? it->second : Vec3(0.0f);
+    const auto& s = Physics::swept_of(*b);
+    return s.in_step == steps ? s.by : Vec3(0.0f);
 }
 
 void Impl::gather_proxies() {
     proxies.clear();
-    for (const auto& [id, c] : colliders.list) {
-        if (!c || !c->participating()) continue;
-        const std::int32_t k = Physics::slot_of(*c);
+    for (const auto& [id, c, k] : colliders.list) {
+        // A parked collider takes no part until switched on, which places
+        // it again: the walk looks only at its slot, not at it or its object.
+        if (!c || qgrid.parked[static_cast<std::size_t>(k)] || !c->participating()) continue;
         Slot& slot = qgrid.slot(k);
-        if (slot.where == Slot::Parked) qgrid.place(k);  // switched on by a way that did not say so
         Rigidbody* body = attached_body(slot);
         if (body && !body_participating(*body)) body = nullptr;
-        Proxy p{c, id, body, slot.shape, slot.tight, swept_by(body)};
+        Proxy p{slot.tight, c, body, id, k, c->is_trigger, body && !body->is_kinematic, swept_by(body), &slot.shape};
         if (p.swept != Vec3(0.0f)) {
-            const Aabb before = bounds(moved_by(p.shape, -p.swept));
+            const Aabb before = bounds(moved_by(*p.shape, -p.swept));
             p.box = {glm::min(p.box.min, before.min), glm::max(p.box.max, before.max)};
         }
         proxies.push_back(p);
@@ -211,10 +213,32 @@ void Impl::find_pairs() {
         PhysicsGrid::Span span;
         if (g.grid.touched(p.box, kContactSlop, span)) g.cells.for_each(g.grid, span, look);
     }
-    // Each pair is found once, so the keys are distinct and the touching
-    // pairs come out in key order, ready to be merged with the last step's.
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& l, const Candidate& r) { return l.key < r.key; });
+    put_in_key_order();
+}
+
+// Each pair is found once, so the keys are distinct, and put in key order
+// the touching pairs come out ready to be merged with the last step's.
+// Proxies stand in registration order, so a pair's key orders as its two
+// proxies do: counted out by the lower one, each pair lands behind those
+// found before it with the same lower one, and those were found in order of
+// the higher one (the movers in turn) but for the few one mover found
+// itself, which are put in order where they lie. The same order a sort
+// gives, for a count over the proxies rather than a sort of every pair.
+void Impl::put_in_key_order() {
+    const std::size_t n = proxies.size();
+    from.assign(n + 1, 0);
+    for (const Candidate& c : candidates) ++from[c.x + 1];
+    for (std::size_t p = 0; p < n; ++p) from[p + 1] += from[p];
+    in_order.resize(candidates.size());
+    fill_at.assign(from.begin(), from.end() - 1);
+    for (const Candidate& c : candidates) in_order[fill_at[c.x]++] = c;
+    const auto by_key = [](const Candidate& l, const Candidate& r) { return l.key < r.key; };
+    for (std::size_t p = 0; p < n; ++p) {
+        const auto first = in_order.begin() + static_cast<std::ptrdiff_t>(from[p]);
+        const auto last = in_order.begin() + static_cast<std::ptrdiff_t>(from[p + 1]);
+        if (last - first > 1 && !std::is_sorted(first, last, by_key)) std::sort(first, last, by_key);
+    }
+    candidates.swap(in_order);
 }
 
 // Records a pair whose boxes meet if it can report or be pushed apart.
@@ -224,7 +248,7 @@ void Impl::consider(std::size_t a, std::size_t b) {
     if (!overlaps(p.box, q.box, kContactSlop)) return;
     // Parts of one body never meet each other.
     if (p.body && p.body == q.body) return;
-    const bool trigger = p.c->is_trigger || q.c->is_trigger;
+    const bool trigger = p.trigger || q.trigger;
     // Reports are for things that move into each other: a volume
     // resting on the road or against a wall says nothing, and a
     // body (kinematic ones too, as the player's) is what moves.
@@ -232,9 +256,7 @@ void Impl::consider(std::size_t a, std::size_t b) {
     if (!trigger) {
         // A solid contact needs something physics moves; a kinematic body
         // against scenery is the game's own business.
-        const bool dyn_p = p.body && !p.body->is_kinematic;
-        const bool dyn_q = q.body && !q.body->is_kinematic;
-        if (!dyn_p && !dyn_q) return;
+        if (!p.dynamic && !q.dynamic) return;
     }
     std::size_t x = a, y = b;
     if (proxies[x].id > proxies[y].id) std::swap(x, y);
@@ -252,7 +274,7 @@ void Impl::judge_pairs() {
         const Candidate& cand = candidates[i];
         const Proxy& x = proxies[cand.x];
         const Proxy& y = proxies[cand.y];
-        const Contact met = contact(x.shape, y.shape);
+        const Contact met = contact(*x.shape, *y.shape);
         const float depth = met.depth;
         // A volume passed through within the step counts as touched in it;
         // the next step, clear of it, reports the exit.
@@ -280,7 +302,7 @@ void Impl::resolve(const Proxy& x, const Proxy& y, const Contact& met) {
     const float sum = ix + iy;
     if (sum <= 0.0f) return;
     // A push marks what it moved as stale in the grid, and nothing else moves anything here.
-    const bool moved_since = qgrid.slot(Physics::slot_of(*x.c)).stale || qgrid.slot(Physics::slot_of(*y.c)).stale;
+    const bool moved_since = qgrid.slot(x.slot).stale || qgrid.slot(y.slot).stale;
     const Contact c = moved_since ? contact(world_shape(*x.c), world_shape(*y.c)) : met;
     if (c.depth <= 0.0f) return;
     if (ix > 0.0f) bx->game_object().set_position(bx->game_object().position() - c.normal * (c.depth * ix / sum));

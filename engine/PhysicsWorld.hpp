@@ -52,14 +52,15 @@ struct Physics::Impl {
     template <class T>
     struct Registered {
         std::uint64_t id;
-        T* item;  // null once removed
+        T* item;                 // null once removed
+        std::int32_t slot = -1;  // a collider's in the query grid
     };
     template <class T>
     struct Registry {
         std::vector<Registered<T>> list;
         std::size_t removed = 0;
 
-        void add(std::uint64_t id, T* item) { list.push_back({id, item}); }
+        void add(std::uint64_t id, T* item, std::int32_t slot = -1) { list.push_back({id, item, slot}); }
         T* find(std::uint64_t id) const {
             auto it = std::lower_bound(list.begin(), list.end(), id,
                                        [](const Registered<T>& r, std::uint64_t v) { return r.id < v; });
@@ -85,8 +86,8 @@ struct Physics::Impl {
     Registry<Collider> colliders;
     Registry<Rigidbody> bodies;
     std::map<const Component*, std::uint64_t> ids;
-    // Bodies come and go rarely; each collider's is looked up again after that
-    // or when its object moves (which a change of parent is too).
+    // Bodies come and go, and colliders change parents, rarely; each
+    // collider's body is looked up again after any of that.
     std::uint64_t body_epoch = 0;
     // Writes to the extent or offset of this world's colliders: the query
     // grid lays itself out afresh when it has missed any.
@@ -110,21 +111,21 @@ struct Physics::Impl {
     struct Slot {
         Collider* c = nullptr;  // null while free
         std::uint64_t id = 0;
-        // Posed as it stands, while it takes part: the step reads these too
-        // rather than posing every collider again.
-        Shape shape;
-        Aabb tight;
-        Aabb box;                       // `tight` with the margin
-        Rigidbody* attached = nullptr;  // as of `attached_epoch`
-        std::uint64_t attached_epoch = ~std::uint64_t{0};
         // Cells: in the cells of `span`. Outside (beyond the cells, counted
         // toward a new layout) and Aside: in `wide`. Parked: it takes no
         // part, so it is nowhere until switched on again.
         enum Where : std::uint8_t { Nowhere, Cells, Outside, Aside, Parked } where = Nowhere;
-        PhysicsGrid::Span span;
+        bool stale = false;
         std::int32_t next_on_object = -1;
         std::uint32_t seen = 0;
-        bool stale = false;
+        PhysicsGrid::Span span;
+        Rigidbody* attached = nullptr;  // as of `attached_epoch`
+        std::uint64_t attached_epoch = ~std::uint64_t{0};
+        // Posed as it stands, while it takes part: the step reads these too
+        // rather than posing every collider again.
+        Shape shape;
+        Aabb tight;
+        Aabb box;  // `tight` with the margin
     };
     struct QueryGrid {
         // The margin round each box: a thousandth of a cell, and no less than
@@ -135,6 +136,9 @@ struct Physics::Impl {
         PhysicsGrid grid;
         float margin = kSmallestMargin;
         std::vector<Slot> slots;
+        // Per slot, whether it is parked: the step's walk over every
+        // collider reads this rather than each slot.
+        std::vector<std::uint8_t> parked;
         std::vector<std::int32_t> free;
         std::vector<std::int32_t> stale;
         // Each cell is a list threaded through `links`, where every slot owns
@@ -173,6 +177,7 @@ struct Physics::Impl {
 
     private:
         void unplace(std::int32_t k);
+        void set_where(Slot& s, Slot::Where where);
         void layout();
         void link(std::int32_t k);  // into the cells of its span
         void unlink(std::int32_t k);
@@ -222,13 +227,20 @@ struct Physics::Impl {
     bool dispatching = false;
 
     // Per-step view of a collider.
+    // What the pair search reads of each comes first, the flags copied
+    // from the collider and body so it reads neither.
     struct Proxy {
+        Aabb box;  // covers the sweep as well as the pose
         Collider* c;
-        std::uint64_t id;
         Rigidbody* body;  // the attached body when it takes part, else null
-        Shape shape;
-        Aabb box;    // covers the sweep as well as the pose
-        Vec3 swept;  // how far this step's integration carried it
+        std::uint64_t id;
+        std::int32_t slot;
+        bool trigger;  // the collider's
+        bool dynamic;  // it has a body, not kinematic
+        Vec3 swept;    // how far this step's integration carried it
+        // As the query grid posed it; nothing places a collider again
+        // before the step has judged its pairs.
+        const Shape* shape;
     };
     struct Candidate {
         Key key;
@@ -268,13 +280,16 @@ struct Physics::Impl {
     } movers;
 
     std::vector<Candidate> candidates;
+    // Putting them in key order: per proxy, where the pairs it is the lower
+    // one of start, and where the next goes; the pairs so ordered.
+    std::vector<std::size_t> from, fill_at;
+    std::vector<Candidate> in_order;
     std::vector<std::size_t> solids;      // candidates
     std::vector<Contact> solid_contacts;  // how each of `solids` met
     std::vector<Touch> now;
     std::vector<Began> began;  // in key order, one per new solid contact
-    // How far this step's integration moved each body that moved, sorted by
-    // body for lookup.
-    std::vector<std::pair<const Rigidbody*, Vec3>> moved;
+    // Steps integrated: each body that moved keeps how far, and in which.
+    std::uint64_t steps = 0;
 
     void step(float dt, const Vec3& gravity);
 
@@ -285,6 +300,7 @@ private:
     void refresh_scenery();
     void lay_out_movers();
     void find_pairs();
+    void put_in_key_order();
     void consider(std::size_t a, std::size_t b);
     void judge_pairs();
     void resolve(const Proxy& x, const Proxy& y, const Contact& met);

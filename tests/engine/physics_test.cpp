@@ -405,6 +405,54 @@ TEST_F(PhysicsTriggers, ABodyPutSomewhereByCodeIsNotSweptThroughWhatLiesBetween)
 
 using PhysicsCollisions = PhysicsFixture;
 
+// A collider handed to another parent moves with that parent's body from
+// then on, as the next contact's report says, though it stands where it stood.
+TEST_F(PhysicsCollisions, APartHandedToAnotherBodyMeetsThingsAsThatBody) {
+    Rigidbody* bodies[2] = {};
+    GameObject* wall = nullptr;
+    build([&](Engine& en) {
+        for (int i = 0; i < 2; ++i) {
+            bodies[i] = &en.create(i == 0 ? "first" : "second").add_component<Rigidbody>();
+            bodies[i]->use_gravity = false;
+        }
+        GameObject& part = en.create("part", &bodies[0]->game_object());
+        part.set_position(Vec3(0.0f, 0.0f, 50.0f));
+        part.add_component<BoxCollider>();
+        wall = &recorded(en, "wall", Vec3(0.0f, 0.0f, 100.0f));
+        wall->add_component<BoxCollider>();
+    });
+    const auto met_by = [&] {
+        wall->set_position(Vec3(0.0f, 0.0f, 50.5f));
+        step();
+        wall->set_position(Vec3(0.0f, 0.0f, 100.0f));
+        step();
+        auto& saw = wall->get_component<Recorder>()->hits;
+        return saw.empty() ? nullptr : saw.back().rigidbody;
+    };
+    EXPECT_EQ(met_by(), bodies[0]);
+    GameObject& part = *e.find("part");
+    part.set_parent(&bodies[1]->game_object());
+    EXPECT_EQ(met_by(), bodies[1]);
+
+    // Switched off, carried off twice and handed back, it comes back on
+    // where it was carried to, as the first body's again.
+    part.set_active(false);
+    bodies[1]->game_object().set_position(Vec3(0.0f, 0.0f, -100.0f));
+    step();
+    bodies[1]->game_object().set_position(Vec3(0.0f, 0.0f, -200.0f));
+    part.set_parent(&bodies[0]->game_object());
+    part.set_active(true);
+    RaycastHit hit;
+    EXPECT_FALSE(e.physics().raycast(Vec3(0.0f, 10.0f, 50.0f), Vec3(0.0f, -1.0f, 0.0f), hit));
+    ASSERT_TRUE(e.physics().raycast(Vec3(0.0f, 10.0f, -150.0f), Vec3(0.0f, -1.0f, 0.0f), hit));
+    EXPECT_EQ(hit.collider, part.get_component<BoxCollider>());
+    wall->set_position(Vec3(0.0f, 0.0f, -149.5f));
+    step();
+    auto& saw = wall->get_component<Recorder>()->hits;
+    ASSERT_FALSE(saw.empty());
+    EXPECT_EQ(saw.back().rigidbody, bodies[0]);
+}
+
 TEST_F(PhysicsCollisions, EachSideLearnsTheOthersBodyAndVelocityOnce) {
     GameObject* car = nullptr;
     GameObject* walker = nullptr;
