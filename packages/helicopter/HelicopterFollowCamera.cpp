@@ -21,11 +21,8 @@ void HelicopterFollowCamera::read_out(std::vector<engine::Readout>& out) const {
     const engine::GameObject* t = target.try_get();
     if (!t) return;
     // The target may be a mark on the vehicle: the body moving it is on it or above it.
-    for (const engine::GameObject* o = t; o; o = o->parent())
-        if (const auto* body = o->get_component<engine::Rigidbody>()) {
-            out.push_back({"speed", glm::length(body->velocity)});
-            return;
-        }
+    if (const auto* body = t->get_component_in_parent<engine::Rigidbody>())
+        out.push_back({"speed", glm::length(body->velocity)});
 }
 
 }  // namespace pkg

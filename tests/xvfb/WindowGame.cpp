@@ -6,7 +6,9 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/Device.hpp"
 #include "engine/Engine.hpp"
+#include "engine/InputScript.hpp"
 #include "engine/Store.hpp"
 #include "support/Screen.hpp"
 
@@ -231,6 +233,14 @@ std::string city_command(const testing_support::ScratchDir& dir, const std::stri
     return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + kGame +
            " --scene Gameplay --offline --data-dir " + dir.path().string() + " " + args + " 2>" +
            (dir / "log.txt").string();
+}
+
+void load_recorded_city(testing_support::World& w, const engine::InputScript& script, std::uint64_t seed) {
+    w->random().seed(seed);
+    w.store().set_int("Tatorial", 1);
+    w->device().reachability = engine::Reachability::NotReachable;
+    w->device().touch_screen = !script.desktop;
+    w.load("Gameplay");
 }
 
 }  // namespace window_testing

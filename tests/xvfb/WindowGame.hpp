@@ -9,6 +9,7 @@
 // the same screen (`Shadow`): the window lays its widgets out by the same
 // rects, so a widget's centre there is its centre in the window.
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -23,7 +24,8 @@
 
 namespace engine {
 class Store;
-}
+struct InputScript;
+}  // namespace engine
 
 namespace window_testing {
 
@@ -41,6 +43,11 @@ engine::GameObject* named(engine::Engine& e, std::string_view name);
 // are not checked there, as the display's own libraries leave allocations the
 // checker cannot name.
 std::string city_command(const testing_support::ScratchDir& dir, const std::string& args);
+
+// The city such a run played, loaded headless to replay its recording: the
+// run's seed, the tutorial done, offline, on the screen the recording was
+// made on.
+void load_recorded_city(testing_support::World& w, const engine::InputScript& script, std::uint64_t seed);
 
 // A returning player's store: the policy accepted, consent given, the
 // tutorial done, so a launch goes from the splash to the menu.

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Device.hpp"
 #include "engine/Engine.hpp"
 #include "engine/InputScript.hpp"
 #include "engine/InputScriptPlayer.hpp"
@@ -86,11 +85,7 @@ TEST(WindowDriving, FBesideACarDriveOffBrakeAndFOut) {
 
     // The same run again, headless, as the game replays a recording.
     testing_support::World w;
-    w->random().seed(4);
-    w.store().set_int("Tatorial", 1);
-    w->device().reachability = engine::Reachability::NotReachable;
-    w->device().touch_screen = !script->desktop;
-    w.load("Gameplay");
+    window_testing::load_recorded_city(w, *script, 4);
     const Vec3 parked = named(w.engine(), "Car0")->position();
     engine::InputScriptPlayer player(w.engine(), *script, w.dt());
     ASSERT_TRUE(player.run()) << player.error();

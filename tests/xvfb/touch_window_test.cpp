@@ -120,11 +120,7 @@ TEST(WindowTouch, TheJoystickWalksToACarAndTheHeldPedalDrivesIt) {
     ASSERT_TRUE(script) << error;
 
     testing_support::World w;
-    w->random().seed(4);
-    w.store().set_int("Tatorial", 1);
-    w->device().reachability = engine::Reachability::NotReachable;
-    w->device().touch_screen = !script->desktop;
-    w.load("Gameplay");
+    window_testing::load_recorded_city(w, *script, 4);
     const Vec3 start = named(w.engine(), "Player")->position();
     const Vec3 parked = named(w.engine(), "Car0")->position();
     engine::InputScriptPlayer player(w.engine(), *script, w.dt());
