@@ -33,7 +33,7 @@ inline void load(engine::Engine& e, const Scale& s) {
     // The scene's own four walkers and three vehicles count toward the totals.
     plan.more_people = kPeople * s.times - 4;
     plan.more_cars = kCars * s.times - 3;
-    e.load_scene_now("Gameplay", [plan](engine::Engine& en) { scenes::build_gameplay_scene(en, plan); });
+    e.load_scene_now("Gameplay", [plan](engine::EngineServices& en) { scenes::build_gameplay_scene(en, plan); });
     // Traffic far from the player and out of sight is taken away; here it
     // stays, so every frame measured carries the whole crowd.
     for (const auto& o : e.objects())

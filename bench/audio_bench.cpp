@@ -28,7 +28,7 @@ void mixer_frame(benchmark::State& state) {
     engine::Engine e;
     e.log().set_echo(false);
     std::vector<engine::AudioSource*> sources;
-    e.load_scene_now("Street", [&](engine::Engine& en) {
+    e.load_scene_now("Street", [&](engine::EngineServices& en) {
         en.create("Camera").add_component<engine::Camera>();
         const char* clips[] = {"car_engine", "bike_engine", "menu_theme_a", "explosion"};
         for (int i = 0; i < kSources; ++i) {
@@ -67,7 +67,7 @@ void city_frame(benchmark::State& state) {
     plan.streets = 9;
     plan.more_people = 1000 - 4;
     plan.more_cars = 300 - 3;
-    e.load_scene_now("Gameplay", [plan](engine::Engine& en) { scenes::build_gameplay_scene(en, plan); });
+    e.load_scene_now("Gameplay", [plan](engine::EngineServices& en) { scenes::build_gameplay_scene(en, plan); });
     for (const auto& o : e.objects())
         if (auto* remover = o->get_component<game::DestroyGameObject>()) remover->clearDistance = 1e9f;
     e.run_for(1.0, kStep);

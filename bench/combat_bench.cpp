@@ -33,7 +33,7 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-game::GameManager& quiet_manager(engine::Engine& e) {
+game::GameManager& quiet_manager(engine::EngineServices& e) {
     auto& o = e.create("GameManager");
     o.set_active(false);  // only its fields are needed
     auto& gm = o.add_component<game::GameManager>();
@@ -58,7 +58,7 @@ struct Range {
     // being bare objects handed back by the benchmark.
     explicit Range(bool lifetimes) {
         e.log().set_echo(false);
-        e.load_scene_now("range", [&](engine::Engine& en) {
+        e.load_scene_now("range", [&](engine::EngineServices& en) {
             auto& gm = quiet_manager(en);
             auto& shell = en.create_template("Shell");
             auto& muzzle = en.create_template("Muzzle");
@@ -203,7 +203,7 @@ constexpr int kNpcs = 1000;
 // two touch, all near the player and in view, so none is removed.
 void build_npcs(engine::Engine& e, bool with_removal) {
     e.log().set_echo(false);
-    e.load_scene_now("city", [&](engine::Engine& en) {
+    e.load_scene_now("city", [&](engine::EngineServices& en) {
         quiet_manager(en);
         auto& player = en.create("Player");
         auto& traffic = en.create("Traffic").add_component<pkg::TrafficAiController>();
@@ -248,7 +248,7 @@ void npc_frame(benchmark::State& state) {
 void removal_checks_only(benchmark::State& state) {
     engine::Engine e;
     e.log().set_echo(false);
-    e.load_scene_now("checks", [&](engine::Engine& en) {
+    e.load_scene_now("checks", [&](engine::EngineServices& en) {
         auto& player = en.create("Player");
         auto& traffic = en.create("Traffic").add_component<pkg::TrafficAiController>();
         traffic.player = player;
@@ -273,7 +273,7 @@ void removal_checks_only(benchmark::State& state) {
 void frame_without_checks(benchmark::State& state) {
     engine::Engine e;
     e.log().set_echo(false);
-    e.load_scene_now("bare", [&](engine::Engine& en) {
+    e.load_scene_now("bare", [&](engine::EngineServices& en) {
         en.create("Traffic").add_component<pkg::TrafficAiController>();
         for (int i = 0; i < kNpcs; ++i) en.create("Body", &en.create("Npc")).add_component<engine::Renderer>();
     });

@@ -27,7 +27,7 @@ void plain_virtual_loop(benchmark::State& state) {
     engine::Engine e;
     e.log().set_echo(false);
     std::vector<engine::Behaviour*> list;
-    e.load_scene_now("bench", [&](engine::Engine& en) {
+    e.load_scene_now("bench", [&](engine::EngineServices& en) {
         for (int i = 0; i < kBehaviours; ++i) list.push_back(&en.create("t").add_component<Ticker>());
     });
     for (auto _ : state) {
@@ -39,7 +39,7 @@ void plain_virtual_loop(benchmark::State& state) {
 void engine_dispatch(benchmark::State& state) {
     engine::Engine e;
     e.log().set_echo(false);
-    e.load_scene_now("bench", [&](engine::Engine& en) {
+    e.load_scene_now("bench", [&](engine::EngineServices& en) {
         for (int i = 0; i < kBehaviours; ++i) en.create("t").add_component<Ticker>();
     });
     e.frame(1.0f / 60.0f);  // first frames run the start hooks
@@ -58,7 +58,7 @@ void frame_with_routines(benchmark::State& state, bool with_routines) {
     engine::Engine e;
     e.log().set_echo(false);
     std::vector<Sleeper*> sleepers;
-    e.load_scene_now("bench", [&](engine::Engine& en) {
+    e.load_scene_now("bench", [&](engine::EngineServices& en) {
         for (int i = 0; i < 1000; ++i) en.create("t").add_component<Ticker>();
         for (int i = 0; i < kRoutines / 10; ++i) sleepers.push_back(&en.create("s").add_component<Sleeper>());
     });

@@ -56,7 +56,7 @@ struct Block {
     Block() {
         e.log().set_echo(false);
         e.time().set_fixed_delta_time(kDt);
-        e.load_scene_now("block", [&](engine::Engine& en) {
+        e.load_scene_now("block", [&](engine::EngineServices& en) {
             auto& ground = en.create("Ground");
             ground.add_component<engine::BoxCollider>().size = {kGrid * kSpacing + 10.0f, 1.0f,
                                                                 kGrid * kSpacing + 10.0f};
@@ -180,7 +180,7 @@ void raycast_city(benchmark::State& state) {
     e.log().set_echo(false);
     constexpr int kSide = 70;
     int colliders = 0;
-    e.load_scene_now("city", [&](engine::Engine& en) {
+    e.load_scene_now("city", [&](engine::EngineServices& en) {
         auto& ground = en.create("Ground");
         ground.add_component<engine::BoxCollider>().size = {kSide * kSpacing + 10.0f, 1.0f, kSide * kSpacing + 10.0f};
         ++colliders;

@@ -91,7 +91,7 @@ void gameplay_digest(benchmark::State& state) {
 void large_digest(benchmark::State& state) {
     engine::Engine e;
     e.log().set_echo(false);
-    e.load_scene_now("bench", [](engine::Engine& en) {
+    e.load_scene_now("bench", [](engine::EngineServices& en) {
         for (int i = 0; i < 1000; ++i) {
             auto& root = en.create("Root" + std::to_string(i));
             root.set_position(engine::Vec3(static_cast<float>(i), 0.5f, -2.25f));

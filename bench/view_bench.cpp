@@ -40,7 +40,7 @@ void load_city(engine::Engine& e, const Scale& s) {
     plan.streets = s.streets;
     plan.more_people = 1000 * s.times - 4;
     plan.more_cars = 300 * s.times - 3;
-    e.load_scene_now("Gameplay", [plan](engine::Engine& en) { scenes::build_gameplay_scene(en, plan); });
+    e.load_scene_now("Gameplay", [plan](engine::EngineServices& en) { scenes::build_gameplay_scene(en, plan); });
     e.run_for(1.0, 1.0f / 60.0f);
 }
 

@@ -19,46 +19,9 @@
 
 namespace engine {
 
-// ---------------------------------------------------------------- layers
-
-Layers::Layers() {
-    names_[0] = "Default";
-    names_[1] = "TransparentFX";
-    names_[2] = "Ignore Raycast";
-    names_[4] = "Water";
-    names_[5] = "UI";
-}
-
-int Layers::index(std::string_view name) const {
-    for (int i = 0; i < 32; ++i)
-        if (!names_[i].empty() && names_[i] == name) return i;
-    return -1;
-}
-
-const std::string& Layers::name(int index) const {
-    static const std::string none;
-    return (index >= 0 && index < 32) ? names_[index] : none;
-}
-
-int Layers::add(std::string name) {
-    if (int i = index(name); i >= 0) return i;
-    for (int i = 8; i < 32; ++i)
-        if (names_[i].empty()) {
-            names_[i] = std::move(name);
-            return i;
-        }
-    return -1;
-}
-
 // ---------------------------------------------------------------- engine
 
-Engine::Engine()
-    : input_(std::make_unique<Input>()),
-      audio_listener_(std::make_unique<AudioListener>()),
-      mixer_(std::make_unique<Mixer>()),
-      store_(std::make_unique<Store>(log_, std::filesystem::path{})),
-      physics_(std::make_unique<Physics>(*this)),
-      scheduler_(std::make_unique<detail::Scheduler>()) {}
+Engine::Engine() : scheduler_(std::make_unique<detail::Scheduler>()) { physics_ = std::make_unique<Physics>(*this); }
 
 Engine::~Engine() {
     // Shut down like a final unload, survivors included, so every behaviour
@@ -78,24 +41,6 @@ Engine::~Engine() {
 void Engine::set_store(std::unique_ptr<Store> store) { store_ = std::move(store); }
 
 std::size_t Engine::running_routines() const { return scheduler_->routine_count; }
-
-void Engine::report(const char* what, const Component* where, const char* error) noexcept {
-    try {
-        std::string line = what;
-        if (where) {
-            line += " in ";
-            line += detail::demangle(typeid(*where).name());
-            if (where->object_) {
-                line += " on '";
-                line += where->object_->name();
-                line += "'";
-            }
-        }
-        line += ": ";
-        line += error;
-        log_.error(line);
-    } catch (...) {}
-}
 
 // ---------------------------------------------------------------- frame
 

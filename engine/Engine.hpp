@@ -8,17 +8,12 @@
 #include <string_view>
 #include <vector>
 
-// What the engine holds by value comes with this header: the log, time,
-// random numbers and device its inline accessors hand out, and the cameras'
-// views of the visibility pass. Every other engine type is only named here
-// (engine/Fwd.hpp): include its own header where its members are used.
-#include "engine/Behaviour.hpp"
+// The runtime itself: what makes a world, runs its frames and loads its
+// scenes. Behaviours see it through engine/EngineServices.hpp; the cameras'
+// views come with this header for the visibility pass it keeps.
 #include "engine/Camera.hpp"
-#include "engine/Device.hpp"
-#include "engine/Fwd.hpp"
-#include "engine/Log.hpp"
-#include "engine/Random.hpp"
-#include "engine/Time.hpp"
+#include "engine/EngineServices.hpp"
+#include "engine/SceneEntry.hpp"
 
 namespace engine {
 
@@ -29,33 +24,6 @@ struct RoutineId;
 struct Scheduler;
 }  // namespace detail
 
-// A scene of the build table: built in code, as a scene editor would hold it.
-struct SceneEntry {
-    int index = 0;
-    std::string name;
-    std::function<void(Engine&)> build;
-};
-
-// A built-in resource: a template object the game loads by name and copies.
-struct ResourceEntry {
-    std::string name;
-    std::function<void(Engine&, GameObject& root)> build;
-};
-
-// Named layers, as the project settings hold them.
-class Layers {
-public:
-    Layers();
-    // The layer's number, or -1 for an unknown name.
-    int index(std::string_view name) const;
-    const std::string& name(int index) const;
-    // Adds a named layer in the first free slot (8 and up) and returns its number.
-    int add(std::string name);
-
-private:
-    std::string names_[32];
-};
-
 // What the GUI pass drew this frame.
 struct GuiDraw {
     std::string texture;
@@ -63,68 +31,41 @@ struct GuiDraw {
 };
 
 // The runtime: owns every scene object and the services behaviours use.
-class Engine {
+class Engine final : public EngineServices {
 public:
     Engine();
     ~Engine();
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
 
-    // Services.
-    Log& log() { return log_; }
-    const Log& log() const { return log_; }
-    Time& time() { return time_; }
-    const Time& time() const { return time_; }
-    Random& random() { return random_; }
-    Input& input() { return *input_; }
-    Device& device() { return device_; }
-    const Device& device() const { return device_; }
-    Physics& physics() { return *physics_; }
-    Layers& layers() { return layers_; }
-    AudioListener& audio_listener() { return *audio_listener_; }
-    // Every audio source's sound, mixed once a frame (engine/Mixer.hpp).
-    Mixer& mixer() { return *mixer_; }
-    // The cutscene sequencer (engine/Sequencer.hpp).
-    Sequencer& sequencer();
-    // The progress store; an in-memory one until a file store is attached.
-    Store& store() { return *store_; }
     void set_store(std::unique_ptr<Store> store);
 
-    // Scene objects. An object created by a scene builder, or as part of a
-    // copy, holds its creation hooks until the whole scene or copy stands;
-    // every other object, survivors included, hears its hooks at once.
-    GameObject& create(std::string name, GameObject* parent = nullptr);
-    // A template: never runs hooks, copied with instantiate. Lives until the next scene load.
-    GameObject& create_template(std::string name);
-    // Copies a template or a live object, with all components and children.
+    // What a behaviour may ask (engine/EngineServices.hpp says what each does).
+    // The defaults repeat the interface's, for callers holding the runtime.
+    GameObject& create(std::string name, GameObject* parent = nullptr) override;
+    GameObject& create_template(std::string name) override;
     GameObject& instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
-                            GameObject* parent = nullptr);
-    GameObject& instantiate(const GameObject& original);
-    // Destroys at the end of the frame, or after a delay of scaled time.
-    void destroy(GameObject& object, double delay = 0.0);
-    void dont_destroy_on_load(GameObject& object);
-    // The first switched-on object of that name, or nullptr.
-    GameObject* find(std::string_view name) const;
-    std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
-    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+                            GameObject* parent = nullptr) override;
+    GameObject& instantiate(const GameObject& original) override;
+    void destroy(GameObject& object, double delay = 0.0) override;
+    void dont_destroy_on_load(GameObject& object) override;
+    GameObject* find(std::string_view name) const override;
+    std::vector<GameObject*> find_all_with_tag(std::string_view tag) const override;
+    const std::vector<std::shared_ptr<GameObject>>& objects() const override { return objects_; }
+    GameObject* load_resource(std::string_view name) override;
+    void load_scene(int index) override;
+    void load_scene(std::string_view name) override;
+    int active_scene_index() const override { return scene_index_; }
+    const std::string& active_scene_name() const override { return scene_name_; }
+    void draw_texture(float x, float y, float w, float h, std::string texture) override;
 
-    // Built-in resources, looked up by name; nullptr (and an error line) when missing.
+    // Built-in resources and scenes, set up once at start-up.
     void set_resource_table(std::vector<ResourceEntry> table);
-    GameObject* load_resource(std::string_view name);
-
-    // Scenes.
     void set_scene_table(std::vector<SceneEntry> table);
     const std::vector<SceneEntry>& scene_table() const { return scenes_; }
-    // Replaces the current scene at the end of the frame.
-    void load_scene(int index);
-    void load_scene(std::string_view name);
     // Replaces the current scene now (start-up and tests).
     void load_scene_now(int index);
     void load_scene_now(std::string_view name);
     // Builds an ad-hoc scene now, as if it were loaded from the table.
-    void load_scene_now(const std::string& name, const std::function<void(Engine&)>& build);
-    int active_scene_index() const { return scene_index_; }
-    const std::string& active_scene_name() const { return scene_name_; }
+    void load_scene_now(const std::string& name, const std::function<void(EngineServices&)>& build);
 
     // One frame of `dt` unscaled seconds, in this order:
     //   input latched; first-frame hooks of new behaviours;
@@ -143,14 +84,6 @@ public:
 
     // What the GUI pass drew in the last frame.
     const std::vector<GuiDraw>& gui_draws() const { return gui_draws_; }
-    void draw_texture(float x, float y, float w, float h, std::string texture);
-    int screen_width() const { return device_.screen_width; }
-    int screen_height() const { return device_.screen_height; }
-
-    // Runs `call` with the error boundary of a hook: an error is written to the log.
-    template <class F>
-    void guarded(const char* what, const Component* where, F&& call) noexcept;
-    void report(const char* what, const Component* where, const char* error) noexcept;
 
     // A flag the platform sets when the process is asked to stop (a signal
     // handler may set it): read at the end of every frame, where it becomes a
@@ -194,22 +127,10 @@ private:
     void destroy_now(const std::vector<GameObject*>& doomed);
     void collect(GameObject& o, std::vector<GameObject*>& out);
     void unload_scene();
-    void build_scene(const std::string& name, int index, const std::function<void(Engine&)>& build);
+    void build_scene(const std::string& name, int index, const std::function<void(EngineServices&)>& build);
     GameObject& copy_tree(const GameObject& original, GameObject* parent, CopyLookup& lookup,
                           std::vector<std::pair<const GameObject*, GameObject*>>& objects,
                           std::vector<std::pair<const Component*, Component*>>& components);
-
-    Log log_;
-    Time time_;
-    Random random_;
-    std::unique_ptr<Input> input_;
-    Device device_;
-    Layers layers_;
-    std::unique_ptr<AudioListener> audio_listener_;
-    std::unique_ptr<Mixer> mixer_;
-    std::unique_ptr<Store> store_;
-    std::unique_ptr<Physics> physics_;
-    std::unique_ptr<Sequencer> sequencer_;
 
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<std::shared_ptr<GameObject>> templates_;
@@ -260,16 +181,5 @@ private:
     const volatile std::sig_atomic_t* stop_flag_ = nullptr;
     bool building_resource_ = false;
 };
-
-template <class F>
-void Engine::guarded(const char* what, const Component* where, F&& call) noexcept {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        report(what, where, e.what());
-    } catch (...) {
-        report(what, where, "unknown error");
-    }
-}
 
 }  // namespace engine

@@ -17,25 +17,38 @@
 namespace engine::detail {
 
 struct EngineAccess {
-    static void component_added(Engine& e, GameObject& o, Component& c) { e.component_added(o, c); }
-    static void active_changed(Engine& e, GameObject& o, bool now_active) { e.active_changed(o, now_active); }
-    static void component_switched(Engine& e, Component& c) { e.component_switched(c); }
-    static void behaviour_enabled_changed(Engine& e, Behaviour& b, bool on) { e.behaviour_enabled_changed(b, on); }
-    static void start_routine(Engine& e, Behaviour& owner, Routine r) { e.start_routine(owner, std::move(r)); }
-    static void stop_routines(Engine& e, Behaviour& owner) { e.stop_routines(owner); }
-    static void add_invoke(Engine& e, Behaviour* owner, std::string name, double delay, std::function<void()> call) {
-        e.add_invoke(owner, std::move(name), delay, std::move(call));
+    // Every world is the runtime: a scene object or physics that holds the
+    // behaviours' face of it reaches the runtime's own state through here.
+    static Engine& runtime(EngineServices& s) { return static_cast<Engine&>(s); }
+    static const Engine& runtime(const EngineServices& s) { return static_cast<const Engine&>(s); }
+    static void component_added(EngineServices& s, GameObject& o, Component& c) { runtime(s).component_added(o, c); }
+    static void active_changed(EngineServices& s, GameObject& o, bool now_active) {
+        runtime(s).active_changed(o, now_active);
     }
-    static void cancel_invoke(Engine& e, const Behaviour* owner, std::string_view name) {
-        e.cancel_invoke(owner, name);
+    static void component_switched(EngineServices& s, Component& c) { runtime(s).component_switched(c); }
+    static void behaviour_enabled_changed(EngineServices& s, Behaviour& b, bool on) {
+        runtime(s).behaviour_enabled_changed(b, on);
     }
-    static bool is_invoking(const Engine& e, const Behaviour* owner, std::string_view name) {
-        return e.is_invoking(owner, name);
+    static void start_routine(EngineServices& s, Behaviour& owner, Routine r) {
+        runtime(s).start_routine(owner, std::move(r));
     }
-    static void dispatch_trigger(Engine& e, Collider& self, Collider& other, bool enter) {
-        e.dispatch_trigger(self, other, enter);
+    static void stop_routines(EngineServices& s, Behaviour& owner) { runtime(s).stop_routines(owner); }
+    static void add_invoke(EngineServices& s, Behaviour* owner, std::string name, double delay,
+                           std::function<void()> call) {
+        runtime(s).add_invoke(owner, std::move(name), delay, std::move(call));
     }
-    static void dispatch_collision(Engine& e, Collider& self, const Collision& c) { e.dispatch_collision(self, c); }
+    static void cancel_invoke(EngineServices& s, const Behaviour* owner, std::string_view name) {
+        runtime(s).cancel_invoke(owner, name);
+    }
+    static bool is_invoking(const EngineServices& s, const Behaviour* owner, std::string_view name) {
+        return runtime(s).is_invoking(owner, name);
+    }
+    static void dispatch_trigger(EngineServices& s, Collider& self, Collider& other, bool enter) {
+        runtime(s).dispatch_trigger(self, other, enter);
+    }
+    static void dispatch_collision(EngineServices& s, Collider& self, const Collision& c) {
+        runtime(s).dispatch_collision(self, c);
+    }
 };
 
 }  // namespace engine::detail

@@ -63,7 +63,7 @@ void Engine::load_scene_now(std::string_view name) {
     }
 }
 
-void Engine::load_scene_now(const std::string& name, const std::function<void(Engine&)>& build) {
+void Engine::load_scene_now(const std::string& name, const std::function<void(EngineServices&)>& build) {
     build_scene(name, -1, build);
 }
 
@@ -75,7 +75,7 @@ void Engine::unload_scene() {
     std::erase_if(templates_, [](const std::shared_ptr<GameObject>& t) { return !t->survives_loads_; });
 }
 
-void Engine::build_scene(const std::string& name, int index, const std::function<void(Engine&)>& build) {
+void Engine::build_scene(const std::string& name, int index, const std::function<void(EngineServices&)>& build) {
     unload_scene();
     scene_name_ = name;
     scene_index_ = index;

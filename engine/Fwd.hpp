@@ -7,6 +7,7 @@ namespace engine {
 
 // The runtime and its services.
 class Engine;
+class EngineServices;
 class Log;
 class Time;
 class Random;

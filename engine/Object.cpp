@@ -21,7 +21,7 @@ std::string demangle(const char* mangled) {
     return name;
 }
 
-void on_component_added(Engine& engine, GameObject& object, Component& c) {
+void on_component_added(EngineServices& engine, GameObject& object, Component& c) {
     EngineAccess::component_added(engine, object, c);
 }
 
@@ -41,7 +41,7 @@ Quat euler_degrees(const Vec3& d) {
     return qy * qx * qz;
 }
 
-Engine& Component::engine() const { return object_->engine(); }
+EngineServices& Component::engine() const { return object_->engine(); }
 
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
@@ -54,7 +54,7 @@ void Component::set_enabled(bool on) {
         detail::EngineAccess::behaviour_enabled_changed(object_->engine(), static_cast<Behaviour&>(*this), on);
 }
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+GameObject::GameObject(EngineServices& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

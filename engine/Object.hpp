@@ -18,6 +18,7 @@
 namespace engine {
 
 class Engine;
+class EngineServices;
 class GameObject;
 class Behaviour;
 
@@ -41,7 +42,7 @@ public:
     virtual ~Component() = default;
 
     GameObject& game_object() const { return *object_; }
-    Engine& engine() const;
+    EngineServices& engine() const;
 
     bool enabled() const { return enabled_; }
     // Switching a behaviour runs its enable or disable hook when its object is active.
@@ -67,6 +68,7 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class EngineServices;
     GameObject* object_ = nullptr;
     bool enabled_ = true;
     // Enabled and on an active object: what the per-frame dispatch reads,
@@ -79,12 +81,12 @@ private:
 // and the components attached to it.
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
-    GameObject(Engine& engine, std::string name);
+    GameObject(EngineServices& engine, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
 
-    Engine& engine() const { return *engine_; }
+    EngineServices& engine() const { return *engine_; }
 
     const std::string& name() const { return name_; }
     void set_name(std::string n) { name_ = std::move(n); }
@@ -261,7 +263,7 @@ private:
     // What the step and the queries read of every body and collider each
     // frame comes first, in the object's first two cache lines; the name
     // and tag, read by lookups, come last.
-    Engine* engine_;
+    EngineServices* engine_;
     GameObject* parent_ = nullptr;
     int layer_ = 0;
     bool active_self_ = true;
@@ -302,7 +304,7 @@ Quat euler_degrees(const Vec3& degrees);
 
 namespace detail {
 std::string demangle(const char* mangled);
-void on_component_added(Engine& engine, GameObject& object, Component& c);
+void on_component_added(EngineServices& engine, GameObject& object, Component& c);
 
 template <class T>
 std::shared_ptr<Component> clone_component(const Component& original) {

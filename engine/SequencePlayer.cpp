@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 
 namespace engine {
 
@@ -84,7 +84,7 @@ void SequencePlayer::finish_stop() {
     tracks_.clear();
     for (const auto& node : graph->nodes())
         engine().guarded("sequence node stop", this, [&] { node->on_graph_stop(); });
-    Engine& e = engine();
+    EngineServices& e = engine();
     on_stopped.invoke_guarded([&](auto&& call) { e.guarded("sequence stopped", this, call); });
 }
 

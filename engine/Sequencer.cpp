@@ -78,10 +78,4 @@ void Sequencer::evaluate(float scaled_dt) {
     running_.clear();
 }
 
-// Made on first use, so an engine without cutscenes carries none.
-Sequencer& Engine::sequencer() {
-    if (!sequencer_) sequencer_ = std::make_unique<Sequencer>(*this);
-    return *sequencer_;
-}
-
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ void Slider::set_value(float v) {
     const float before = value_;
     set_value_without_notify(v);
     if (value_ == before) return;
-    Engine& e = engine();
+    EngineServices& e = engine();
     on_value_changed.invoke_guarded([&](auto&& call) { e.guarded("slider value changed", this, call); }, value_);
 }
 
@@ -21,13 +21,13 @@ void Dropdown::set_value(int v) {
     v = std::clamp(v, 0, static_cast<int>(options.size()) - 1);
     if (v == value_) return;
     value_ = v;
-    Engine& e = engine();
+    EngineServices& e = engine();
     on_value_changed.invoke_guarded([&](auto&& call) { e.guarded("drop-down value changed", this, call); }, value_);
 }
 
 void Button::click() {
     if (!interactable || !enabled() || !game_object().active_in_hierarchy()) return;
-    Engine& e = engine();
+    EngineServices& e = engine();
     on_click.invoke_guarded([&](auto&& call) { e.guarded("button click", this, call); });
 }
 

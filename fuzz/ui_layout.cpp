@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Engine engine;
     engine.log().set_echo(false);
     std::vector<engine::GameObject*> objects;
-    engine.load_scene_now("Fuzz", [&](engine::Engine& e) {
+    engine.load_scene_now("Fuzz", [&](engine::EngineServices& e) {
         const int count = in.ConsumeIntegralInRange(1, 40);
         for (int i = 0; i < count; ++i) {
             engine::GameObject* parent = objects.empty() || in.ConsumeBool()

@@ -1,5 +1,6 @@
 #include "scenes/SceneTable.hpp"
 
+#include "engine/EngineServices.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/SoundSettings.hpp"
 #include "scenes/gameplay/CombatContent.hpp"
@@ -12,7 +13,7 @@ namespace scenes {
 namespace {
 
 // The popup of a rewarded ad that could not be displayed.
-void build_no_video(engine::Engine& e, engine::GameObject& root) {
+void build_no_video(engine::EngineServices& e, engine::GameObject& root) {
     root.set_layer(e.layers().index("UI"));
     root.add_component<engine::Image>().color = engine::Color{0.0f, 0.0f, 0.0f, 0.8f};
     engine::GameObject& text = e.create("Text", &root);
@@ -26,8 +27,8 @@ void build_no_video(engine::Engine& e, engine::GameObject& root) {
 
 // Every scene starts with the stored sound settings in force, before its
 // first frame makes a sound.
-std::function<void(engine::Engine&)> with_sound_settings(std::function<void(engine::Engine&)> build) {
-    return [build = std::move(build)](engine::Engine& e) {
+std::function<void(engine::EngineServices&)> with_sound_settings(std::function<void(engine::EngineServices&)> build) {
+    return [build = std::move(build)](engine::EngineServices& e) {
         game::ApplyStoredSoundSettings(e);
         build(e);
     };
@@ -40,7 +41,7 @@ std::vector<engine::SceneEntry> scene_table() {
     return {
         {0, "Boot", with_sound_settings(build_boot)},
         {1, "Menu", with_sound_settings(build_menu)},
-        {2, "Gameplay", with_sound_settings([](engine::Engine& e) { build_gameplay_scene(e); })},
+        {2, "Gameplay", with_sound_settings([](engine::EngineServices& e) { build_gameplay_scene(e); })},
     };
 }
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Engine.hpp"
+#include "engine/SceneEntry.hpp"
 
 namespace scenes {
 

@@ -1,13 +1,13 @@
 #include "scenes/UiBuilders.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/ObjectPath.hpp"
 
 namespace scenes::ui {
 
 using engine::GameObject;
 
-engine::GameObject& panel(engine::Engine& e, engine::GameObject* parent, const char* name, bool active) {
+engine::GameObject& panel(engine::EngineServices& e, engine::GameObject* parent, const char* name, bool active) {
     engine::GameObject& p = e.create(name, parent);
     p.set_layer(e.layers().index("UI"));
     p.add_component<engine::Image>();
@@ -15,13 +15,13 @@ engine::GameObject& panel(engine::Engine& e, engine::GameObject* parent, const c
     return p;
 }
 
-GameObject& dialog(engine::Engine& e, GameObject* parent, const char* name, bool active) {
+GameObject& dialog(engine::EngineServices& e, GameObject* parent, const char* name, bool active) {
     GameObject& d = panel(e, parent, name, active);
     panel(e, &d, "Card");
     return d;
 }
 
-engine::Text& label(engine::Engine& e, engine::GameObject& parent, const char* name, std::string text) {
+engine::Text& label(engine::EngineServices& e, engine::GameObject& parent, const char* name, std::string text) {
     engine::GameObject& o = e.create(name, &parent);
     o.set_layer(e.layers().index("UI"));
     auto& t = o.add_component<engine::Text>();
@@ -29,7 +29,7 @@ engine::Text& label(engine::Engine& e, engine::GameObject& parent, const char* n
     return t;
 }
 
-engine::Button& button(engine::Engine& e, engine::GameObject& parent, const char* name, std::string caption,
+engine::Button& button(engine::EngineServices& e, engine::GameObject& parent, const char* name, std::string caption,
                        std::function<void()> on_click) {
     engine::GameObject& o = e.create(name, &parent);
     o.set_layer(e.layers().index("UI"));
@@ -40,7 +40,7 @@ engine::Button& button(engine::Engine& e, engine::GameObject& parent, const char
     return b;
 }
 
-engine::Slider& slider(engine::Engine& e, engine::GameObject& parent, const char* name, float min, float max,
+engine::Slider& slider(engine::EngineServices& e, engine::GameObject& parent, const char* name, float min, float max,
                        float value) {
     engine::GameObject& o = e.create(name, &parent);
     o.set_layer(e.layers().index("UI"));
@@ -108,7 +108,7 @@ void place_dialog(GameObject* dialog, float w, float h) {
     tint(card, look::kDialog);
 }
 
-engine::Text& caption_at(engine::Engine& e, GameObject& parent, const char* name, std::string text,
+engine::Text& caption_at(engine::EngineServices& e, GameObject& parent, const char* name, std::string text,
                          engine::Anchor anchor, float x, float y, float w, float h, engine::Color c) {
     engine::Text& t = label(e, parent, name, std::move(text));
     t.color = c;

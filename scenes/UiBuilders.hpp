@@ -15,15 +15,15 @@
 namespace scenes::ui {
 
 // An image panel on the UI layer.
-engine::GameObject& panel(engine::Engine& e, engine::GameObject* parent, const char* name, bool active = true);
+engine::GameObject& panel(engine::EngineServices& e, engine::GameObject* parent, const char* name, bool active = true);
 // A dialog: a panel over the whole screen that dims what is behind it, with a
 // "Card" as its first child, drawn under the texts and buttons that follow.
-engine::GameObject& dialog(engine::Engine& e, engine::GameObject* parent, const char* name, bool active = true);
-engine::Text& label(engine::Engine& e, engine::GameObject& parent, const char* name, std::string text);
+engine::GameObject& dialog(engine::EngineServices& e, engine::GameObject* parent, const char* name, bool active = true);
+engine::Text& label(engine::EngineServices& e, engine::GameObject& parent, const char* name, std::string text);
 // A button with a caption, wired as a scene editor would bind it.
-engine::Button& button(engine::Engine& e, engine::GameObject& parent, const char* name, std::string caption,
+engine::Button& button(engine::EngineServices& e, engine::GameObject& parent, const char* name, std::string caption,
                        std::function<void()> on_click = {});
-engine::Slider& slider(engine::Engine& e, engine::GameObject& parent, const char* name, float min, float max,
+engine::Slider& slider(engine::EngineServices& e, engine::GameObject& parent, const char* name, float min, float max,
                        float value);
 
 // A call on a behaviour that holds it weakly, as an editor binding does: a
@@ -71,7 +71,7 @@ void face(engine::GameObject* o, engine::Color c);
 // w x h in the middle.
 void place_dialog(engine::GameObject* dialog, float w, float h);
 // A new text under `parent` in its rect, for a title or the name beside a control.
-engine::Text& caption_at(engine::Engine& e, engine::GameObject& parent, const char* name, std::string text,
+engine::Text& caption_at(engine::EngineServices& e, engine::GameObject& parent, const char* name, std::string text,
                          engine::Anchor anchor, float x, float y, float w, float h, engine::Color c = look::kLight);
 
 }  // namespace scenes::ui

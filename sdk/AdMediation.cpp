@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "sdk/Services.hpp"
 
 namespace sdk {
@@ -24,7 +24,7 @@ const char* title_of(AdFormat f) {
     return "Ad";
 }
 
-engine::GameObject& ui_object(engine::Engine& e, const std::string& name, engine::GameObject* parent) {
+engine::GameObject& ui_object(engine::EngineServices& e, const std::string& name, engine::GameObject* parent) {
     engine::GameObject& o = e.create(name, parent);
     o.set_layer(e.layers().index("UI"));
     return o;
@@ -180,7 +180,7 @@ engine::Anchor ui_anchor(ScreenAnchor a) {
 }
 
 void AdMediation::build_overlay(Showing& s) {
-    engine::Engine& e = host_.engine();
+    engine::EngineServices& e = host_.engine();
     engine::GameObject& root = ui_object(e, "FullScreenAd", nullptr);
     // The ad stays on screen across a scene load, as it would over the whole app.
     e.dont_destroy_on_load(root);
@@ -283,7 +283,7 @@ bool AdMediation::press_skip() {
 
 void AdMediation::create_panel(const std::string& unit, AdFormat f, ScreenAnchor anchor) {
     if (panels_.count(unit)) return;
-    engine::Engine& e = host_.engine();
+    engine::EngineServices& e = host_.engine();
     engine::GameObject& root = ui_object(e, f == AdFormat::Mrec ? "MrecAd" : "BannerAd", nullptr);
     e.dont_destroy_on_load(root);
     auto& mark = root.add_component<AdPanel>();

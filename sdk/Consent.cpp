@@ -1,6 +1,6 @@
 #include "sdk/Consent.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Ui.hpp"
 #include "sdk/AdMediation.hpp"
 #include "sdk/Services.hpp"
@@ -73,7 +73,7 @@ void Consent::show_form(const std::optional<ConsentForm>& form, ErrorCallback do
     if (!form) return fail(FormError{2, "No consent form was loaded"});
     if (dialog_) return fail(FormError{3, "The consent form is already on screen"});
 
-    engine::Engine& e = host_.engine();
+    engine::EngineServices& e = host_.engine();
     const int ui = e.layers().index("UI");
     engine::GameObject& root = e.create("ConsentDialog");
     root.set_layer(ui);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 
 namespace sdk {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/ads/Ids.hpp"
 #include "game/ads/ToolKit_Consent_Form.hpp"

@@ -5,7 +5,7 @@
 // only write their line and the consent screen stays.
 #include "game/ads/BriskoAdManager.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Store.hpp"
 #include "game/ads/ToolKit_Consent_Form.hpp"
 #include "game/core/Keys.hpp"

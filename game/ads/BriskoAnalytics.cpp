@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "game/ads/AdManager.hpp"
 #include "sdk/Services.hpp"
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Store.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/core/Keys.hpp"
@@ -14,7 +14,7 @@ namespace {
 
 // The menu keeps running whatever an ad request does.
 template <class F>
-void guarded(engine::Engine& e, const char* what, F&& call) {
+void guarded(engine::EngineServices& e, const char* what, F&& call) {
     try {
         call(AdManager::Require());
     } catch (const std::exception& ex) {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/ads/BriskoAdManager.hpp"
 #include "game/frontend/PostBootRoute.hpp"

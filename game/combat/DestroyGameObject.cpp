@@ -1,6 +1,6 @@
 #include "game/combat/DestroyGameObject.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "packages/traffic/TrafficAiController.hpp"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/combat/Die.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/tutorial/LearningMode.hpp"
 
@@ -36,7 +36,7 @@ void Die::DecreaseHealth(float amount) {
 namespace {
 // The tutorial controller comes and goes with the tutorial; a death in a
 // tutorial run without one loses only the hand-off, not the death itself.
-LearningMode* Tutorial(engine::Engine& e) {
+LearningMode* Tutorial(engine::EngineServices& e) {
     if (auto* t = LearningMode::Instance) return t;
     e.log().error("Die: the tutorial is running but no tutorial controller is present");
     return nullptr;

@@ -1,6 +1,6 @@
 #include "game/combat/PoolDisable.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/combat/SlowMotion.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Input.hpp"
 
 namespace game {

@@ -11,7 +11,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/Audio.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Input.hpp"
 #include "game/core/GameManager.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "game/combat/Weapon.hpp"
 
 namespace game {

@@ -1,6 +1,6 @@
 // The projectile shot: copies of the projectile template at the spawn point,
 // carrying the warm-up charge, and the AI path's delayed launch.
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "game/combat/Weapon.hpp"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Store.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/combat/Weapon.hpp"

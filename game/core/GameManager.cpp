@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Store.hpp"
 #include "game/ads/AdManager.hpp"
@@ -35,7 +35,7 @@ std::int32_t clamp_sum(std::int64_t sum) {
 // returns at once; a run without a facade gets one clear line per request,
 // and the manager's own steps around the request carry on.
 template <class F>
-void ask_ads(engine::Engine& e, const char* what, F&& request) {
+void ask_ads(engine::EngineServices& e, const char* what, F&& request) {
     if (!AdManager::Instance) {
         e.log().error(std::string("no ad facade (AdManager.Instance): ") + what + " skipped");
         return;
@@ -46,7 +46,7 @@ void ask_ads(engine::Engine& e, const char* what, F&& request) {
 // The manager's four ad wrappers: any error the facade raises is written to
 // the log in place of the wrapper's own line.
 template <class F>
-void forward_to_ads(engine::Engine& e, F&& request, const char* done_line = nullptr) {
+void forward_to_ads(engine::EngineServices& e, F&& request, const char* done_line = nullptr) {
     try {
         request(AdManager::Require());
         if (done_line) e.log().info(done_line);

@@ -1,6 +1,6 @@
 #include "game/core/SitHelicopter.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Store.hpp"
 #include "game/core/GameControl.hpp"

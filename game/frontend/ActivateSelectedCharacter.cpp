@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Store.hpp"
 #include "game/core/Keys.hpp"
 

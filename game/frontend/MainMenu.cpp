@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/Audio.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Store.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/ads/BriskoAdManager.hpp"

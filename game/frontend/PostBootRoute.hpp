@@ -1,7 +1,7 @@
 #pragma once
 
 namespace engine {
-class Engine;
+class EngineServices;
 }
 
 namespace game {
@@ -10,6 +10,6 @@ namespace game {
 // completion and failure path of the consent flow) leaves the boot scene:
 // the menu (index 1) once the tutorial is done ("MainMenuTot" reads exactly
 // 1), else the gameplay scene (index 2), where the tutorial runs.
-void PostBootRoute(engine::Engine& engine);
+void PostBootRoute(engine::EngineServices& engine);
 
 }  // namespace game

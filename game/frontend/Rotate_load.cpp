@@ -1,6 +1,6 @@
 #include "game/frontend/Rotate_load.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/frontend/SongsOnOff.hpp"
 
 #include "engine/Audio.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 
 namespace game {
 

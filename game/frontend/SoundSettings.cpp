@@ -3,14 +3,14 @@
 #include <string_view>
 
 #include "engine/Audio.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Mixer.hpp"
 #include "engine/Store.hpp"
 #include "game/core/Keys.hpp"
 
 namespace game {
 
-void ApplyStoredSoundSettings(engine::Engine& e) {
+void ApplyStoredSoundSettings(engine::EngineServices& e) {
     const auto& store = e.store();
     auto stored = [&](std::string_view key) { return store.has_float(key) ? store.get_float(key) : 1.0f; };
     e.audio_listener().volume = stored(Keys::GameVolume);

@@ -1,7 +1,7 @@
 #pragma once
 
 namespace engine {
-class Engine;
+class EngineServices;
 }
 
 namespace game {
@@ -12,6 +12,6 @@ namespace game {
 // launch that goes from boot straight into the city is as loud as the menu
 // left it. A setting never stored plays at full: a first launch has not yet
 // reached the menu that writes the first volume.
-void ApplyStoredSoundSettings(engine::Engine& e);
+void ApplyStoredSoundSettings(engine::EngineServices& e);
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "game/frontend/SpriteHandler.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Store.hpp"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/frontend/ToolKit_Privacy_Policy.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Store.hpp"
 #include "game/core/Keys.hpp"
 

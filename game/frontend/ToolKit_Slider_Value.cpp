@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/Audio.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Mixer.hpp"
 #include "engine/Store.hpp"
 #include "game/core/Keys.hpp"

@@ -1,6 +1,6 @@
 #include "game/frontend/Toolkit_Rotate.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 
 namespace game {
 

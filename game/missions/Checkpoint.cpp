@@ -1,6 +1,6 @@
 #include "game/missions/Checkpoint.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/tutorial/LearningMode.hpp"
 
 #include "engine/Animator.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Store.hpp"
 #include "game/core/Keys.hpp"
 

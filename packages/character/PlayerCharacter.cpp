@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Input.hpp"
 #include "packages/vehicles/VehicleInput.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Input.hpp"
 #include "engine/Physics.hpp"
 

@@ -1,6 +1,6 @@
 #include "packages/touch/HeldByButton.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Input.hpp"
 #include "packages/touch/TouchButton.hpp"
 

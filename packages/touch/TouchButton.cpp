@@ -1,6 +1,6 @@
 #include "packages/touch/TouchButton.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 
 namespace pkg {
 
@@ -9,7 +9,7 @@ bool TouchButton::usable() const { return enabled() && game_object().active_in_h
 void TouchButton::press() {
     if (!usable() || held_) return;
     held_ = true;
-    engine::Engine& e = engine();
+    engine::EngineServices& e = engine();
     on_down.invoke_guarded([&](auto&& call) { e.guarded("touch down", this, call); });
 }
 
@@ -17,13 +17,13 @@ void TouchButton::release() {
     // A finger lifted from a control that was hidden meanwhile still ends the hold.
     if (!held_) return;
     held_ = false;
-    engine::Engine& e = engine();
+    engine::EngineServices& e = engine();
     on_up.invoke_guarded([&](auto&& call) { e.guarded("touch up", this, call); });
 }
 
 void TouchButton::drag(float value) {
     if (!usable()) return;
-    engine::Engine& e = engine();
+    engine::EngineServices& e = engine();
     on_drag.invoke_guarded([&](auto&& call) { e.guarded("touch drag", this, call); }, value);
 }
 

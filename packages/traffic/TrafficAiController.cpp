@@ -1,6 +1,6 @@
 #include "packages/traffic/TrafficAiController.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 
 namespace pkg {
 

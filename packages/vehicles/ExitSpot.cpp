@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Physics.hpp"
 
 namespace pkg {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Input.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Renderer.hpp"

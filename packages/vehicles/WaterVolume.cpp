@@ -1,6 +1,6 @@
 #include "packages/vehicles/WaterVolume.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Physics.hpp"
 #include "packages/traffic/CarController.hpp"
 #include "packages/vehicles/VehicleInput.hpp"

@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/Audio.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "packages/weapons/DamageReceiver.hpp"
 #include "packages/weapons/Health.hpp"
 

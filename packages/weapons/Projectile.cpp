@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "packages/weapons/DamageReceiver.hpp"
 #include "packages/weapons/Health.hpp"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Ui.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/ads/BriskoAdManager.hpp"
@@ -16,12 +16,12 @@ namespace scenes {
 
 namespace {
 
-using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 
 // The first component of that type on any object of the scene or the run, switched on or not.
 template <class T>
-T* find_component(const Engine& e) {
+T* find_component(const EngineServices& e) {
     for (const auto& o : e.objects())
         if (!o->destroyed())
             if (auto* c = o->get_component<T>()) return c;
@@ -30,7 +30,7 @@ T* find_component(const Engine& e) {
 
 // The form and the manager may be built in either order, and a boot scene
 // loaded again meets the run's manager: whichever comes second connects them.
-void wire_consent(const Engine& e) {
+void wire_consent(const EngineServices& e) {
     auto* manager = find_component<game::BriskoAdManager>(e);
     auto* form = find_component<game::ToolKit_Consent_Form>(e);
     if (manager && form) manager->consentForm = form;
@@ -47,13 +47,13 @@ AdObjects objects_of(game::AdManager& facade) {
     return out;
 }
 
-GameObject& ui(Engine& e, const char* name, GameObject& parent) {
+GameObject& ui(EngineServices& e, const char* name, GameObject& parent) {
     GameObject& o = e.create(name, &parent);
     o.set_layer(e.layers().index("UI"));
     return o;
 }
 
-void label(Engine& e, GameObject& parent, const char* name, std::string text) {
+void label(EngineServices& e, GameObject& parent, const char* name, std::string text) {
     auto& t = ui(e, name, parent).add_component<engine::Text>();
     t.text = std::move(text);
 }
@@ -61,8 +61,9 @@ void label(Engine& e, GameObject& parent, const char* name, std::string text) {
 // A group of tick boxes with the drop-down that holds the same answer.
 // Each box's child 0 is its label and child 1 its tick mark.
 template <class Choose>
-std::vector<engine::Ref<GameObject>> tick_boxes(Engine& e, GameObject& group, const std::vector<std::string>& options,
-                                                engine::Dropdown*& dropdown, int initial, Choose choose) {
+std::vector<engine::Ref<GameObject>> tick_boxes(EngineServices& e, GameObject& group,
+                                                const std::vector<std::string>& options, engine::Dropdown*& dropdown,
+                                                int initial, Choose choose) {
     auto& list = ui(e, "Dropdown", group).add_component<engine::Dropdown>();
     list.options = options;
     dropdown = &list;
@@ -82,7 +83,7 @@ std::vector<engine::Ref<GameObject>> tick_boxes(Engine& e, GameObject& group, co
 
 }  // namespace
 
-AdObjects build_ad_objects(Engine& e) {
+AdObjects build_ad_objects(EngineServices& e) {
     if (game::AdManager::Instance) return objects_of(*game::AdManager::Instance);
 
     // Built switched off and switched on once wired, so the creation hooks
@@ -132,7 +133,7 @@ AdObjects build_ad_objects(Engine& e) {
     return out;
 }
 
-GameObject& build_consent_screens(Engine& e, GameObject& privacy_policy) {
+GameObject& build_consent_screens(EngineServices& e, GameObject& privacy_policy) {
     GameObject& form_object = ui(e, "ConsentForm", privacy_policy);
     form_object.add_component<engine::Image>().color = engine::Color{0.1f, 0.1f, 0.15f, 1.0f};
     auto& form = form_object.add_component<game::ToolKit_Consent_Form>();

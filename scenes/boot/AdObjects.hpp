@@ -1,7 +1,7 @@
 #pragma once
 
 namespace engine {
-class Engine;
+class EngineServices;
 class GameObject;
 }  // namespace engine
 
@@ -34,11 +34,11 @@ struct AdObjects {
 // to survive every scene load. Made once per run: when a facade already
 // exists, its object is returned as it is. The SDKs start on the object's
 // first frame, so a test may script them after this returns.
-AdObjects build_ad_objects(engine::Engine& e);
+AdObjects build_ad_objects(engine::EngineServices& e);
 
 // The consent screen (progress bar, age and region tick boxes with their
 // drop-downs) under `privacy_policy`, the object the splash shows while
 // consent is missing, wired to the ad mediation manager. Returns the form's root.
-engine::GameObject& build_consent_screens(engine::Engine& e, engine::GameObject& privacy_policy);
+engine::GameObject& build_consent_screens(engine::EngineServices& e, engine::GameObject& privacy_policy);
 
 }  // namespace scenes

@@ -39,7 +39,7 @@ void place_question(GameObject* group, int options) {
     }
 }
 
-void place_consent(engine::Engine& e, GameObject& screens) {
+void place_consent(engine::EngineServices& e, GameObject& screens) {
     place(&screens, Anchor::Center, 0, 0, 0, 0);
     tint(&screens, look::kBackdrop);
     GameObject* form = at(screens, "ConsentForm");
@@ -69,7 +69,7 @@ void place_consent(engine::Engine& e, GameObject& screens) {
     face(again, look::kButton);
 }
 
-void place_splash(engine::Engine& e, GameObject& splash) {
+void place_splash(engine::EngineServices& e, GameObject& splash) {
     // The picture fills the screen; the window shows a picture by its name.
     place(&splash, Anchor::Center, 0, 0, 0, 0);
     tint(&splash, {0.10f, 0.18f, 0.36f, 1.0f});
@@ -81,7 +81,7 @@ void place_splash(engine::Engine& e, GameObject& splash) {
     tint(bar, look::kGo);
 }
 
-void place_privacy(engine::Engine& e, GameObject& privacy) {
+void place_privacy(engine::EngineServices& e, GameObject& privacy) {
     ui::place_dialog(&privacy, 680, 320);
     ui::caption_at(e, privacy, "Title", "Privacy policy", Anchor::Center, 0, -112, 600, 64);
     place(at(privacy, "Text"), Anchor::Center, 0, -22, 600, 80);
@@ -96,7 +96,7 @@ void place_privacy(engine::Engine& e, GameObject& privacy) {
 
 }  // namespace
 
-void place_boot_screens(engine::Engine& e, GameObject& canvas) {
+void place_boot_screens(engine::EngineServices& e, GameObject& canvas) {
     place(&canvas, Anchor::Center, 0, 0, 0, 0);
     tint(&canvas, look::kBackdrop);
     if (GameObject* consent = at(canvas, "ConsentScreens")) place_consent(e, *consent);

@@ -1,7 +1,7 @@
 #pragma once
 
 namespace engine {
-class Engine;
+class EngineServices;
 class GameObject;
 }  // namespace engine
 
@@ -11,6 +11,6 @@ namespace scenes {
 // colours: the consent form with its two questions side by side, the splash
 // with its bar, and the privacy-policy panel as a dialog over whichever shows.
 // Adds the titles and the bar's caption a player reads; moves no behaviour.
-void place_boot_screens(engine::Engine& e, engine::GameObject& canvas);
+void place_boot_screens(engine::EngineServices& e, engine::GameObject& canvas);
 
 }  // namespace scenes

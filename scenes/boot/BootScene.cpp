@@ -1,6 +1,6 @@
 #include "scenes/boot/BootScene.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/ToolKit_Firebase_Events.hpp"
 #include "game/frontend/ToolKit_Optimizer.hpp"
@@ -12,7 +12,7 @@
 
 namespace scenes {
 
-void build_boot(engine::Engine& e) {
+void build_boot(engine::EngineServices& e) {
     using engine::GameObject;
 
     build_ad_objects(e);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Renderer.hpp"
 #include "game/frontend/ActivateSelectedCharacter.hpp"
 #include "scenes/CharacterRoster.hpp"
@@ -10,7 +10,7 @@
 
 namespace scenes {
 
-void add_characters(engine::Engine& e, GameplayObjects& objects) {
+void add_characters(engine::EngineServices& e, GameplayObjects& objects) {
     engine::GameObject& models = e.create("Characters", objects.player);
     auto& shown = models.add_component<game::ActivateSelectedCharacter>();
     for (std::size_t i = 0; i < kCharacters.size(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 
 namespace engine {
-class Engine;
+class EngineServices;
 }
 
 namespace scenes {
@@ -10,6 +10,6 @@ struct GameplayObjects;
 
 // The player's character models, one per shop character, under the player
 // object, with the behaviour that shows the one confirmed in the menu.
-void add_characters(engine::Engine& e, GameplayObjects& objects);
+void add_characters(engine::EngineServices& e, GameplayObjects& objects);
 
 }  // namespace scenes

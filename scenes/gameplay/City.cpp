@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Random.hpp"
 #include "engine/Renderer.hpp"
@@ -15,11 +15,11 @@ namespace scenes {
 
 namespace {
 
-using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Vec3;
 
-GameObject& slab(Engine& e, GameObject& parent, const std::string& name, Vec3 centre, Vec3 size, bool solid) {
+GameObject& slab(EngineServices& e, GameObject& parent, const std::string& name, Vec3 centre, Vec3 size, bool solid) {
     GameObject& o = e.create(name, &parent);
     o.set_position(centre);
     o.add_component<engine::Renderer>().bounds_size = size;
@@ -27,7 +27,7 @@ GameObject& slab(Engine& e, GameObject& parent, const std::string& name, Vec3 ce
     return o;
 }
 
-void add_ground(Engine& e, City& city) {
+void add_ground(EngineServices& e, City& city) {
     const CityPlan& p = city.plan;
     const float side = 2.0f * p.extent() + 2.0f * p.pitch() + 200.0f;
     GameObject& ground = slab(e, *city.root, "Ground", Vec3(0.0f, -0.5f, 0.0f), Vec3(side, 1.0f, side), true);
@@ -36,7 +36,7 @@ void add_ground(Engine& e, City& city) {
 
 // Streets are painted on the ground: objects for the map and the renderer,
 // nothing a car would bump into.
-void add_streets(Engine& e, City& city) {
+void add_streets(EngineServices& e, City& city) {
     const CityPlan& p = city.plan;
     const float length = 2.0f * p.extent() + p.street_width;
     for (int i = 0; i < p.streets; ++i) {
@@ -90,7 +90,7 @@ bool special_block(const City& city, Vec3 centre) {
 
 // A block: its sidewalk loop, and a ring of buildings of seeded size along
 // its edges with a yard in the middle.
-void add_block(Engine& e, City& city, int i, int j, engine::Random& rng) {
+void add_block(EngineServices& e, City& city, int i, int j, engine::Random& rng) {
     const CityPlan& p = city.plan;
     const Vec3 c = p.block_centre(i, j);
     const float half = p.block * 0.5f;
@@ -141,7 +141,7 @@ void add_block(Engine& e, City& city, int i, int j, engine::Random& rng) {
     }
 }
 
-void add_water(Engine& e, City& city) {
+void add_water(EngineServices& e, City& city) {
     const CityPlan& p = city.plan;
     const float width = 30.0f;
     const float z = p.street_line(0) - p.street_width * 0.5f - p.sidewalk_width - width * 0.5f - 6.0f;
@@ -161,7 +161,7 @@ void add_water(Engine& e, City& city) {
 // The edge of the play area: the water along the south, and a wall round the
 // whole, clear of the outer streets' sidewalks, so no car, bike or walker
 // leaves the city for the bare ground (and, past that, nothing) beyond.
-void add_edge(Engine& e, City& city) {
+void add_edge(EngineServices& e, City& city) {
     const CityPlan& p = city.plan;
     const float height = 6.0f, thick = 2.0f;
     const float edge = p.extent() + p.street_width * 0.5f + p.sidewalk_width + 2.0f + thick * 0.5f;
@@ -190,7 +190,7 @@ void add_edge(Engine& e, City& city) {
 
 }  // namespace
 
-City build_city(Engine& e, const CityPlan& plan) {
+City build_city(EngineServices& e, const CityPlan& plan) {
     City city;
     city.plan = plan;
     city.plan.streets = std::max(2, plan.streets);
@@ -225,7 +225,7 @@ bool under(const GameObject& o, const GameObject& root) {
 }
 }  // namespace
 
-void clear_building_sites(Engine& e, City& city, const std::vector<const GameObject*>& on_routes) {
+void clear_building_sites(EngineServices& e, City& city, const std::vector<const GameObject*>& on_routes) {
     constexpr float margin = 2.5f;
     const int ui = e.layers().index("UI");
     const std::unordered_set<const GameObject*> passed_over(on_routes.begin(), on_routes.end());

@@ -6,7 +6,7 @@
 #include "engine/Object.hpp"
 
 namespace engine {
-class Engine;
+class EngineServices;
 class GameObject;
 }  // namespace engine
 
@@ -69,13 +69,14 @@ struct City {
 
 // Builds the city's ground, streets, sidewalks, buildings and water from the
 // plan; the same plan (seed included) always gives the same city.
-City build_city(engine::Engine& e, const CityPlan& plan);
+City build_city(engine::EngineServices& e, const CityPlan& plan);
 
 // Takes away every building standing where something else of the scene was
 // put (a pickup, a mark, a vehicle, a person), so nothing starts walled in.
 // What stands in `on_routes` (and everything under it) is passed over: a
 // busier plan's extra walkers and cars, spread round the sidewalk and lane
 // loops, which run beside the lots, never across them.
-void clear_building_sites(engine::Engine& e, City& city, const std::vector<const engine::GameObject*>& on_routes = {});
+void clear_building_sites(engine::EngineServices& e, City& city,
+                          const std::vector<const engine::GameObject*>& on_routes = {});
 
 }  // namespace scenes

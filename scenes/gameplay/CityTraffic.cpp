@@ -57,7 +57,7 @@ Vec3 nearest_corner(const std::vector<Vec3>& loop) {
 
 }  // namespace
 
-void adopt_city_traffic(engine::Engine& /*e*/, const GameplayObjects& objects, const CombatObjects& combat) {
+void adopt_city_traffic(engine::EngineServices& /*e*/, const GameplayObjects& objects, const CombatObjects& combat) {
     const City& city = *objects.city;
     if (combat.traffic) combat.traffic->vehicle_camera = objects.vehicle_camera;
     if (city.lanes.empty() || city.sidewalks.empty()) return;

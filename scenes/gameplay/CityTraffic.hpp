@@ -4,7 +4,7 @@
 #include "scenes/gameplay/GameplayScene.hpp"
 
 namespace engine {
-class Engine;
+class EngineServices;
 }
 
 namespace scenes {
@@ -13,6 +13,6 @@ namespace scenes {
 // (spread along it, heading for its next point), cars made later on the
 // first loop, every walker on a sidewalk loop, new walkers and cars appearing
 // at sidewalk corners; and hands the traffic manager the chase camera.
-void adopt_city_traffic(engine::Engine& e, const GameplayObjects& objects, const CombatObjects& combat);
+void adopt_city_traffic(engine::EngineServices& e, const GameplayObjects& objects, const CombatObjects& combat);
 
 }  // namespace scenes

@@ -5,7 +5,7 @@
 
 #include "engine/Animator.hpp"
 #include "engine/Audio.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Navigation.hpp"
 #include "engine/Particles.hpp"
 #include "engine/Physics.hpp"
@@ -34,7 +34,7 @@ namespace scenes {
 
 namespace {
 
-using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Vec3;
 
@@ -47,7 +47,7 @@ struct Effects {
     GameObject* rocket = nullptr;
 };
 
-Effects effect_templates(Engine& e) {
+Effects effect_templates(EngineServices& e) {
     const int no_rays = engine::kIgnoreRaycastLayer;
     Effects fx;
     // Pooled effects switch themselves off after their 2 seconds, which hands
@@ -111,7 +111,7 @@ const Vec3 kPickupSpots[] = {
     {6.0f, 1.0f, -6.0f}, {30.0f, 1.0f, -12.0f}, {-30.0f, 1.0f, 18.0f}, {45.0f, 1.0f, 45.0f}, {-50.0f, 1.0f, -45.0f},
 };
 
-game::Weapon& make_gun(Engine& e, GameObject& player, const GunKind& kind, const Effects& fx) {
+game::Weapon& make_gun(EngineServices& e, GameObject& player, const GunKind& kind, const Effects& fx) {
     GameObject& gun = e.create(kind.name, &player);
     // Held at the right hand, clear of the player's own capsule so the rays
     // start outside it.
@@ -155,7 +155,7 @@ game::Weapon& make_gun(Engine& e, GameObject& player, const GunKind& kind, const
     return w;
 }
 
-engine::Button& hud_button(Engine& e, GameObject& parent, const char* name) {
+engine::Button& hud_button(EngineServices& e, GameObject& parent, const char* name) {
     GameObject& o = e.create(name, &parent);
     o.add_component<engine::Image>();
     return o.add_component<engine::Button>();
@@ -165,7 +165,7 @@ engine::Button& hud_button(Engine& e, GameObject& parent, const char* name) {
 
 // ---------------------------------------------------------------- people
 
-game::Die& make_person(Engine& e, GameObject& npc, Vec3 at, GameObject* waypoint, bool traffic) {
+game::Die& make_person(EngineServices& e, GameObject& npc, Vec3 at, GameObject* waypoint, bool traffic) {
     npc.set_tag("Human");
     npc.set_position(at);
     auto& body = npc.add_component<engine::Rigidbody>();
@@ -231,7 +231,7 @@ namespace {
 
 // ---------------------------------------------------------------- vehicles
 
-game::Destroy& make_traffic_vehicle(Engine& e, GameObject& v, Vec3 at, float heading, bool bike) {
+game::Destroy& make_traffic_vehicle(EngineServices& e, GameObject& v, Vec3 at, float heading, bool bike) {
     v.set_tag("Car");
     v.set_position(at);
     v.set_euler_angles(Vec3(0.0f, heading, 0.0f));
@@ -300,7 +300,7 @@ game::Destroy& make_traffic_vehicle(Engine& e, GameObject& v, Vec3 at, float hea
 
 }  // namespace
 
-CombatObjects add_combat_content(Engine& e, const GameplayObjects& objects) {
+CombatObjects add_combat_content(EngineServices& e, const GameplayObjects& objects) {
     CombatObjects out;
     game::GameManager& gm = *objects.manager;
     GameObject& player = *objects.player;

@@ -7,7 +7,7 @@
 
 namespace engine {
 class Button;
-class Engine;
+class EngineServices;
 class GameObject;
 }  // namespace engine
 
@@ -46,12 +46,12 @@ struct CombatObjects {
 // and AI steering toward `waypoint` (may be null), death sound, blood, two cash
 // pickups and the delayed removal; `traffic` says whether the traffic counts
 // include it.
-game::Die& make_person(engine::Engine& e, engine::GameObject& npc, engine::Vec3 at, engine::GameObject* waypoint,
-                       bool traffic);
+game::Die& make_person(engine::EngineServices& e, engine::GameObject& npc, engine::Vec3 at,
+                       engine::GameObject* waypoint, bool traffic);
 
 // Adds the player's guns, the inventory with its effect pools, the gun
 // pickups, the player character's firing and fall, and the city's people and
 // traffic with their health to a gameplay scene built by `build_gameplay`.
-CombatObjects add_combat_content(engine::Engine& e, const GameplayObjects& objects);
+CombatObjects add_combat_content(engine::EngineServices& e, const GameplayObjects& objects);
 
 }  // namespace scenes

@@ -5,7 +5,7 @@
 
 #include "engine/Camera.hpp"
 #include "engine/Color.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Ui.hpp"
 #include "game/ads/AdManager.hpp"
@@ -33,11 +33,11 @@ namespace scenes {
 
 namespace {
 
-using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Vec3;
 
-pkg::HelicopterController& helicopter(Engine& e, const char* name, Vec3 at, GameObject& player,
+pkg::HelicopterController& helicopter(EngineServices& e, const char* name, Vec3 at, GameObject& player,
                                       GameObject*& cam_target) {
     GameObject& h = e.create(name);
     h.set_position(at);
@@ -58,7 +58,7 @@ pkg::HelicopterController& helicopter(Engine& e, const char* name, Vec3 at, Game
 
 }  // namespace
 
-GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
+GameplayObjects build_gameplay(EngineServices& e, const CityPlan& plan) {
     GameplayObjects out;
 
     // The ad facade normally comes from the boot scene and outlives it; a run
@@ -254,7 +254,7 @@ GameplayObjects build_gameplay(Engine& e, const CityPlan& plan) {
     return out;
 }
 
-void build_gameplay_scene(Engine& e, const CityPlan& plan) {
+void build_gameplay_scene(EngineServices& e, const CityPlan& plan) {
     GameplayObjects objects = build_gameplay(e, plan);
     const CombatObjects combat = add_combat_content(e, objects);
     if (!combat.icons.empty()) objects.weapon_button = e.find("NextWeapon");

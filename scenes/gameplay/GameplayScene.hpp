@@ -7,7 +7,7 @@
 #include "scenes/gameplay/City.hpp"
 
 namespace engine {
-class Engine;
+class EngineServices;
 class GameObject;
 }  // namespace engine
 
@@ -93,11 +93,11 @@ struct GameplayObjects {
 
 // Builds the gameplay scene's city, player, vehicles, manager and screens into
 // `e` and returns its important objects; `plan` sets the city's size.
-GameplayObjects build_gameplay(engine::Engine& e, const CityPlan& plan = {});
+GameplayObjects build_gameplay(engine::EngineServices& e, const CityPlan& plan = {});
 
 // The whole "Gameplay" scene: the core above, then the combat, mission and
 // tutorial content, the city's traffic on its lanes and sidewalks, and the
 // buildings taken away wherever something else was put.
-void build_gameplay_scene(engine::Engine& e, const CityPlan& plan = {});
+void build_gameplay_scene(engine::EngineServices& e, const CityPlan& plan = {});
 
 }  // namespace scenes

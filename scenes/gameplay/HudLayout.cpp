@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Behaviour.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/ObjectPath.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Ui.hpp"
@@ -251,7 +251,7 @@ public:
 
 }  // namespace
 
-void place_gameplay_hud(engine::Engine& e, const GameplayObjects& objects) {
+void place_gameplay_hud(engine::EngineServices& e, const GameplayObjects& objects) {
     GameObject& o = e.create("HudLayout");
     auto& placement = o.add_component<HudPlacement>();
     placement.canvas = objects.canvas;

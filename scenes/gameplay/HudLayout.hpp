@@ -1,7 +1,7 @@
 #pragma once
 
 namespace engine {
-class Engine;
+class EngineServices;
 }
 
 namespace scenes {
@@ -13,6 +13,6 @@ struct GameplayObjects;
 // finds the widgets by their path below the canvas once the whole scene
 // stands, so content added to the scene after the core (weapons, vehicles) is
 // placed as well; a widget it names and cannot find is an error line.
-void place_gameplay_hud(engine::Engine& e, const GameplayObjects& objects);
+void place_gameplay_hud(engine::EngineServices& e, const GameplayObjects& objects);
 
 }  // namespace scenes

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Renderer.hpp"
 #include "engine/Ui.hpp"
@@ -23,7 +23,7 @@ namespace scenes {
 
 namespace {
 
-using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Vec3;
 
@@ -60,7 +60,7 @@ float heading_of(Vec3 direction) { return glm::degrees(std::atan2(direction.x, d
 Vec3 right_of(Vec3 direction) { return Vec3(direction.z, 0.0f, -direction.x); }
 
 // A trigger volume on the layer shots pass through, with something to see.
-GameObject& volume(Engine& e, GameObject* parent, const std::string& name, const char* tag, Vec3 at, Vec3 size,
+GameObject& volume(EngineServices& e, GameObject* parent, const std::string& name, const char* tag, Vec3 at, Vec3 size,
                    float heading) {
     GameObject& v = e.create(name, parent);
     v.set_tag(tag);
@@ -74,21 +74,21 @@ GameObject& volume(Engine& e, GameObject* parent, const std::string& name, const
     return v;
 }
 
-GameObject& mark(Engine& e, const std::string& name, Vec3 at, float heading) {
+GameObject& mark(EngineServices& e, const std::string& name, Vec3 at, float heading) {
     GameObject& m = e.create(name);
     m.set_position(at);
     m.set_euler_angles(Vec3(0.0f, heading, 0.0f));
     return m;
 }
 
-engine::Button& button(Engine& e, GameObject& parent, const char* name) {
+engine::Button& button(EngineServices& e, GameObject& parent, const char* name) {
     GameObject& o = e.create(name, &parent);
     o.add_component<engine::Image>();
     return o.add_component<engine::Button>();
 }
 
 // The prompt every mission shares, the clock and the result panels.
-void add_screens(Engine& e, GameObject& canvas, MissionObjects& out) {
+void add_screens(EngineServices& e, GameObject& canvas, MissionObjects& out) {
     out.prompt = &text_panel(e, canvas, "MissionPrompt", "Start the checkpoint mission?");
     auto& shared = out.prompt->add_component<game::ButtonHandler>();
     out.yes = &button(e, *out.prompt, "Yes");
@@ -108,7 +108,7 @@ void add_screens(Engine& e, GameObject& canvas, MissionObjects& out) {
 // checkpoints and two cash pickups on the lane, the finish, and a limit
 // along each edge of the street. The start volume stands on the sidewalk to
 // the right, with the return point a few steps behind it.
-MissionCourse add_course(Engine& e, const MissionKind& kind, const StreetRun& run, const CityPlan& plan,
+MissionCourse add_course(EngineServices& e, const MissionKind& kind, const StreetRun& run, const CityPlan& plan,
                          GameObject& vehicle) {
     MissionCourse c;
     c.vehicle = kind.vehicle;
@@ -151,7 +151,7 @@ MissionCourse add_course(Engine& e, const MissionKind& kind, const StreetRun& ru
 
 // Cash lying at street corners, for the player on foot; the middle
 // crossing, where the player starts and the vehicles park, is left clear.
-void add_money(Engine& e, const City& city, MissionObjects& out) {
+void add_money(EngineServices& e, const City& city, MissionObjects& out) {
     const float corner = city.plan.street_width * 0.5f + city.plan.sidewalk_width * 0.5f;
     for (std::size_t i = 0; i < city.crossings.size(); i += 3) {
         const Vec3 crossing = city.crossings[i];
@@ -178,7 +178,7 @@ void add_gun_prompts(game::GameManager& gm, MissionObjects& out) {
 
 // A corner where the player is handed over to a short scripted scene; its
 // Continue button gives the player back.
-void add_scripted_spot(Engine& e, GameplayObjects& objects, const City& city, MissionObjects& out) {
+void add_scripted_spot(EngineServices& e, GameplayObjects& objects, const City& city, MissionObjects& out) {
     // The open block around the helicopter pad, clear of the helicopter.
     const Vec3 at = city.helicopter_pad + Vec3(-12.0f, 1.0f, -12.0f);
     GameObject& spot = volume(e, nullptr, "ScriptedSpot", "Untagged", at, Vec3(2.0f, 2.0f, 2.0f), 180.0f);
@@ -207,7 +207,7 @@ void add_scripted_spot(Engine& e, GameplayObjects& objects, const City& city, Mi
 }
 
 // Gates in the air around the helicopter pad, flown through in order.
-void add_flight_course(Engine& e, const City& city, MissionObjects& out) {
+void add_flight_course(EngineServices& e, const City& city, MissionObjects& out) {
     GameObject& holder = e.create("HelicopterCourse");
     auto& course = holder.add_component<pkg::CheckpointCourse>();
     const Vec3 offsets[] = {{0.0f, 12.0f, 40.0f}, {40.0f, 15.0f, 40.0f}, {40.0f, 12.0f, 0.0f}};
@@ -244,7 +244,7 @@ void wire_mission_task(game::CheckPointTask& t, const MissionCourse& c, const Mi
     t.totalTime = total_time;
 }
 
-MissionObjects add_mission_content(Engine& e, GameplayObjects& objects) {
+MissionObjects add_mission_content(EngineServices& e, GameplayObjects& objects) {
     MissionObjects out;
     game::GameManager& gm = *objects.manager;
     const City& city = *objects.city;

@@ -6,7 +6,7 @@
 
 namespace engine {
 class Button;
-class Engine;
+class EngineServices;
 class GameObject;
 class Text;
 }  // namespace engine
@@ -74,7 +74,7 @@ struct MissionObjects {
 // cash pickup, the gun pickups' prompts, a scripted spot and the
 // helicopter's flight course to a gameplay
 // scene built by `build_gameplay`, after the combat content.
-MissionObjects add_mission_content(engine::Engine& e, GameplayObjects& objects);
+MissionObjects add_mission_content(engine::EngineServices& e, GameplayObjects& objects);
 
 // Wires a mission's task to its course and marks, the screens it shows (the
 // prompt, the clock and the result panels of `screens`), the manager's fade

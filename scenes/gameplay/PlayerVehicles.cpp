@@ -5,7 +5,7 @@
 #include "engine/Audio.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Color.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Input.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Renderer.hpp"
@@ -30,7 +30,7 @@
 
 namespace scenes {
 
-using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Vec3;
 
@@ -41,7 +41,7 @@ constexpr int kTankPrice = 3000;
 
 // A tap control wired to a driving-bridge operation.
 template <class F>
-GameObject& control_button(Engine& e, GameObject& parent, const char* name, game::GameControl& gc, F op) {
+GameObject& control_button(EngineServices& e, GameObject& parent, const char* name, game::GameControl& gc, F op) {
     GameObject& o = e.create(name, &parent);
     o.add_component<engine::Image>();
     o.add_component<engine::Button>().on_click.add_persistent_listener(
@@ -83,7 +83,7 @@ Vec3 get_in_area(Vec3 body) {
     return body + Vec3(2.0f * kBesideSides, 2.0f * kAboveAndBelow, 2.0f * kBeyondEnds);
 }
 
-GameObject& handle_volume(Engine& e, GameObject& vehicle, const char* name, const char* tag, Vec3 size) {
+GameObject& handle_volume(EngineServices& e, GameObject& vehicle, const char* name, const char* tag, Vec3 size) {
     GameObject& handle = e.create(name, &vehicle);
     handle.set_tag(tag);
     // Trigger volumes sit on the layer shots pass through.
@@ -106,7 +106,7 @@ void engine_sound(GameObject& v, const char* clip, engine::Rigidbody& body, pkg:
 
 // A vehicle of the player's: a body that stops when the player leaves it,
 // car or bike physics, and the volume where the player gets in.
-GameObject& player_vehicle(Engine& e, const char* name, Vec3 at, float heading, bool bike) {
+GameObject& player_vehicle(EngineServices& e, const char* name, Vec3 at, float heading, bool bike) {
     GameObject& v = e.create(name);
     v.set_tag("Vehicle");
     v.set_position(at);
@@ -125,7 +125,8 @@ GameObject& player_vehicle(Engine& e, const char* name, Vec3 at, float heading, 
 }
 
 // A car that opens only once its unlock key is stored (a rewarded ad pays it).
-GameObject& locked_vehicle(Engine& e, const char* name, Vec3 at, float heading, const char* key, GameObject*& handle) {
+GameObject& locked_vehicle(EngineServices& e, const char* name, Vec3 at, float heading, const char* key,
+                           GameObject*& handle) {
     GameObject& v = player_vehicle(e, name, at, heading, false);
     GameObject& volume = *v.find_child("HandleTrigger");
     volume.set_tag("RewardedLock");
@@ -140,7 +141,7 @@ GameObject& locked_vehicle(Engine& e, const char* name, Vec3 at, float heading, 
 // The tank: slow and heavy, locked until "rewardtank" is stored (a rewarded
 // ad or a coin purchase); its front crushes cars and people, and its gun
 // fires while the tank's fire button is held.
-GameObject& tank(Engine& e, Vec3 at, game::GameManager& gm, GameObject*& handle) {
+GameObject& tank(EngineServices& e, Vec3 at, game::GameManager& gm, GameObject*& handle) {
     GameObject& t = e.create("Tank");
     t.set_tag("Vehicle");
     t.set_position(at);
@@ -197,7 +198,8 @@ GameObject& tank(Engine& e, Vec3 at, game::GameManager& gm, GameObject*& handle)
 
 // The driving controls, the get-in, get-out and unlock buttons, and the
 // tank's fire button, all wired to the driving input bridge.
-void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, game::GameManager& gm, GameplayObjects& out) {
+void driving_hud(EngineServices& e, GameObject& canvas, game::GameControl& gc, game::GameManager& gm,
+                 GameplayObjects& out) {
     using game::GameControl;
     GameObject& pad = panel(e, canvas, "DrivingControls");
     out.driving_controls = &pad;
@@ -255,7 +257,7 @@ void driving_hud(Engine& e, GameObject& canvas, game::GameControl& gc, game::Gam
 }
 
 // The chase camera of the vehicle the player drives: behind, on the bonnet, high behind.
-pkg::VehicleCamera& chase_camera(Engine& e) {
+pkg::VehicleCamera& chase_camera(EngineServices& e) {
     GameObject& o = e.create("VehicleCamera");
     o.add_component<engine::Camera>();
     auto& cam = o.add_component<pkg::VehicleCamera>();
@@ -266,7 +268,7 @@ pkg::VehicleCamera& chase_camera(Engine& e) {
 }
 
 // The helicopter's own volume: standing in it makes the get-in button mean the helicopter.
-void helicopter_seat(Engine& e, pkg::HelicopterController& heli) {
+void helicopter_seat(EngineServices& e, pkg::HelicopterController& heli) {
     const auto& body =
         engine::require(heli.game_object().get_component<engine::BoxCollider>(), "helicopter's BoxCollider");
     GameObject& seat = handle_volume(e, heli.game_object(), "SitHelicopter", "HandleTrigger", get_in_area(body.size));

@@ -4,7 +4,7 @@
 #include "scenes/gameplay/GameplayScene.hpp"
 
 namespace engine {
-class Engine;
+class EngineServices;
 class GameObject;
 }  // namespace engine
 
@@ -26,29 +26,31 @@ engine::Vec3 get_in_area(engine::Vec3 body);
 
 // The volume around a vehicle where the player can get in; its tag says
 // whether it is open ("HandleTrigger") or needs an unlock ("RewardedLock").
-engine::GameObject& handle_volume(engine::Engine& e, engine::GameObject& vehicle, const char* name, const char* tag,
-                                  engine::Vec3 size);
+engine::GameObject& handle_volume(engine::EngineServices& e, engine::GameObject& vehicle, const char* name,
+                                  const char* tag, engine::Vec3 size);
 
 // A car or bike of the player's, tagged "Vehicle", with its handle volume.
-engine::GameObject& player_vehicle(engine::Engine& e, const char* name, engine::Vec3 at, float heading, bool bike);
+engine::GameObject& player_vehicle(engine::EngineServices& e, const char* name, engine::Vec3 at, float heading,
+                                   bool bike);
 
 // A car that opens only once the flag under `key` is stored; `handle` gets its lock volume.
-engine::GameObject& locked_vehicle(engine::Engine& e, const char* name, engine::Vec3 at, float heading, const char* key,
-                                   engine::GameObject*& handle);
+engine::GameObject& locked_vehicle(engine::EngineServices& e, const char* name, engine::Vec3 at, float heading,
+                                   const char* key, engine::GameObject*& handle);
 
 // The tank with its lock, seat volume, crush volume and gun, wired into the manager.
-engine::GameObject& tank(engine::Engine& e, engine::Vec3 at, game::GameManager& gm, engine::GameObject*& handle);
+engine::GameObject& tank(engine::EngineServices& e, engine::Vec3 at, game::GameManager& gm,
+                         engine::GameObject*& handle);
 
 // The driving controls, the get-in, get-out and unlock buttons, the tank's
 // fire button and its offer, all wired to the driving input bridge; their
 // objects go into `out`.
-void driving_hud(engine::Engine& e, engine::GameObject& canvas, game::GameControl& gc, game::GameManager& gm,
+void driving_hud(engine::EngineServices& e, engine::GameObject& canvas, game::GameControl& gc, game::GameManager& gm,
                  GameplayObjects& out);
 
 // The chase camera of the vehicle the player drives: behind, on the bonnet, high behind.
-pkg::VehicleCamera& chase_camera(engine::Engine& e);
+pkg::VehicleCamera& chase_camera(engine::EngineServices& e);
 
 // The helicopter's own volume: standing in it makes the get-in button mean the helicopter.
-void helicopter_seat(engine::Engine& e, pkg::HelicopterController& heli);
+void helicopter_seat(engine::EngineServices& e, pkg::HelicopterController& heli);
 
 }  // namespace scenes

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Input.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Ui.hpp"
@@ -15,7 +15,8 @@ namespace scenes {
 
 // The gameplay scene's small widget makers, shared by its builders.
 
-inline engine::GameObject& panel(engine::Engine& e, engine::GameObject& canvas, const char* name, bool active = false) {
+inline engine::GameObject& panel(engine::EngineServices& e, engine::GameObject& canvas, const char* name,
+                                 bool active = false) {
     engine::GameObject& p = e.create(name, &canvas);
     p.set_layer(e.layers().index("UI"));
     p.add_component<engine::Image>();
@@ -25,8 +26,8 @@ inline engine::GameObject& panel(engine::Engine& e, engine::GameObject& canvas, 
 
 // A switched-off panel over the world with one line of white text (prompts,
 // results, task instructions).
-inline engine::GameObject& text_panel(engine::Engine& e, engine::GameObject& canvas, const char* name, const char* text,
-                                      float shade = 0.7f) {
+inline engine::GameObject& text_panel(engine::EngineServices& e, engine::GameObject& canvas, const char* name,
+                                      const char* text, float shade = 0.7f) {
     engine::GameObject& p = e.create(name, &canvas);
     p.set_layer(e.layers().index("UI"));
     p.add_component<engine::Image>().color = engine::Color{0.0f, 0.0f, 0.0f, shade};
@@ -38,7 +39,7 @@ inline engine::GameObject& text_panel(engine::Engine& e, engine::GameObject& can
     return p;
 }
 
-inline engine::Text& label(engine::Engine& e, engine::GameObject& parent, const char* name, std::string text) {
+inline engine::Text& label(engine::EngineServices& e, engine::GameObject& parent, const char* name, std::string text) {
     engine::GameObject& o = e.create(name, &parent);
     auto& t = o.add_component<engine::Text>();
     t.text = std::move(text);
@@ -47,7 +48,8 @@ inline engine::Text& label(engine::Engine& e, engine::GameObject& parent, const 
 
 // A button wired to a manager operation, as the scene editor binds it.
 template <class F>
-engine::Button& button(engine::Engine& e, engine::GameObject& parent, const char* name, game::GameManager& gm, F op) {
+engine::Button& button(engine::EngineServices& e, engine::GameObject& parent, const char* name, game::GameManager& gm,
+                       F op) {
     engine::GameObject& o = e.create(name, &parent);
     o.add_component<engine::Image>();
     auto& b = o.add_component<engine::Button>();
@@ -57,7 +59,8 @@ engine::Button& button(engine::Engine& e, engine::GameObject& parent, const char
 
 // An on-screen control held down: `down` on the press, `up` on the release.
 template <class Down, class Up>
-engine::GameObject& hold_control(engine::Engine& e, engine::GameObject& parent, const char* name, Down down, Up up) {
+engine::GameObject& hold_control(engine::EngineServices& e, engine::GameObject& parent, const char* name, Down down,
+                                 Up up) {
     engine::GameObject& o = e.create(name, &parent);
     o.add_component<engine::Image>();
     auto& t = o.add_component<pkg::TouchButton>();
@@ -67,8 +70,8 @@ engine::GameObject& hold_control(engine::Engine& e, engine::GameObject& parent, 
 }
 
 // An on-screen control that holds the virtual buttons `names` while a finger is on it.
-inline engine::GameObject& virtual_buttons_control(engine::Engine& e, engine::GameObject& parent, const char* name,
-                                                   std::initializer_list<const char*> names) {
+inline engine::GameObject& virtual_buttons_control(engine::EngineServices& e, engine::GameObject& parent,
+                                                   const char* name, std::initializer_list<const char*> names) {
     std::vector<std::string> held(names.begin(), names.end());
     engine::Input* input = &e.input();
     return hold_control(
@@ -82,7 +85,7 @@ inline engine::GameObject& virtual_buttons_control(engine::Engine& e, engine::Ga
 }
 
 // A button that only switches its screen off again.
-inline engine::Button& close_button(engine::Engine& e, engine::GameObject& screen) {
+inline engine::Button& close_button(engine::EngineServices& e, engine::GameObject& screen) {
     engine::GameObject& o = e.create("Close", &screen);
     auto& b = o.add_component<engine::Button>();
     b.on_click.add_persistent_listener([s = engine::Ref<engine::GameObject>(&screen)] { s->set_active(false); });

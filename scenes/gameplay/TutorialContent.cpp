@@ -5,7 +5,7 @@
 
 #include "engine/Animator.hpp"
 #include "engine/Color.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Renderer.hpp"
 #include "engine/Ui.hpp"
@@ -21,7 +21,7 @@ namespace scenes {
 
 namespace {
 
-using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Vec3;
 
@@ -32,7 +32,7 @@ constexpr float kWalkToHelicopter = 10.0f;
 
 // The flash at the person's death: it goes again by itself 2 s after each
 // showing, well before the second task comes up.
-GameObject& death_flash(Engine& e, GameObject& canvas) {
+GameObject& death_flash(EngineServices& e, GameObject& canvas) {
     GameObject& f = e.create("TutorialFade", &canvas);
     f.set_layer(e.layers().index("UI"));
     f.add_component<engine::Image>().color = engine::Color{0.0f, 0.0f, 0.0f, 0.5f};
@@ -44,7 +44,7 @@ GameObject& death_flash(Engine& e, GameObject& canvas) {
 
 // The guide arrows of the drive and, among them, the mark the drive ends at:
 // both exist for the player only once the second task shows them.
-game::TotTrigger& drive_end(Engine& e, GameObject& arrows, Vec3 at, float heading) {
+game::TotTrigger& drive_end(EngineServices& e, GameObject& arrows, Vec3 at, float heading) {
     GameObject& pointer = e.create("Arrow", &arrows);
     pointer.set_position(at + Vec3(0.0f, 3.0f, 0.0f));
     pointer.add_component<engine::Renderer>();
@@ -69,7 +69,7 @@ engine::Animation& fire_animation(GameObject& fire) {
 
 }  // namespace
 
-TutorialObjects add_tutorial_content(Engine& e, GameplayObjects& objects) {
+TutorialObjects add_tutorial_content(EngineServices& e, GameplayObjects& objects) {
     TutorialObjects out;
     game::GameManager& gm = *objects.manager;
     GameObject& canvas = *objects.canvas;

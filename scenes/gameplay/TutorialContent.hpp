@@ -32,6 +32,6 @@ struct TutorialObjects {
 // the person in front of the player's tutorial mark, the drive's end mark
 // ahead of the car mark, and the spot the player walks on to the tutorial
 // helicopter from.
-TutorialObjects add_tutorial_content(engine::Engine& e, GameplayObjects& objects);
+TutorialObjects add_tutorial_content(engine::EngineServices& e, GameplayObjects& objects);
 
 }  // namespace scenes

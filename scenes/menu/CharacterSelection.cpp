@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/Color.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Material.hpp"
 #include "engine/Renderer.hpp"
 #include "engine/Ui.hpp"
@@ -23,7 +23,7 @@ using engine::GameObject;
 
 // The models on their turntable, with a pedestal in a fresh colour each visit
 // and a drone circling them.
-GameObject& build_showroom(engine::Engine& e, game::MainMenu& menu) {
+GameObject& build_showroom(engine::EngineServices& e, game::MainMenu& menu) {
     GameObject& showroom = e.create("Showroom");
     showroom.add_component<game::Toolkit_Rotate>().Y = 25.0f;
     for (std::size_t i = 0; i < kCharacters.size(); ++i) {
@@ -49,7 +49,7 @@ GameObject& build_showroom(engine::Engine& e, game::MainMenu& menu) {
 
 }  // namespace
 
-GameObject& build_character_selection(engine::Engine& e, GameObject& canvas, game::MainMenu& menu) {
+GameObject& build_character_selection(engine::EngineServices& e, GameObject& canvas, game::MainMenu& menu) {
     menu.Player = &build_showroom(e, menu);
     for (const auto& c : kCharacters) {
         menu.charactorPrice.push_back(c.price);

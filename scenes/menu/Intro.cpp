@@ -62,7 +62,7 @@ private:
 
 }  // namespace
 
-engine::GameObject& build_intro(engine::Engine& e, engine::GameObject& canvas) {
+engine::GameObject& build_intro(engine::EngineServices& e, engine::GameObject& canvas) {
     engine::GameObject& intro = ui::panel(e, &canvas, "Intro");
     intro.get_component<engine::Image>()->color = engine::Color{0.0f, 0.0f, 0.0f, 0.6f};
     engine::Text& subtitle = ui::label(e, intro, "Subtitle", "");

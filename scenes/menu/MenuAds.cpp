@@ -1,12 +1,13 @@
 #include "scenes/menu/MenuAds.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "game/ads/MainMenu_Ads.hpp"
 #include "scenes/UiBuilders.hpp"
 
 namespace scenes {
 
-game::MainMenu_Ads& build_menu_ads(engine::Engine& e, engine::GameObject& canvas, engine::GameObject& main_panel) {
+game::MainMenu_Ads& build_menu_ads(engine::EngineServices& e, engine::GameObject& canvas,
+                                   engine::GameObject& main_panel) {
     using engine::GameObject;
     GameObject& prompt = ui::dialog(e, &canvas, "MenuPrivacyPrompt", false);
     GameObject& wait = ui::panel(e, &canvas, "AdWait", false);

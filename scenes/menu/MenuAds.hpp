@@ -1,7 +1,7 @@
 #pragma once
 
 namespace engine {
-class Engine;
+class EngineServices;
 class GameObject;
 }  // namespace engine
 
@@ -14,6 +14,7 @@ namespace scenes {
 // The menu's ad controller with the objects it switches: the privacy prompt
 // (Accept, Reject) and the wait panel, under `canvas`; `main_panel` is the
 // panel it makes sure shows on every arrival.
-game::MainMenu_Ads& build_menu_ads(engine::Engine& e, engine::GameObject& canvas, engine::GameObject& main_panel);
+game::MainMenu_Ads& build_menu_ads(engine::EngineServices& e, engine::GameObject& canvas,
+                                   engine::GameObject& main_panel);
 
 }  // namespace scenes

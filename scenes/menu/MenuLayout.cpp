@@ -37,7 +37,7 @@ public:
     }
 };
 
-void title(engine::Engine& e, GameObject& screen, const char* text) {
+void title(engine::EngineServices& e, GameObject& screen, const char* text) {
     ui::caption_at(e, screen, "Title", text, Anchor::TopLeft, 32, 20, 520, 60);
 }
 
@@ -67,7 +67,7 @@ void place_top_bar(GameObject& canvas) {
     button(at(*top, "GetCoins"), Anchor::TopRight, -166, 0, 234, 60, look::kAd);
 }
 
-void place_main(engine::Engine& e, GameObject& main) {
+void place_main(engine::EngineServices& e, GameObject& main) {
     see_through(&main);
     ui::caption_at(e, main, "Title", "BRISKO CITY", Anchor::Top, 0, 120, 800, 96, look::kGold);
     button(at(main, "Play"), Anchor::Center, 0, 10, 380, 100, look::kGo);
@@ -76,7 +76,7 @@ void place_main(engine::Engine& e, GameObject& main) {
     button(at(main, "Exit"), Anchor::Center, 240, 150, 220, 64, look::kDanger);
 }
 
-void place_shop(engine::Engine& e, GameObject& shop, game::MainMenu& menu) {
+void place_shop(engine::EngineServices& e, GameObject& shop, game::MainMenu& menu) {
     see_through(&shop);
     title(e, shop, "Choose your character");
 
@@ -133,7 +133,7 @@ void place_shop(engine::Engine& e, GameObject& shop, game::MainMenu& menu) {
 }
 
 // A slider with its name at the left and, when it has one, its value text at the right.
-void slider_row(engine::Engine& e, GameObject& screen, const char* name, const char* text, float y) {
+void slider_row(engine::EngineServices& e, GameObject& screen, const char* name, const char* text, float y) {
     ui::caption_at(e, screen, (std::string(name) + "Label").c_str(), text, Anchor::TopLeft, 80, y, 160, 56);
     GameObject* slider = at(screen, name);
     place(slider, Anchor::TopLeft, 250, y, 320, 56);
@@ -157,7 +157,7 @@ void option_row(GameObject* row, float y, const char* prefix, int count, float w
     }
 }
 
-void place_settings(engine::Engine& e, GameObject& settings) {
+void place_settings(engine::EngineServices& e, GameObject& settings) {
     // Rows of labels and sliders read better on a plain ground than over the showroom.
     place(&settings, Anchor::Center, 0, 0, 0, 0);
     tint(&settings, look::kBackdrop);
@@ -192,7 +192,7 @@ void place_question(GameObject* dialog, const char* yes, engine::Color yes_colou
     button(at(*dialog, no), Anchor::Center, 120, 60, 200, 64, no_colour);
 }
 
-void place_template_screens(engine::Engine& e, GameObject& root) {
+void place_template_screens(engine::EngineServices& e, GameObject& root) {
     place(&root, Anchor::Center, 0, 0, 0, 0);
     tint(&root, look::kBackdrop);
     struct Screen {
@@ -258,7 +258,7 @@ void place_template_screens(engine::Engine& e, GameObject& root) {
 
 }  // namespace
 
-void place_menu_screens(engine::Engine& e, GameObject& canvas, game::MainMenu& menu) {
+void place_menu_screens(engine::EngineServices& e, GameObject& canvas, game::MainMenu& menu) {
     // The menu camera's showroom shows through wherever a screen leaves room.
     place(&canvas, Anchor::Center, 0, 0, 0, 0);
     tint(&canvas, look::kClear);

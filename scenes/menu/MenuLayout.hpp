@@ -1,7 +1,7 @@
 #pragma once
 
 namespace engine {
-class Engine;
+class EngineServices;
 class GameObject;
 }  // namespace engine
 
@@ -17,6 +17,6 @@ namespace scenes {
 // its four statistics as labelled bars, settings, the template screens, and
 // the dialogs centred over what they interrupt. Adds the titles and the names
 // beside controls a player reads; moves no behaviour.
-void place_menu_screens(engine::Engine& e, engine::GameObject& canvas, game::MainMenu& menu);
+void place_menu_screens(engine::EngineServices& e, engine::GameObject& canvas, game::MainMenu& menu);
 
 }  // namespace scenes

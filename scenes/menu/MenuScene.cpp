@@ -4,7 +4,7 @@
 
 #include "engine/Audio.hpp"
 #include "engine/Camera.hpp"
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Store.hpp"
 #include "engine/Ui.hpp"
 #include "game/core/Keys.hpp"
@@ -29,7 +29,7 @@ void screen_event(GameObject& o, game::Events screen) {
     o.add_component<game::ToolKit_Firebase_Events>().FirebaseEvents = screen;
 }
 
-game::SongsOnOff& build_music(engine::Engine& e) {
+game::SongsOnOff& build_music(engine::EngineServices& e) {
     GameObject& o = e.create("Music");
     auto& source = o.add_component<engine::AudioSource>();
     source.loop = true;
@@ -47,7 +47,7 @@ game::SongsOnOff& build_music(engine::Engine& e) {
 
 }  // namespace
 
-void build_menu(engine::Engine& e) {
+void build_menu(engine::EngineServices& e) {
     using namespace menu;
     // Read before MainMenu's first frame marks the first visit.
     const bool first_visit = e.store().get_int(game::Keys::GameFirstPlay) == 0;

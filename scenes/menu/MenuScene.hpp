@@ -1,7 +1,7 @@
 #pragma once
 
 namespace engine {
-class Engine;
+class EngineServices;
 }
 
 namespace scenes {
@@ -10,6 +10,6 @@ namespace scenes {
 // settings, the exit confirmation, the popups, the template menu screens
 // (behind the main panel's Modes button), and an intro cutscene with
 // subtitles on the menu's first visit.
-void build_menu(engine::Engine& e);
+void build_menu(engine::EngineServices& e);
 
 }  // namespace scenes

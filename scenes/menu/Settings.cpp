@@ -1,6 +1,6 @@
 #include <string>
 
-#include "engine/Engine.hpp"
+#include "engine/EngineServices.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/MainMenu.hpp"
 #include "game/frontend/SongsOnOff.hpp"
@@ -18,14 +18,15 @@ namespace {
 using engine::GameObject;
 
 // An option button whose first child is its chosen mark.
-engine::Button& option(engine::Engine& e, GameObject& parent, const std::string& name, const std::string& caption) {
+engine::Button& option(engine::EngineServices& e, GameObject& parent, const std::string& name,
+                       const std::string& caption) {
     auto& b = ui::button(e, parent, name.c_str(), "");
     ui::panel(e, &b.game_object(), "Mark", false);
     ui::label(e, b.game_object(), "Caption", caption);
     return b;
 }
 
-void value_slider(engine::Engine& e, GameObject& parent, const char* name, bool music, bool sound) {
+void value_slider(engine::EngineServices& e, GameObject& parent, const char* name, bool music, bool sound) {
     auto& s = ui::slider(e, parent, name, 0.0f, 1.0f, 0.0f);
     auto& remember = s.game_object().add_component<game::ToolKit_Slider_Value>();
     remember.isMusic = music;
@@ -38,7 +39,8 @@ void value_slider(engine::Engine& e, GameObject& parent, const char* name, bool 
 
 }  // namespace
 
-GameObject& build_settings(engine::Engine& e, GameObject& canvas, game::MainMenu& menu, game::SongsOnOff& music) {
+GameObject& build_settings(engine::EngineServices& e, GameObject& canvas, game::MainMenu& menu,
+                           game::SongsOnOff& music) {
     GameObject& screen = ui::panel(e, &canvas, "Settings", false);
     screen.add_component<game::ToolKit_Firebase_Events>().FirebaseEvents = game::Events::SettingScreen;
 

@@ -15,21 +15,23 @@ namespace {
 using engine::GameObject;
 using game::ToolKit_Main_Menu;
 
-GameObject& screen(engine::Engine& e, GameObject& root, const char* name, game::Events event, bool active = false) {
+GameObject& screen(engine::EngineServices& e, GameObject& root, const char* name, game::Events event,
+                   bool active = false) {
     GameObject& s = ui::panel(e, &root, name, active);
     s.add_component<game::ToolKit_Firebase_Events>().FirebaseEvents = event;
     return s;
 }
 
 template <class F>
-void button(engine::Engine& e, GameObject& parent, const char* name, ToolKit_Main_Menu& nav, F op,
+void button(engine::EngineServices& e, GameObject& parent, const char* name, ToolKit_Main_Menu& nav, F op,
             const char* caption = nullptr) {
     ui::button(e, parent, name, caption ? caption : name, ui::bind(nav, op));
 }
 
 // A row of choice buttons "<prefix>0".. that pass their index.
 template <class F>
-void choices(engine::Engine& e, GameObject& parent, const char* prefix, int count, ToolKit_Main_Menu& nav, F op) {
+void choices(engine::EngineServices& e, GameObject& parent, const char* prefix, int count, ToolKit_Main_Menu& nav,
+             F op) {
     for (int i = 0; i < count; ++i) {
         const std::string name = prefix + std::to_string(i);
         ui::button(e, parent, name.c_str(), std::string(prefix) + " " + std::to_string(i + 1),
@@ -39,7 +41,7 @@ void choices(engine::Engine& e, GameObject& parent, const char* prefix, int coun
 
 }  // namespace
 
-GameObject& build_template_screens(engine::Engine& e, GameObject& canvas) {
+GameObject& build_template_screens(engine::EngineServices& e, GameObject& canvas) {
     GameObject& root = ui::panel(e, &canvas, "ToolKit", false);
     auto& nav = root.add_component<ToolKit_Main_Menu>();
     root.add_component<game::Toolkit_Score>();

@@ -38,7 +38,7 @@ struct Hud {
     GameObject* on_foot = nullptr;
     Layout layout;
     Hud() {
-        w.build([&](engine::Engine& e) {
+        w.build([&](engine::EngineServices& e) {
             GameObject& canvas = e.create("Canvas");
             on_foot = &e.create("PlayerControls", &canvas);
             on_foot->add_component<engine::Image>().color = {0, 0, 0, 0};

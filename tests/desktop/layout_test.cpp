@@ -31,7 +31,7 @@ TEST_P(Anchored, LandsWhereItsAnchorOffsetAndSizeSay) {
     const Case& c = GetParam();
     World w;
     GameObject* widget = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         GameObject& canvas = e.create("Canvas");
         widget = &e.create("Widget", &canvas);
         widget->add_component<engine::Image>();
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Layout, ChildRectsAreRelativeToTheParentsRect) {
     World w;
     GameObject* child = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         GameObject& popup = e.create("Popup");
         popup.add_component<engine::Image>();
         popup.add_component<engine::UiRect>(Anchor::Center, 0, 0, 400, 200);  // 440..840 x 260..460
@@ -85,7 +85,7 @@ TEST(Layout, WidgetsWithoutARectAreStackedInsideTheirParentInOrder) {
     GameObject* panel = nullptr;
     std::vector<GameObject*> rows;
     GameObject* off = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         panel = &e.create("Panel");
         panel->add_component<engine::Image>();
         panel->add_component<engine::UiRect>(Anchor::BottomLeft, 0, 0, 300, 400);
@@ -126,7 +126,7 @@ TEST(Layout, WidgetsWithoutARectAreStackedInsideTheirParentInOrder) {
 TEST(Layout, APanelOverAButtonTakesThePointer) {
     World w;
     GameObject* panel = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         GameObject& hud = e.create("Hud");
         hud.add_component<engine::Image>().color = engine::Color::clear();  // see-through overlay
         hud.add_component<engine::UiRect>(Anchor::Center, 0, 0, 0, 0);

@@ -74,7 +74,7 @@ TEST(Projection, DepthRunsFromTheNearPlaneToTheCamerasFarPlane) {
 TEST(Projection, TheEyeOfACameraIsItsObjectsWorldPose) {
     testing_support::World w;
     engine::Camera* camera = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         engine::GameObject& rig = e.create("Rig");
         rig.set_position(Vec3(10, 0, 0));
         rig.set_euler_angles(Vec3(0, 90, 0));

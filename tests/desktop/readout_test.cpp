@@ -57,7 +57,7 @@ TEST(Readouts, TheAmmunitionReadoutFallsByOnePerShotAndShowsTheReload) {
 
 TEST(Readouts, ObjectivesAreSwitchedOnCheckpointsFinishesAndMarksThatSaySo) {
     testing_support::World w;
-    w.build([](engine::Engine& e) {
+    w.build([](engine::EngineServices& e) {
         auto volume = [&](const char* name, const char* tag, Vec3 at, bool trigger) -> GameObject& {
             GameObject& o = e.create(name);
             o.set_tag(tag);

@@ -72,7 +72,7 @@ TEST(UiView, AClickFiresTheButtonUnlessSomethingCoversIt) {
     int clicks = 0;
     GameObject* cover = nullptr;
     engine::Button* button = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         GameObject& b = e.create("Go");
         b.add_component<engine::UiRect>(Anchor::TopLeft, 100, 100, 200, 60);
         button = &b.add_component<engine::Button>();
@@ -125,7 +125,7 @@ TEST_P(PointerRule, OnlyTheTopWidgetUnderThePointerReacts) {
     const PointerCase& c = GetParam();
     World w;
     std::vector<std::string> reacted;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         GameObject& canvas = e.create("Canvas");
         for (const Widget& wd : c.widgets) {
             GameObject* parent = &canvas;
@@ -235,7 +235,7 @@ TEST(UiView, ASliderHeldFollowsThePointerOverOtherWidgetsAndNothingElseReacts) {
     World w;
     engine::Slider* slider = nullptr;
     int clicks = 0;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         GameObject& s = e.create("Volume");
         s.add_component<engine::UiRect>(Anchor::TopLeft, 100, 300, 400, 40);
         slider = &s.add_component<engine::Slider>();
@@ -261,7 +261,7 @@ TEST(UiView, AHeldControlIsDownWhileTheMouseIsAndLetsGoWhenItComesUpOrTheControl
     GameObject* pedal = nullptr;
     GameObject* cover = nullptr;
     int downs = 0, ups = 0;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         pedal = &e.create("Gas");
         pedal->add_component<engine::UiRect>(Anchor::TopLeft, 100, 100, 200, 60);
         pedal->add_component<engine::Image>();
@@ -329,7 +329,7 @@ int vertices_drawn(World& w) {
 TEST_P(Caption, IsDrawnWhole) {
     const CaptionCase& c = GetParam();
     auto build = [&c](World& w, const char* text) {
-        w.build([&](engine::Engine& e) {
+        w.build([&](engine::EngineServices& e) {
             GameObject& o = e.create("Widget");
             o.add_component<engine::UiRect>(Anchor::TopLeft, 100, 100, c.w, c.h);
             if (c.button) {
@@ -359,7 +359,7 @@ TEST(UiView, DraggingASliderSetsItsValueThroughItsEvent) {
     World w;
     engine::Slider* slider = nullptr;
     std::vector<float> heard;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         GameObject& s = e.create("Volume");
         s.add_component<engine::UiRect>(Anchor::TopLeft, 100, 300, 400, 40);
         slider = &s.add_component<engine::Slider>();
@@ -382,7 +382,7 @@ TEST(UiView, ChoosingFromAnOpenedDropDownSetsItsValueThroughItsEvent) {
     World w;
     engine::Dropdown* quality = nullptr;
     std::vector<int> heard;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         GameObject& d = e.create("Quality");
         d.add_component<engine::UiRect>(Anchor::TopLeft, 100, 100, 300, 40);
         quality = &d.add_component<engine::Dropdown>();
@@ -407,7 +407,7 @@ TEST(UiView, ChoosingFromAnOpenedDropDownSetsItsValueThroughItsEvent) {
 // A settings panel whose widgets write what they hear to the store, so a
 // replay that feeds them the same shows in the same store.
 void build_settings(World& w) {
-    w.build([](engine::Engine& e) {
+    w.build([](engine::EngineServices& e) {
         GameObject& canvas = e.create("Canvas");
         GameObject& go = e.create("Go", &canvas);
         go.add_component<engine::UiRect>(Anchor::TopLeft, 100, 100, 200, 60);

@@ -21,7 +21,7 @@ const MapShape* of(const std::vector<MapShape>& shapes, const desktop::Category&
 
 TEST(WorldView, CollidersAreDrawnByShapeAndTagFromAbove) {
     testing_support::World w;
-    w.build([](engine::Engine& e) {
+    w.build([](engine::EngineServices& e) {
         GameObject& player = e.create("Hero");
         player.set_tag("Player");
         player.set_position(Vec3(0, 0, 0));

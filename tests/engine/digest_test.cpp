@@ -8,6 +8,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Vec3;
 using testing_support::World;
@@ -15,11 +16,11 @@ using testing_support::World;
 namespace {
 
 // A small state; `change` alters it after it is built.
-std::string digest_of(const std::function<void(Engine&, GameObject& car, GameObject& panel)>& change = {}) {
+std::string digest_of(const std::function<void(EngineServices&, GameObject& car, GameObject& panel)>& change = {}) {
     World w;
     GameObject* car = nullptr;
     GameObject* panel = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         e.store().set_int("TotalCoins", 300);
         e.store().set_float("Volume", 0.5f);
         car = &e.create("Car");
@@ -41,31 +42,34 @@ TEST(Digest, IsTheSameForTheSameStateAndSixteenHexDigits) {
 
 TEST(Digest, ShowsEveryChangeOfStoreOrObjects) {
     const std::string base = digest_of();
-    const std::pair<const char*, std::function<void(Engine&, GameObject&, GameObject&)>> changes[] = {
-        {"a stored int", [](Engine& e, GameObject&, GameObject&) { e.store().set_int("TotalCoins", 301); }},
-        {"a stored float by one bit",
-         [](Engine& e, GameObject&, GameObject&) { e.store().set_float("Volume", std::nextafter(0.5f, 1.0f)); }},
-        {"a value's kind", [](Engine& e, GameObject&, GameObject&) { e.store().set_float("TotalCoins", 300.0f); }},
-        {"a new key", [](Engine& e, GameObject&, GameObject&) { e.store().set_int("Tatorial", 0); }},
+    const std::pair<const char*, std::function<void(EngineServices&, GameObject&, GameObject&)>> changes[] = {
+        {"a stored int", [](EngineServices& e, GameObject&, GameObject&) { e.store().set_int("TotalCoins", 301); }},
+        {"a stored float by one bit", [](EngineServices& e, GameObject&,
+                                         GameObject&) { e.store().set_float("Volume", std::nextafter(0.5f, 1.0f)); }},
+        {"a value's kind",
+         [](EngineServices& e, GameObject&, GameObject&) { e.store().set_float("TotalCoins", 300.0f); }},
+        {"a new key", [](EngineServices& e, GameObject&, GameObject&) { e.store().set_int("Tatorial", 0); }},
         {"a millimetre along x",
-         [](Engine&, GameObject& car, GameObject&) { car.translate_world(Vec3(0.001f, 0, 0)); }},
-        {"a millimetre down", [](Engine&, GameObject& car, GameObject&) { car.translate_world(Vec3(0, -0.001f, 0)); }},
+         [](EngineServices&, GameObject& car, GameObject&) { car.translate_world(Vec3(0.001f, 0, 0)); }},
+        {"a millimetre down",
+         [](EngineServices&, GameObject& car, GameObject&) { car.translate_world(Vec3(0, -0.001f, 0)); }},
         {"a child's millimetre",
-         [](Engine&, GameObject& car, GameObject&) { car.child(0).set_local_position(Vec3(0.501f, 0, 0)); }},
-        {"an active flag", [](Engine&, GameObject&, GameObject& panel) { panel.set_active(false); }},
-        {"a name", [](Engine&, GameObject&, GameObject& panel) { panel.set_name("Panal"); }},
-        {"a parent", [](Engine&, GameObject& car, GameObject& panel) { panel.set_parent(&car); }},
-        {"a new object", [](Engine& e, GameObject&, GameObject&) { e.create("Extra"); }},
+         [](EngineServices&, GameObject& car, GameObject&) { car.child(0).set_local_position(Vec3(0.501f, 0, 0)); }},
+        {"an active flag", [](EngineServices&, GameObject&, GameObject& panel) { panel.set_active(false); }},
+        {"a name", [](EngineServices&, GameObject&, GameObject& panel) { panel.set_name("Panal"); }},
+        {"a parent", [](EngineServices&, GameObject& car, GameObject& panel) { panel.set_parent(&car); }},
+        {"a new object", [](EngineServices& e, GameObject&, GameObject&) { e.create("Extra"); }},
     };
     for (const auto& [what, change] : changes) EXPECT_NE(digest_of(change), base) << what;
 }
 
 TEST(Digest, IgnoresNoiseBelowAMillimetreAndTheOrderKeysWereWritten) {
     const std::string base = digest_of();
-    EXPECT_EQ(
-        digest_of([](Engine&, GameObject& car, GameObject&) { car.translate_world(Vec3(0.0002f, -0.0002f, 0.0001f)); }),
-        base);
-    EXPECT_EQ(digest_of([](Engine& e, GameObject&, GameObject&) {
+    EXPECT_EQ(digest_of([](EngineServices&, GameObject& car, GameObject&) {
+                  car.translate_world(Vec3(0.0002f, -0.0002f, 0.0001f));
+              }),
+              base);
+    EXPECT_EQ(digest_of([](EngineServices& e, GameObject&, GameObject&) {
                   // Rewritten in the other order, same values.
                   e.store().set_float("Volume", 0.5f);
                   e.store().set_int("TotalCoins", 300);
@@ -75,7 +79,7 @@ TEST(Digest, IgnoresNoiseBelowAMillimetreAndTheOrderKeysWereWritten) {
 
 TEST(Digest, TextListsStoreKeysInOrderThenObjectsByDepth) {
     World w;
-    w.build([](Engine& e) {
+    w.build([](EngineServices& e) {
         e.store().set_int("b", 2);
         e.store().set_int("a\n", 1);  // keys are bytes; quoting keeps lines whole
         e.create("Root", nullptr).set_position(Vec3(0.0014f, -2.0f, 1e20f));

@@ -12,6 +12,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::InputScript;
 using engine::InputScriptPlayer;
@@ -67,7 +68,7 @@ struct Scene {
     ShowMenuLater* director = nullptr;
 
     void build(World& w) {
-        w.build([this](Engine& e) {
+        w.build([this](EngineServices& e) {
             watcher = &e.create("Watcher").add_component<Watcher>();
             GameObject& canvas = e.create("Canvas");
             GameObject& pause = e.create("PauseScreen", &canvas);

@@ -16,6 +16,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Vec3;
 using testing_support::World;
@@ -42,7 +43,7 @@ struct Kicker : engine::Behaviour {
 };
 
 void build_toy(World& w) {
-    w.build([](Engine& e) {
+    w.build([](EngineServices& e) {
         auto& ground = e.create("Ground");
         ground.add_component<engine::BoxCollider>().size = Vec3(40, 1, 40);
         ground.set_position(Vec3(0, -0.5f, 0));
@@ -165,7 +166,7 @@ TEST(InputRecorder, ADesktopRecordingSaysSoFirstAndItsScreenSizesReachTheirFrame
         World w;
         w->device().touch_screen = false;
         ScreenWatcher* watcher = nullptr;
-        w.build([&](Engine& e) { watcher = &e.create("Watcher").add_component<ScreenWatcher>(); });
+        w.build([&](EngineServices& e) { watcher = &e.create("Watcher").add_component<ScreenWatcher>(); });
         engine::InputRecorder rec(w.engine(), recording, "window run");
         for (int f = 1; f <= 12; ++f) {
             // A window told its size every frame, resized at frame 5 and back at 9.
@@ -202,7 +203,7 @@ TEST(InputRecorder, ADesktopRecordingSaysSoFirstAndItsScreenSizesReachTheirFrame
     World replay;
     replay->device().touch_screen = !script->desktop;  // as the game sets its device up
     ScreenWatcher* watcher = nullptr;
-    replay.build([&](Engine& e) { watcher = &e.create("Watcher").add_component<ScreenWatcher>(); });
+    replay.build([&](EngineServices& e) { watcher = &e.create("Watcher").add_component<ScreenWatcher>(); });
     // Played while recording again, the replay writes the recording it plays.
     std::ostringstream again;
     engine::InputRecorder rec(replay.engine(), again, "window run");

@@ -7,6 +7,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using testing_support::World;
 
@@ -48,7 +49,7 @@ using Lifecycle = JournalTest;
 
 TEST_F(Lifecycle, EveryCreationHookOfASceneRunsBeforeAnyFirstFrame) {
     World w;
-    w.build([](Engine& e) {
+    w.build([](EngineServices& e) {
         e.create("a").add_component<Recorder>("a");
         e.create("b").add_component<Recorder>("b");
     });
@@ -60,7 +61,7 @@ TEST_F(Lifecycle, EveryCreationHookOfASceneRunsBeforeAnyFirstFrame) {
 TEST_F(Lifecycle, SwitchedOffObjectWakesWhenFirstSwitchedOn) {
     World w;
     GameObject* off = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         off = &e.create("off");
         off->add_component<Recorder>("o");
         off->set_active(false);
@@ -80,7 +81,7 @@ TEST_F(Lifecycle, ParentSwitchOffReachesChildrenAndStopsTheirUpdates) {
     World w;
     GameObject* parent = nullptr;
     Counter* counter = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         parent = &e.create("parent");
         GameObject& child = e.create("child", parent);
         child.add_component<Recorder>("c");
@@ -99,7 +100,7 @@ TEST_F(Lifecycle, ParentSwitchOffReachesChildrenAndStopsTheirUpdates) {
 TEST_F(Lifecycle, DisabledBehaviourGetsNoUpdateButItsObjectStaysActive) {
     World w;
     Counter* counter = nullptr;
-    w.build([&](Engine& e) { counter = &e.create("o").add_component<Counter>(); });
+    w.build([&](EngineServices& e) { counter = &e.create("o").add_component<Counter>(); });
     w.step(2);
     counter->set_enabled(false);
     w.step(3);
@@ -112,7 +113,7 @@ TEST_F(Lifecycle, DisabledBehaviourGetsNoUpdateButItsObjectStaysActive) {
 TEST_F(Lifecycle, DestroyHappensAtTheEndOfTheFrameAndReferencesGoMissing) {
     World w;
     GameObject* doomed = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         doomed = &e.create("doomed");
         doomed->add_component<Recorder>("d");
     });
@@ -140,7 +141,7 @@ TEST_F(Lifecycle, ErrorInAHookIsLoggedAndTheNextCallGoesOn) {
     };
     World w;
     Counter* after = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         e.create("bad").add_component<Thrower>();
         after = &e.create("good").add_component<Counter>();
     });
@@ -170,7 +171,7 @@ TEST_F(Lifecycle, ASceneBuilderTouchingSurvivorsRunsTheirHooksAsAtAnyOtherTime) 
     Ticker* ticker = nullptr;
     w->set_scene_table({
         {0, "Boot",
-         [&](Engine& e) {
+         [&](EngineServices& e) {
              keeper = &e.create("Keeper");
              quiet = &e.create("Quiet");
              quiet->add_component<Recorder>("q");
@@ -180,7 +181,7 @@ TEST_F(Lifecycle, ASceneBuilderTouchingSurvivorsRunsTheirHooksAsAtAnyOtherTime) 
              for (GameObject* o : {keeper, quiet, sleeper}) e.dont_destroy_on_load(*o);
          }},
         {1, "Menu",
-         [&](Engine& e) {
+         [&](EngineServices& e) {
              keeper->add_component<Recorder>("k");
              quiet->set_active(false);
              sleeper->set_active(true);
@@ -208,7 +209,7 @@ TEST_F(Lifecycle, ASceneBuilderTouchingSurvivorsRunsTheirHooksAsAtAnyOtherTime) 
 
 TEST_F(Lifecycle, ACopyMadeWhileASceneIsBuiltWakesWithTheScene) {
     World w;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         GameObject& t = e.create_template("T");
         t.add_component<Recorder>("copy");
         e.instantiate(t);
@@ -224,7 +225,7 @@ TEST_F(Lifecycle, ParentAndChildDestroyedInOneFrameHearEachHookOnce) {
         World w;
         GameObject* parent = nullptr;
         GameObject* child = nullptr;
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             parent = &e.create("p");
             parent->add_component<Recorder>("p");
             child = &e.create("c", parent);
@@ -245,7 +246,7 @@ TEST_F(Lifecycle, ParentAndChildDestroyedInOneFrameHearEachHookOnce) {
 
 TEST(Transform, ReparentingKeepsTheWorldPose) {
     World w;
-    w.build([](Engine&) {});
+    w.build([](EngineServices&) {});
     GameObject& parent = w->create("parent");
     GameObject& child = w->create("child");
     parent.set_position({10, 0, 0});
@@ -264,7 +265,7 @@ TEST(Transform, ReparentingKeepsTheWorldPose) {
 
 TEST(Transform, AnObjectIsPartOfItselfAndOfEveryAncestorOnly) {
     World w;
-    w.build([](Engine&) {});
+    w.build([](EngineServices&) {});
     GameObject& car = w->create("car");
     GameObject& body = w->create("body", &car);
     GameObject& wheel = w->create("wheel", &body);
@@ -281,7 +282,7 @@ TEST(Transform, AnObjectIsPartOfItselfAndOfEveryAncestorOnly) {
 
 TEST(Transform, RotateAroundAWorldPoint) {
     World w;
-    w.build([](Engine&) {});
+    w.build([](EngineServices&) {});
     GameObject& o = w->create("o");
     o.set_position({1, 0, 0});
     o.rotate_around({0, 0, 0}, {0, 1, 0}, 90);
@@ -300,7 +301,7 @@ TEST(Instantiate, CopyPointsInnerReferencesAtTheCopy) {
     World w;
     GameObject* outside = nullptr;
     GameObject* tmpl = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         outside = &e.create("outside");
         tmpl = &e.create_template("Gun");
         GameObject& muzzle = e.create("muzzle", tmpl);
@@ -330,7 +331,7 @@ TEST(Messages, ReachComponentsAndGoUpwardsWithoutNeedingAReceiver) {
     World w;
     Listener* top = nullptr;
     GameObject* leaf = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         GameObject& root = e.create("root");
         top = &root.add_component<Listener>();
         GameObject& mid = e.create("mid", &root);  // no receiver here
@@ -344,7 +345,7 @@ TEST(Messages, ReachComponentsAndGoUpwardsWithoutNeedingAReceiver) {
 
 TEST(Find, OnlySwitchedOnObjectsAreFoundByName) {
     World w;
-    w.build([](Engine& e) {
+    w.build([](EngineServices& e) {
         e.create("Player").set_active(false);
         e.create("Player").set_tag("Second");
     });

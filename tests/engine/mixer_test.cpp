@@ -13,6 +13,7 @@ using engine::AudioClip;
 using engine::AudioGroup;
 using engine::AudioSource;
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Mixer;
 using engine::Vec3;
@@ -153,7 +154,7 @@ TEST(Mixer, VolumesScaleLinearly) {
 TEST(Mixer, SettingsThatAreNotNumbersGiveSilenceOrTheUsualNotNoise) {
     const float nan = std::nanf("");
     Heard h;
-    h.w.build([](Engine& e) { e.create("Camera").add_component<engine::Camera>(); });
+    h.w.build([](EngineServices& e) { e.create("Camera").add_component<engine::Camera>(); });
     AudioSource& quiet = h.source("NoVolume", Vec3(1.0f, 0.0f, 0.0f));
     quiet.volume = nan;
     AudioSource& lost = h.source("NoDistance", Vec3(1.0f, 0.0f, 0.0f));
@@ -186,7 +187,7 @@ TEST(Mixer, AWorldSourceFadesWithDistanceFromTheListenerAndMusicDoesNot) {
     auto peak_at = [](float distance, AudioGroup group) {
         Heard h;
         AudioSource* s = nullptr;
-        h.w.build([&](Engine& e) {
+        h.w.build([&](EngineServices& e) {
             e.create("Camera").add_component<engine::Camera>();
             GameObject& o = e.create("Source");
             o.set_position({distance, 0.0f, 0.0f});

@@ -22,7 +22,7 @@ struct SharedPaths {
     GameObject* doomed = nullptr;
 
     explicit SharedPaths(World& w) {
-        w.build([this](engine::Engine& e) {
+        w.build([this](engine::EngineServices& e) {
             GameObject& canvas = e.create("Canvas");
             GameObject& gone = e.create("Screen", &canvas);
             doomed = &e.create("Play", &gone);

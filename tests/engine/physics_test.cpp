@@ -17,6 +17,7 @@ using engine::CapsuleCollider;
 using engine::Collider;
 using engine::Collision;
 using engine::Engine;
+using engine::EngineServices;
 using engine::ForceMode;
 using engine::GameObject;
 using engine::RaycastHit;
@@ -74,12 +75,12 @@ protected:
         e.log().set_echo(false);
         e.time().set_fixed_delta_time(kDt);
     }
-    void build(const std::function<void(Engine&)>& fn) { e.load_scene_now("t", fn); }
+    void build(const std::function<void(EngineServices&)>& fn) { e.load_scene_now("t", fn); }
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) e.frame(kDt);
     }
     std::vector<std::string> take() { return std::exchange(journal, {}); }
-    GameObject& recorded(Engine& en, const std::string& name, const Vec3& at) {
+    GameObject& recorded(EngineServices& en, const std::string& name, const Vec3& at) {
         GameObject& o = en.create(name);
         o.set_position(at);
         o.add_component<Recorder>(&journal);
@@ -122,7 +123,7 @@ class PhysicsTriggerShapes : public PhysicsFixture, public ::testing::WithParamI
 TEST_P(PhysicsTriggerShapes, EnterAndExitReachBothSidesAsTheMoverComesAndGoes) {
     const TriggerCase& tc = GetParam();
     GameObject* mover = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         add_shape(recorded(en, "zone", Vec3(0.0f)), tc.zone).is_trigger = true;
         mover = &moving(recorded(en, "mover", Vec3(100.0f, 0.0f, 0.0f)));
         mover->set_euler_angles(tc.mover_euler);
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 // gone hears nothing, the other side always hears the exit.
 struct LeaveCase {
     const char* name;
-    std::function<void(Engine&, GameObject& mover)> leave;
+    std::function<void(EngineServices&, GameObject& mover)> leave;
     Strings heard;
 };
 
@@ -172,7 +173,7 @@ class PhysicsTriggerLeave : public PhysicsFixture, public ::testing::WithParamIn
 
 TEST_P(PhysicsTriggerLeave, ExitIsReportedWhenASideStopsTakingPart) {
     GameObject* mover = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>().is_trigger = true;
         mover = &moving(recorded(en, "mover", Vec3(0.2f, 0.0f, 0.0f)));
         mover->add_component<SphereCollider>();
@@ -189,25 +190,25 @@ TEST_P(PhysicsTriggerLeave, ExitIsReportedWhenASideStopsTakingPart) {
 INSTANTIATE_TEST_SUITE_P(
     Physics, PhysicsTriggerLeave,
     ::testing::Values(
-        LeaveCase{"SwitchedOff", [](Engine&, GameObject& m) { m.set_active(false); }, {"zone:exit:mover"}},
+        LeaveCase{"SwitchedOff", [](EngineServices&, GameObject& m) { m.set_active(false); }, {"zone:exit:mover"}},
         LeaveCase{"ColliderDisabled",
-                  [](Engine&, GameObject& m) { m.get_component<SphereCollider>()->set_enabled(false); },
+                  [](EngineServices&, GameObject& m) { m.get_component<SphereCollider>()->set_enabled(false); },
                   {"zone:exit:mover", "mover:exit:zone"}},
         LeaveCase{"ParentSwitchedOff",
-                  [](Engine& en, GameObject& m) {
+                  [](EngineServices& en, GameObject& m) {
                       GameObject& parent = en.create("parent");
                       m.set_parent(&parent);
                       parent.set_active(false);
                   },
                   {"zone:exit:mover"}},
-        LeaveCase{"Destroyed", [](Engine& en, GameObject& m) { en.destroy(m); }, {"zone:exit:mover"}}),
+        LeaveCase{"Destroyed", [](EngineServices& en, GameObject& m) { en.destroy(m); }, {"zone:exit:mover"}}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 using PhysicsTriggers = PhysicsFixture;
 
 TEST_F(PhysicsTriggers, SwitchedBackOnEntersAgain) {
     GameObject* mover = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>().is_trigger = true;
         mover = &moving(recorded(en, "mover", Vec3(0.2f, 0.0f, 0.0f)));
         mover->add_component<SphereCollider>();
@@ -232,7 +233,7 @@ public:
 
 TEST_F(PhysicsTriggers, ColliderRemovedWhileInsideReportsExitAndIsForgotten) {
     GameObject* mover = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>().is_trigger = true;
         mover = &moving(recorded(en, "mover", Vec3(0.2f, 0.0f, 0.0f)));
         mover->add_component<SphereCollider>();
@@ -248,7 +249,7 @@ TEST_F(PhysicsTriggers, ColliderRemovedWhileInsideReportsExitAndIsForgotten) {
 }
 
 TEST_F(PhysicsTriggers, ReportsFollowRegistrationOrderNotPlace) {
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         auto& zone = recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>();
         zone.size = Vec3(10.0f);
         zone.is_trigger = true;
@@ -261,7 +262,7 @@ TEST_F(PhysicsTriggers, ReportsFollowRegistrationOrderNotPlace) {
 
 TEST_F(PhysicsTriggers, EveryOverlapAmongManyCollidersIsFound) {
     // A long zone across a row of small colliders, with a second row out of its reach.
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         for (int i = 0; i < 100; ++i) {
             moving(en.create("row")).set_position(Vec3(49.5f - static_cast<float>(i), 0.0f, 0.0f));
             en.objects().back()->add_component<BoxCollider>().size = Vec3(0.5f);
@@ -296,7 +297,7 @@ TEST_F(PhysicsTriggers, OnlyPairsWithABodyOnOneSideReport) {
         Engine en;
         en.log().set_echo(false);
         std::vector<std::string> heard;
-        en.load_scene_now("t", [&](Engine& s) {
+        en.load_scene_now("t", [&](EngineServices& s) {
             GameObject& zone = s.create("zone");
             zone.add_component<Recorder>(&heard);
             zone.add_component<BoxCollider>().is_trigger = true;
@@ -317,7 +318,7 @@ TEST_F(PhysicsTriggers, OnlyPairsWithABodyOnOneSideReport) {
 }
 
 TEST_F(PhysicsTriggers, AVolumeRestingOnTheRoadAndAgainstAWallSaysNothingAtTheStart) {
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         GameObject& road = recorded(en, "road", Vec3(0.0f, -0.5f, 0.0f));
         road.add_component<BoxCollider>().size = Vec3(50.0f, 1.0f, 50.0f);
         GameObject& wall = recorded(en, "wall", Vec3(2.0f, 2.0f, 0.0f));
@@ -349,7 +350,7 @@ TEST_P(PhysicsFastBodies, CrossingAThinVolumeBetweenTwoStepsIsReportedOnce) {
     const FastCase& fc = GetParam();
     e.time().set_fixed_delta_time(0.02f);  // 50 steps a second
     GameObject* body_object = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         auto& volume = recorded(en, "finish", Vec3(0.0f, 1.0f, 10.0f)).add_component<BoxCollider>();
         volume.size = Vec3(6.0f, 3.0f, 0.5f);
         volume.is_trigger = true;
@@ -387,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PhysicsTriggers, ABodyPutSomewhereByCodeIsNotSweptThroughWhatLiesBetween) {
     GameObject* body_object = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         auto& volume = recorded(en, "finish", Vec3(0.0f, 0.0f, 10.0f)).add_component<BoxCollider>();
         volume.size = Vec3(6.0f, 3.0f, 0.5f);
         volume.is_trigger = true;
@@ -410,7 +411,7 @@ using PhysicsCollisions = PhysicsFixture;
 TEST_F(PhysicsCollisions, APartHandedToAnotherBodyMeetsThingsAsThatBody) {
     Rigidbody* bodies[2] = {};
     GameObject* wall = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         for (int i = 0; i < 2; ++i) {
             bodies[i] = &en.create(i == 0 ? "first" : "second").add_component<Rigidbody>();
             bodies[i]->use_gravity = false;
@@ -456,7 +457,7 @@ TEST_F(PhysicsCollisions, APartHandedToAnotherBodyMeetsThingsAsThatBody) {
 TEST_F(PhysicsCollisions, EachSideLearnsTheOthersBodyAndVelocityOnce) {
     GameObject* car = nullptr;
     GameObject* walker = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         car = &recorded(en, "car", Vec3(-3.0f, 0.0f, 0.0f));
         car->add_component<BoxCollider>();
         auto& body = car->add_component<Rigidbody>();
@@ -491,7 +492,7 @@ TEST_F(PhysicsCollisions, EachSideLearnsTheOthersBodyAndVelocityOnce) {
 TEST_F(PhysicsCollisions, BodyWithoutSolidsToMeetReportsNothing) {
     // A body passing through a trigger only sees trigger reports, and a
     // kinematic body against scenery is left to the game.
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         auto& zone = recorded(en, "zone", Vec3(0.0f)).add_component<BoxCollider>();
         zone.is_trigger = true;
         GameObject& ball = recorded(en, "ball", Vec3(0.0f));
@@ -517,7 +518,7 @@ class PhysicsFalling : public PhysicsFixture, public ::testing::WithParamInterfa
 
 TEST_P(PhysicsFalling, BodyFallingOntoStaticBoxStopsOnIt) {
     GameObject* body_object = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         recorded(en, "ground", Vec3(0.0f)).add_component<BoxCollider>().size = Vec3(20.0f, 1.0f, 20.0f);
         body_object = &recorded(en, "body", Vec3(0.0f, 4.0f, 0.0f));
         switch (GetParam().kind) {
@@ -549,7 +550,7 @@ TEST_F(PhysicsCollisions, BoxRestingAcrossTwoBoxesStaysInContact) {
     // Pushing out once per touching box would lift the body off and make it
     // land (and report) again and again.
     GameObject* crate = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         recorded(en, "left", Vec3(-1.0f, 0.0f, 0.0f)).add_component<BoxCollider>().size = Vec3(2.0f, 1.0f, 2.0f);
         recorded(en, "right", Vec3(1.0f, 0.0f, 0.0f)).add_component<BoxCollider>().size = Vec3(2.0f, 1.0f, 2.0f);
         crate = &recorded(en, "crate", Vec3(0.0f, 2.0f, 0.0f));
@@ -566,7 +567,7 @@ TEST_F(PhysicsCollisions, SameSceneRunsTheSameTwice) {
         Engine en;
         en.log().set_echo(false);
         en.time().set_fixed_delta_time(kDt);
-        en.load_scene_now("t", [](Engine& x) {
+        en.load_scene_now("t", [](EngineServices& x) {
             x.create("ground").add_component<BoxCollider>().size = Vec3(20.0f, 1.0f, 20.0f);
             for (int i = 0; i < 12; ++i) {
                 GameObject& o = x.create("b");
@@ -599,7 +600,7 @@ class PhysicsForceModes : public PhysicsFixture, public ::testing::WithParamInte
 
 TEST_P(PhysicsForceModes, PushOfTwoOnMassTwo) {
     Rigidbody* body = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         body = &en.create("body").add_component<Rigidbody>();
         body->use_gravity = false;
         body->mass = 2.0f;
@@ -624,7 +625,7 @@ using PhysicsBodies = PhysicsFixture;
 TEST_F(PhysicsBodies, FrozenOrKinematicBodyIgnoresForcesAndGravity) {
     Rigidbody* frozen = nullptr;
     Rigidbody* kinematic = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         frozen = &en.create("frozen").add_component<Rigidbody>();
         frozen->freeze_all = true;
         kinematic = &en.create("kinematic").add_component<Rigidbody>();
@@ -648,7 +649,7 @@ TEST_F(PhysicsBodies, FrozenOrKinematicBodyIgnoresForcesAndGravity) {
 
 TEST_F(PhysicsBodies, RelativePushesUseTheBodysOwnAxes) {
     Rigidbody* body = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         GameObject& o = en.create("body");
         o.set_euler_angles(Vec3(0.0f, 90.0f, 0.0f));  // forward now points along +x
         body = &o.add_component<Rigidbody>();
@@ -661,7 +662,7 @@ TEST_F(PhysicsBodies, RelativePushesUseTheBodysOwnAxes) {
 
 TEST_F(PhysicsBodies, SpinTurnsTheBodyAboutWorldAxes) {
     Rigidbody* body = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         body = &en.create("body").add_component<Rigidbody>();
         body->use_gravity = false;
         body->angular_drag = 0.0f;
@@ -673,7 +674,7 @@ TEST_F(PhysicsBodies, SpinTurnsTheBodyAboutWorldAxes) {
 
 TEST_F(PhysicsBodies, GravityThenDragEachStep) {
     Rigidbody* body = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         body = &en.create("body").add_component<Rigidbody>();
         body->drag = 2.0f;
         body->velocity = Vec3(6.0f, 0.0f, 0.0f);
@@ -693,7 +694,7 @@ TEST_F(PhysicsRaycast, NearestOfSeveralInALineIsHit) {
     // Registered far to near, so the first registered is not the answer.
     Collider* nearest = nullptr;
     Rigidbody* carrier = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         for (float x : {15.0f, 10.0f}) {
             en.create("box").set_position(Vec3(x, 0.0f, 0.0f));
             en.objects().back()->add_component<BoxCollider>().size = Vec3(2.0f);
@@ -732,7 +733,7 @@ class PhysicsRayShapes : public PhysicsFixture, public ::testing::WithParamInter
 
 TEST_P(PhysicsRayShapes, HitPointDistanceAndOutwardNormal) {
     const RayCase& rc = GetParam();
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         GameObject& o = en.create("target");
         o.set_position(Vec3(0.0f, 0.0f, 10.0f));
         o.set_euler_angles(rc.euler);
@@ -764,7 +765,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PhysicsRaycast, DistanceLayersAndParticipationFilterHits) {
     GameObject* wall = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         GameObject& ignored = en.create("ignored");  // the layer rays skip unless asked
         ignored.set_position(Vec3(5.0f, 0.0f, 0.0f));
         ignored.set_layer(engine::kIgnoreRaycastLayer);
@@ -837,7 +838,7 @@ TEST_F(PhysicsOverlap, ShapesMeetingTheSphereAreFoundInRegistrationOrder) {
         {"disabled", Kind::Sphere, {0.0f, 0.0f, 0.0f}, {0, 0, 0}},
         {"touching", Kind::Sphere, {3.0f, 0.0f, 0.0f}, {0, 0, 0}},
     };
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         for (const Placed& p : placed) {
             GameObject& o = en.create(p.name);
             o.set_position(p.at);
@@ -884,7 +885,7 @@ TEST_F(PhysicsQueries, AnswersMatchAPlainWalkWhileCollidersMoveGrowAndGo) {
     auto spot = [&] { return Vec3(uniform(-150.0f, 150.0f), uniform(-3.0f, 3.0f), uniform(-150.0f, 150.0f)); };
     std::vector<SphereCollider*> spheres;  // in registration order
     std::vector<GameObject*> carriers;
-    auto add_sphere = [&](Engine& en) {
+    auto add_sphere = [&](EngineServices& en) {
         GameObject* parent = carriers.empty() || uniform(0.0f, 1.0f) < 0.7f ? nullptr : carriers[pick(carriers.size())];
         GameObject& o = en.create("s" + std::to_string(spheres.size()), parent);
         o.set_position(spot());
@@ -893,7 +894,7 @@ TEST_F(PhysicsQueries, AnswersMatchAPlainWalkWhileCollidersMoveGrowAndGo) {
         c.radius = uniform(0.0f, 1.0f) < 0.03f ? uniform(20.0f, 50.0f) : uniform(0.2f, 3.0f);
         spheres.push_back(&c);
     };
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         for (int i = 0; i < 12; ++i) {
             carriers.push_back(&en.create("carrier"));
             carriers.back()->set_position(spot());
@@ -997,7 +998,7 @@ TEST_F(PhysicsQueries, AnswersMatchAPlainWalkWhileCollidersMoveGrowAndGo) {
 // between things is met in its middle, from either side; and something met
 // beyond the nearest cells is still nearer than a big shape met earlier on.
 TEST_F(PhysicsQueries, LongRaysAndShapesLargerThanTheSpacingBetweenThings) {
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         // A field of small posts 10 m apart, each 1 m under the rays' height.
         for (int i = 0; i < 40; ++i)
             for (int j = 0; j < 40; ++j) {
@@ -1056,7 +1057,7 @@ TEST_F(PhysicsQueries, LongRaysAndShapesLargerThanTheSpacingBetweenThings) {
 TEST_F(PhysicsQueries, ChangesBetweenQueriesCountWithoutAStep) {
     GameObject* carrier = nullptr;
     BoxCollider* box = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         carrier = &en.create("carrier");
         GameObject& carried = en.create("carried", carrier);
         carried.set_local_position(Vec3(0.0f, 0.0f, 40.0f));
@@ -1123,7 +1124,7 @@ TEST_F(PhysicsQueries, ChangesBetweenQueriesCountWithoutAStep) {
 // nothing in the world. Each of two worlds sees its own writes.
 TEST_F(PhysicsQueries, ACopysExtentWritesReachItsOwnWorld) {
     GameObject* original = nullptr;
-    build([&](Engine& en) {
+    build([&](EngineServices& en) {
         original = &en.create_template("crate");
         original->add_component<BoxCollider>().size = Vec3(1.0f);
         original->add_component<CapsuleCollider>().radius = 0.1f;
@@ -1134,7 +1135,7 @@ TEST_F(PhysicsQueries, ACopysExtentWritesReachItsOwnWorld) {
     for (const auto& o : e.objects())
         if (o.get() != original && o->name().rfind("crate", 0) == 0) copy = o.get();
     ASSERT_NE(copy, nullptr);
-    auto hits_at = [&](Engine& en, float x) {
+    auto hits_at = [&](EngineServices& en, float x) {
         RaycastHit hit;
         return en.physics().raycast(Vec3(x, 0.0f, -5.0f), Vec3(0.0f, 0.0f, 1.0f), hit, 100.0f);
     };
@@ -1149,7 +1150,7 @@ TEST_F(PhysicsQueries, ACopysExtentWritesReachItsOwnWorld) {
     Engine other;
     other.log().set_echo(false);
     BoxCollider* there = nullptr;
-    other.load_scene_now("other", [&](Engine& en) {
+    other.load_scene_now("other", [&](EngineServices& en) {
         GameObject& b = en.create("box");
         b.set_position(Vec3(0.0f, 0.0f, 10.0f));
         there = &b.add_component<BoxCollider>();

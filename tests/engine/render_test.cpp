@@ -15,6 +15,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Renderer;
 using engine::Vec3;
@@ -47,7 +48,7 @@ struct Sights {
     GameObject* camera = nullptr;
     std::vector<Renderer*> renderers;
     Sights() {
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             camera = &e.create("Camera");
             camera->add_component<engine::Camera>();
             for (const SightCase& c : kSights) {
@@ -200,7 +201,7 @@ TEST(Visibility, TheCosineTestAgreesWithTheAnglesOnAndAroundTheConesEdge) {
     const float nudges[] = {0.0f, 1e-7f, -1e-7f, 1e-6f, -1e-6f, 3e-5f, -3e-5f, 1e-3f, -1e-3f};
     GameObject* eye = nullptr;
     engine::Camera* camera = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         eye = &e.create("Camera");
         camera = &eye->add_component<engine::Camera>();
     });

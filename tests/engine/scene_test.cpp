@@ -8,6 +8,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using testing_support::World;
 
@@ -35,11 +36,11 @@ TEST(Scenes, LoadReplacesTheSceneAtTheEndOfTheFrameAndSurvivorsKeepTheirRoutines
     Survivor* survivor = nullptr;
     w->set_scene_table({
         {0, "Boot",
-         [&](Engine& e) {
+         [&](EngineServices& e) {
              survivor = &e.create("Ads").add_component<Survivor>();
              e.create("boot-only").add_component<Local>();
          }},
-        {1, "Menu", [](Engine& e) { e.create("menu-only"); }},
+        {1, "Menu", [](EngineServices& e) { e.create("menu-only"); }},
     });
     w.load("Boot");
     survivor->start_coroutine(survivor->count());
@@ -63,7 +64,7 @@ TEST(Scenes, LoadReplacesTheSceneAtTheEndOfTheFrameAndSurvivorsKeepTheirRoutines
 
 TEST(Scenes, UnknownSceneIsAnErrorLineAndNothingChanges) {
     World w;
-    w->set_scene_table({{0, "Boot", [](Engine& e) { e.create("boot"); }}});
+    w->set_scene_table({{0, "Boot", [](EngineServices& e) { e.create("boot"); }}});
     w.load("Boot");
     w->load_scene("Nowhere");
     w->load_scene(7);
@@ -75,10 +76,10 @@ TEST(Scenes, UnknownSceneIsAnErrorLineAndNothingChanges) {
 
 TEST(Resources, TemplatesComeFromTheTableByName) {
     World w;
-    w->set_resource_table({{"NoVideo", [](Engine& e, GameObject& root) {
+    w->set_resource_table({{"NoVideo", [](EngineServices& e, GameObject& root) {
                                 e.create("Label", &root).add_component<engine::Text>().text = "No video";
                             }}});
-    w.build([](Engine&) {});
+    w.build([](EngineServices&) {});
     GameObject* t = w->load_resource("NoVideo");
     ASSERT_NE(t, nullptr);
     GameObject& popup = w->instantiate(*t);
@@ -91,7 +92,7 @@ TEST(Button, CodeRemovingItsListenersKeepsTheSceneWiredOnes) {
     World w;
     engine::Button* button = nullptr;
     int scene = 0, code = 0;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         button = &e.create("Yes").add_component<engine::Button>();
         button->on_click.add_persistent_listener([&] { ++scene; });
     });
@@ -107,7 +108,7 @@ TEST(Button, AFailingListenerIsLoggedAndTheOthersStillRun) {
     World w;
     engine::Button* button = nullptr;
     int ran = 0;
-    w.build([&](Engine& e) { button = &e.create("B").add_component<engine::Button>(); });
+    w.build([&](EngineServices& e) { button = &e.create("B").add_component<engine::Button>(); });
     button->on_click.add_listener([] { throw std::runtime_error("listener broke"); });
     button->on_click.add_listener([&] { ++ran; });
     button->click();
@@ -121,7 +122,7 @@ TEST(Button, AFailingListenerIsLoggedAndTheOthersStillRun) {
 TEST(Button, ListenersRewiredWhileTheClickRunsTakeEffectFromTheNextClick) {
     World w;
     engine::Button* button = nullptr;
-    w.build([&](Engine& e) { button = &e.create("B").add_component<engine::Button>(); });
+    w.build([&](EngineServices& e) { button = &e.create("B").add_component<engine::Button>(); });
     std::vector<std::string> calls;
     int self = 0, later = 0;
     // Removes itself and the listener after it, and adds one, on the first click.
@@ -150,7 +151,7 @@ TEST(Widgets, ImageFillAndSliderClampToTheirRanges) {
     engine::Image* image = nullptr;
     engine::Slider* slider = nullptr;
     std::vector<float> seen;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         image = &e.create("img").add_component<engine::Image>();
         slider = &e.create("sl").add_component<engine::Slider>();
         slider->on_value_changed.add_persistent_listener([&](float v) { seen.push_back(v); });
@@ -191,9 +192,9 @@ struct Noted : engine::Behaviour {
 TEST(Scenes, TheOldSceneGoesQuietBeforeTheNewOneWakesAndStartsComeAfterEveryCreation) {
     World w;
     w->set_scene_table({
-        {0, "A", [](Engine& e) { e.create("a").add_component<Noted>("a"); }},
+        {0, "A", [](EngineServices& e) { e.create("a").add_component<Noted>("a"); }},
         {1, "B",
-         [](Engine& e) {
+         [](EngineServices& e) {
              e.create("b1").add_component<Noted>("b1");
              e.create("b2").add_component<Noted>("b2");
          }},

@@ -85,7 +85,7 @@ protected:
         }
         auto seq = std::make_shared<engine::Sequence>();
         seq->tracks.push_back(track);
-        w.build([&](engine::Engine& e) {
+        w.build([&](engine::EngineServices& e) {
             label = &e.create("Label").add_component<engine::Text>();
             auto& o = e.create("Director");
             player = &o.add_component<engine::SequencePlayer>();

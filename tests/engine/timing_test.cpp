@@ -12,6 +12,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Routine;
 using testing_support::World;
@@ -40,7 +41,7 @@ struct RoutineFixture : ::testing::Test {
     Timed* timed = nullptr;
     GameObject* object = nullptr;
     void SetUp() override {
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             object = &e.create("timed");
             timed = &object->add_component<Timed>();
         });
@@ -152,16 +153,18 @@ TEST_F(Routines, AnErrorInsideARoutineIsLoggedAndEndsOnlyThatRoutine) {
 // whatever it does next, nothing may reach the freed behaviour again.
 struct SceneSwitcher : engine::Behaviour {
     static inline int resumed_after_switch = 0;
+    // The runtime, to replace the scene at once as a test may.
+    Engine* runtime = nullptr;
     Routine switch_then_wait() {
         co_await engine::next_frame();
-        Engine& e = engine();
+        Engine& e = *runtime;
         e.load_scene_now("Next");
         co_await engine::wait_seconds(0.1);
         ++resumed_after_switch;
     }
     Routine switch_then_fail() {
         co_await engine::next_frame();
-        engine().load_scene_now("Next");
+        runtime->load_scene_now("Next");
         throw std::runtime_error("failed after the switch");
     }
 };
@@ -188,10 +191,11 @@ TEST(RoutineOwner, FreedWhileItsRoutineRunsIsNeverTouchedAgain) {
         World w;
         SceneSwitcher* switcher = nullptr;
         w->set_scene_table({
-            {0, "First", [&](Engine& e) { switcher = &e.create("switcher").add_component<SceneSwitcher>(); }},
-            {1, "Next", [](Engine& e) { e.create("next"); }},
+            {0, "First", [&](EngineServices& e) { switcher = &e.create("switcher").add_component<SceneSwitcher>(); }},
+            {1, "Next", [](EngineServices& e) { e.create("next"); }},
         });
         w.load("First");
+        switcher->runtime = &w.engine();
         SceneSwitcher::resumed_after_switch = 0;
         switcher->start_coroutine(fail ? switcher->switch_then_fail() : switcher->switch_then_wait());
         w.run_for(0.5);
@@ -207,8 +211,8 @@ TEST(RoutineOwner, ADelayedCallThatFreesItsBehaviourAndFailsIsLoggedWithoutIt) {
     World w;
     SceneSwitcher* switcher = nullptr;
     w->set_scene_table({
-        {0, "First", [&](Engine& e) { switcher = &e.create("switcher").add_component<SceneSwitcher>(); }},
-        {1, "Next", [](Engine& e) { e.create("next"); }},
+        {0, "First", [&](EngineServices& e) { switcher = &e.create("switcher").add_component<SceneSwitcher>(); }},
+        {1, "Next", [](EngineServices& e) { e.create("next"); }},
     });
     w.load("First");
     Engine& e = w.engine();
@@ -269,7 +273,7 @@ TEST(Time, FixedStepRunsPhysicsHooksAtItsOwnRate) {
     };
     World w;
     Fixed* f = nullptr;
-    w.build([&](Engine& e) { f = &e.create("f").add_component<Fixed>(); });
+    w.build([&](EngineServices& e) { f = &e.create("f").add_component<Fixed>(); });
     w->time().set_fixed_delta_time(0.02f);
     w.run_for(1.0);
     EXPECT_NEAR(f->steps, 50, 1);
@@ -284,7 +288,7 @@ TEST(Time, FixedStepRunsPhysicsHooksAtItsOwnRate) {
 
 TEST(Input, PressedAndReleasedLastOneFrame) {
     World w;
-    w.build([](Engine&) {});
+    w.build([](EngineServices&) {});
     w.press("Fire");
     w.step();
     EXPECT_TRUE(w->input().get_button_down("Fire"));
@@ -323,7 +327,7 @@ namespace {
 
 TEST(Time, WallClockModeStepsByRealTime) {
     World w;
-    w.build([](Engine&) {});
+    w.build([](EngineServices&) {});
     w->time().set_target_frame_rate(100);
     w->run_wall_clock(0.05);
     EXPECT_GT(w->time().frame_count(), 0);

@@ -5,6 +5,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using testing_support::World;
 
@@ -20,7 +21,7 @@ struct Scene {
     int fatal = 0;
 
     explicit Scene(float start_height = 0.0f) {
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             auto& floor = e.create("Floor");
             floor.set_position({0, -0.5f, 0});
             floor.add_component<engine::BoxCollider>().size = {200, 1, 200};
@@ -85,7 +86,7 @@ TEST(PlayerCharacter, ADeadCharacterDoesNotDieAgain) {
 
 TEST(PlayerCharacter, TriggerVolumesAreNotGround) {
     Scene s(0.0f);
-    s.w.build([&](Engine& e) {
+    s.w.build([&](EngineServices& e) {
         auto& zone = e.create("Zone");
         zone.add_component<engine::BoxCollider>().is_trigger = true;
         zone.get_component<engine::BoxCollider>()->size = {10, 10, 10};

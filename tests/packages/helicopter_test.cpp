@@ -8,6 +8,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Vec3;
 using testing_support::World;
@@ -21,8 +22,8 @@ struct Field {
     pkg::HelicopterController* heli = nullptr;
     GameObject* ground = nullptr;
 
-    explicit Field(float height, void (*more)(Engine&) = nullptr) {
-        w.build([&](Engine& e) {
+    explicit Field(float height, void (*more)(EngineServices&) = nullptr) {
+        w.build([&](EngineServices& e) {
             ground = &e.create("Ground");
             ground->set_position({0, -0.5f, 0});
             ground->add_component<engine::BoxCollider>().size = {200, 1, 200};
@@ -58,7 +59,7 @@ TEST(HelicopterFlight, JumpClimbsDescendLosesHeightAndTheGroundStopsIt) {
 }
 
 TEST(HelicopterFlight, WithItsEngineOffItFallsOntoWhatIsBelowAndRestsThere) {
-    Field f(30.0f, [](Engine& e) {
+    Field f(30.0f, [](EngineServices& e) {
         auto& roof = e.create("Roof");
         roof.set_position({0, 9.5f, 0});
         roof.add_component<engine::BoxCollider>().size = {20, 1, 20};

@@ -9,6 +9,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using testing_support::World;
 
@@ -29,7 +30,7 @@ struct Npc {
     Inbox* inbox = nullptr;
 };
 
-Npc make_npc(Engine& e) {
+Npc make_npc(EngineServices& e) {
     Npc n;
     n.root = &e.create("Npc");
     n.root->set_tag("Human");
@@ -46,7 +47,7 @@ TEST(AiCharacterControl, WalksToItsTargetAtTheAgentSpeedTimesTheMultiplier) {
     World w;
     Npc n;
     GameObject* target = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         n = make_npc(e);
         target = &e.create("Target");
         target->set_position({0, 0, 100});
@@ -69,7 +70,7 @@ TEST(AiCharacterControl, WalksToItsTargetAtTheAgentSpeedTimesTheMultiplier) {
 TEST(AiCharacterControl, StopsAtTheMarkInsteadOfCirclingIt) {
     World w;
     Npc n;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         n = make_npc(e);
         auto& t = e.create("Target");
         t.set_position({3, 0, 0});
@@ -98,7 +99,7 @@ TEST(AiCharacterControl, RunOverOnlyByAVehicleFasterThanTen) {
         Npc n;
         engine::BoxCollider* hit = nullptr;
         engine::Rigidbody* body = nullptr;
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             n = make_npc(e);
             auto& car = e.create("Car");
             car.set_tag(c.tag);
@@ -121,7 +122,7 @@ TEST(ThirdPersonCharacter, MovesOnlyWhenAskedAndOnlyWhileSwitchedOn) {
     GameObject* npc = nullptr;
     pkg::ThirdPersonCharacter* tps = nullptr;
     engine::Animator* anim = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         npc = &e.create("Npc");
         anim = &npc->add_component<engine::Animator>();
         tps = &npc->add_component<pkg::ThirdPersonCharacter>();

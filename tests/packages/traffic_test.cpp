@@ -9,6 +9,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using testing_support::World;
 
@@ -17,7 +18,7 @@ namespace {
 TEST(TrafficAiController, IsTheInstanceWhileItLivesAndTopsTheCityUpToItsCaps) {
     World w;
     pkg::TrafficAiController* traffic = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         auto& npc = e.create_template("Walker");
         npc.set_tag("Human");
         auto& car = e.create_template("Sedan");
@@ -54,14 +55,14 @@ TEST(TrafficAiController, IsTheInstanceWhileItLivesAndTopsTheCityUpToItsCaps) {
     EXPECT_EQ(traffic->live_vehicles, 1);
     EXPECT_EQ(w->find_all_with_tag("Car").size(), 1u);
 
-    w.build([](Engine&) {}, "Other");
+    w.build([](EngineServices&) {}, "Other");
     EXPECT_EQ(pkg::TrafficAiController::instance, nullptr);
 }
 
 TEST(TrafficAiController, WithoutTemplatesOrSpawnPointsSpawnsNothingAndLeavesTheCounts) {
     World w;
     pkg::TrafficAiController* traffic = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         traffic = &e.create("Traffic").add_component<pkg::TrafficAiController>();
         traffic->max_npcs = 5;
         traffic->max_vehicles = 5;
@@ -76,7 +77,7 @@ TEST(TrafficAiVehicle, DrivesAlongItsForwardAxisUntilSwitchedOff) {
     World w;
     GameObject* car = nullptr;
     pkg::TrafficAiVehicle* ai = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         car = &e.create("Car");
         car->set_euler_angles({0, 90, 0});  // facing +x
         ai = &car->add_component<pkg::TrafficAiVehicle>();
@@ -98,7 +99,7 @@ TEST(TrafficAiVehicle, DrivesAlongItsForwardAxisUntilSwitchedOff) {
 TEST(TrafficAiVehicle, WithABodySetsItsHorizontalVelocityAndKeepsTheFall) {
     World w;
     engine::Rigidbody* body = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         auto& car = e.create("Car");
         body = &car.add_component<engine::Rigidbody>();
         body->use_gravity = false;
@@ -118,7 +119,7 @@ TEST(CarComponents, EngineSoundAndLightsRunOnlyWhileSwitchedOn) {
         engine::AudioSource* sound = nullptr;
         GameObject* light = nullptr;
         pkg::CarComponents* parts = nullptr;
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             auto& car = e.create("Car");
             sound = &car.add_component<engine::AudioSource>();
             light = &e.create("Headlight", &car);
@@ -140,7 +141,7 @@ TEST(CarComponents, TheEngineNoteRisesWithSpeed) {
     World w;
     engine::AudioSource* sound = nullptr;
     engine::Rigidbody* body = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         auto& car = e.create("Car");
         sound = &car.add_component<engine::AudioSource>();
         body = &car.add_component<engine::Rigidbody>();
@@ -164,7 +165,7 @@ TEST(CarComponents, APlayersCarRunsItsEngineOnlyWhileDriven) {
     World w;
     engine::AudioSource* sound = nullptr;
     pkg::CarController* drive = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         auto& car = e.create("Car");
         sound = &car.add_component<engine::AudioSource>();
         drive = &car.add_component<pkg::CarController>();

@@ -17,6 +17,7 @@
 namespace {
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Vec3;
 using pkg::VehicleInput;
@@ -42,7 +43,7 @@ struct Yard : ::testing::Test {
     void SetUp() override { reset_input(pkg::InputMode::Simple); }
     void TearDown() override { reset_input(pkg::InputMode::Simple); }
 
-    GameObject& vehicle(Engine& e, const char* name, Vec3 at, const char* tag) {
+    GameObject& vehicle(EngineServices& e, const char* name, Vec3 at, const char* tag) {
         GameObject& v = e.create(name);
         v.set_position(at);
         auto& body = v.add_component<engine::Rigidbody>();
@@ -57,7 +58,7 @@ struct Yard : ::testing::Test {
     }
 
     void build() {
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             auto& floor = e.create("Floor");
             floor.set_position({0, -0.5f, 0});
             floor.add_component<engine::BoxCollider>().size = {200, 1, 200};
@@ -232,7 +233,7 @@ TEST(WaterVolume, AVehicleInTheWaterReloadsTheSceneWithTheHeldInputCleared) {
     World w;
     reset_input(pkg::InputMode::Touch);
     int builds = 0;
-    auto scene = [&](Engine& e) {
+    auto scene = [&](EngineServices& e) {
         ++builds;
         auto& water = e.create("Water");
         water.set_position({0, 0, 30});

@@ -16,6 +16,7 @@
 namespace {
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Vec3;
 using pkg::VehicleInput;
@@ -37,7 +38,7 @@ struct Track {
     GameObject* wall = nullptr;  // far ahead unless a test moves it
 
     explicit Track(bool bike = false, float dt = 1.0f / 60.0f) : w(dt) {
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             auto& floor = e.create("Floor");
             floor.set_position({0, -0.5f, 0});
             floor.add_component<engine::BoxCollider>().size = {20000, 1, 20000};
@@ -219,7 +220,7 @@ struct Loop {
     GameObject* blocker = nullptr;
 
     Loop() {
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             auto& floor = e.create("Floor");
             floor.set_position({0, -0.5f, 0});
             floor.add_component<engine::BoxCollider>().size = {500, 1, 500};

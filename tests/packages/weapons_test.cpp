@@ -13,6 +13,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using engine::Vec3;
 using testing_support::World;
@@ -26,7 +27,7 @@ struct Target {
     pkg::Health* health = nullptr;
 };
 
-Target make_target(Engine& e, Vec3 at, Vec3 size = {4, 4, 1}, const char* name = "Crate") {
+Target make_target(EngineServices& e, Vec3 at, Vec3 size = {4, 4, 1}, const char* name = "Crate") {
     Target t;
     t.object = &e.create(name);
     t.object->set_position(at);
@@ -44,7 +45,7 @@ int count_named(World& w, std::string_view name) {
 TEST(Health, TakesDamageHealsUpToItsMaximumAndDiesOnceAtZero) {
     World w;
     Target crate;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         crate = make_target(e, {0, 0, 0});
         auto& debris = e.create_template("Debris");
         crate.health->dead_replacement = debris;
@@ -70,7 +71,7 @@ TEST(Health, TakesDamageHealsUpToItsMaximumAndDiesOnceAtZero) {
 TEST(Health, CanSwitchItsObjectOffInsteadOfDestroyingIt) {
     World w;
     Target turret;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         turret = make_target(e, {0, 0, 0});
         turret.health->destroy_on_death = false;
         turret.health->max_health = 40.0f;
@@ -90,7 +91,7 @@ struct RangeScene {
     pkg::Projectile* projectile = nullptr;
 
     explicit RangeScene(bool with_body, bool with_explosion = false) {
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             wall = make_target(e, {0, 0, 20}, {10, 10, 1}, "Wall");
             auto& tmpl = e.create_template("Rocket");
             auto& p = tmpl.add_component<pkg::Projectile>();
@@ -163,7 +164,7 @@ TEST(Explosion, DamagesAndPushesWhatIsInRangeByDistanceThenRemovesItself) {
     engine::Rigidbody* body = nullptr;
     pkg::Explosion* blast = nullptr;
     engine::AudioSource* bang = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         near = make_target(e, {1, 0, 0}, {0.5f, 0.5f, 0.5f}, "Near");
         body = &near.object->add_component<engine::Rigidbody>();
         body->use_gravity = false;
@@ -198,7 +199,7 @@ TEST(Explosion, HitsAnObjectOnceByItsNearestColliderAndOnlyOnItsLayers) {
     Target car, hidden, wall;
     engine::Rigidbody* body = nullptr;
     pkg::Explosion* blast = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         // Its first collider's middle is out of reach; two others are in it.
         car.object = &e.create("Car");
         car.object->set_position({0, 0, 3});
@@ -241,7 +242,7 @@ public:
 TEST(DamageReceiver, BlastHurtsAnOwnerOnceByItsNearestPartAndAStrikeReachesItToo) {
     World w{kDt};
     Hurtable* person = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         auto& root = e.create("Person");
         root.set_position({0, 0, 2});
         person = &root.add_component<Hurtable>();
@@ -271,7 +272,7 @@ TEST(BulletHolePool, ReusesItsHolesInTurnAttachedToWhatTheyMark) {
     World w;
     pkg::BulletHolePool* pool = nullptr;
     GameObject *wall = nullptr, *car = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         auto& mark = e.create_template("Hole");
         pool = &e.create("Holes").add_component<pkg::BulletHolePool>();
         pool->bullet_hole = mark;

@@ -46,7 +46,7 @@ struct CityDriving : ::testing::Test {
         reset_driving_input();
         w.store().set_int(game::Keys::Tatorial, 1);
         prepare();
-        w.build([&](engine::Engine& e) { ads = &testing_support::add_scripted_ads(e); });
+        w.build([&](engine::EngineServices& e) { ads = &testing_support::add_scripted_ads(e); });
         w.step();
         w.load("Gameplay");
         w.step();

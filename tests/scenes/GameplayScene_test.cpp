@@ -82,7 +82,7 @@ TEST(GameplayScene, TutorialFlightEndsInTheMenu) {
 TEST(GameplayScene, BuilderHandsBackTheImportantObjects) {
     World w;
     scenes::GameplayObjects objects;
-    w.build([&](engine::Engine& e) { objects = scenes::build_gameplay(e); });
+    w.build([&](engine::EngineServices& e) { objects = scenes::build_gameplay(e); });
     ASSERT_NE(objects.manager, nullptr);
     ASSERT_GE(objects.rig.size(), 4u);
     EXPECT_EQ(objects.player, objects.rig[0]);

@@ -33,7 +33,7 @@ class MissionPlay : public ::testing::TestWithParam<MissionRoute> {
 protected:
     void SetUp() override {
         w.store().set_int(game::Keys::Tatorial, 1);
-        w.build([&](engine::Engine& e) { ads = &add_scripted_ads(e); });
+        w.build([&](engine::EngineServices& e) { ads = &add_scripted_ads(e); });
         w.step();
         w.load("Gameplay");
         w.step();

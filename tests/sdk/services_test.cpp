@@ -29,7 +29,7 @@ struct Sdk {
     std::vector<std::string> events;
 
     Sdk() {
-        w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+        w.build([&](engine::EngineServices& e) { s = &e.create("Services").add_component<sdk::Services>(); });
         s->mediation.set_sdk_key("k");
         s->mediation.initialize();
         w.run_for(1.0);
@@ -125,7 +125,7 @@ TEST(SimulatedAds, LoadsFailWhenScriptedOfflineOrWithNoFillAndShowsFailWhenNotRe
 TEST(SimulatedAds, WithoutAKeyTheSdkNeverStarts) {
     World w;
     sdk::Services* s = nullptr;
-    w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+    w.build([&](engine::EngineServices& e) { s = &e.create("Services").add_component<sdk::Services>(); });
     int started = 0;
     s->mediation.initialized.add_listener([&](const sdk::SdkConfiguration&) { ++started; });
     s->mediation.initialize();
@@ -159,7 +159,7 @@ TEST(SimulatedAds, BannersArePanelsAtTheirAnchorWithOneImpressionPerCreativeShow
 TEST(SimulatedConsent, TheDialogsAnswersAndItsCloseButton) {
     World w;
     sdk::Services* s = nullptr;
-    w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+    w.build([&](engine::EngineServices& e) { s = &e.create("Services").add_component<sdk::Services>(); });
     sdk::Consent& c = s->consent;
     int dismissed = 0;
     c.update({{sdk::DebugGeography::EEA, {}}, false}, [](const auto& error) { EXPECT_FALSE(error); });
@@ -200,7 +200,7 @@ TEST(SimulatedAnalytics, EveryEventIsOneJsonLineWhateverItsText) {
         World w;
         w->set_store(std::make_unique<engine::Store>(w.log(), dir / engine::Store::file_name));
         sdk::Services* s = nullptr;
-        w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+        w.build([&](engine::EngineServices& e) { s = &e.create("Services").add_component<sdk::Services>(); });
         w.run_for(1.0);
         s->analytics.log_event("quote\" and\nnewline", {{"text", std::string("tab\there \xff")}, {"n", 3LL}});
         s->analytics.log_event("plain");
@@ -252,7 +252,7 @@ TEST(SimulatedAnalytics, EachLineIsTheJsonLibrarysOwnTextOfTheEvent) {
         World w;
         w->set_store(std::make_unique<engine::Store>(w.log(), dir / engine::Store::file_name));
         sdk::Services* s = nullptr;
-        w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+        w.build([&](engine::EngineServices& e) { s = &e.create("Services").add_component<sdk::Services>(); });
         for (const auto& [name, params] : events) {
             w.run_for(0.37);
             s->analytics.log_event(name, params);
@@ -294,7 +294,7 @@ std::string analytics_on_a_full_disk(const std::filesystem::path& dir) {
     World w;
     w->set_store(std::make_unique<engine::Store>(w.log(), dir / engine::Store::file_name));
     sdk::Services* s = nullptr;
-    w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+    w.build([&](engine::EngineServices& e) { s = &e.create("Services").add_component<sdk::Services>(); });
     w.run_for(1.0);
     s->analytics.log_event("before");
     testing_support::fill_disk(dir / "filler");
@@ -332,7 +332,7 @@ TEST(SimulatedAnalytics, TheFileTurnsOverAtItsLimitAndMemoryKeepsTheNewestEvents
     World w;
     w->set_store(std::make_unique<engine::Store>(w.log(), dir / engine::Store::file_name));
     sdk::Services* s = nullptr;
-    w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+    w.build([&](engine::EngineServices& e) { s = &e.create("Services").add_component<sdk::Services>(); });
     w.run_for(1.0);
     s->analytics.max_file_bytes = 2000;
     s->analytics.max_events_kept = 40;
@@ -368,7 +368,7 @@ TEST(SimulatedAnalytics, ALineCutOffByAKilledRunIsDropped) {
     World w;
     w->set_store(std::make_unique<engine::Store>(w.log(), dir / engine::Store::file_name));
     sdk::Services* s = nullptr;
-    w.build([&](engine::Engine& e) { s = &e.create("Services").add_component<sdk::Services>(); });
+    w.build([&](engine::EngineServices& e) { s = &e.create("Services").add_component<sdk::Services>(); });
     w.run_for(1.0);
     s->analytics.log_event("next");
     std::string failures;

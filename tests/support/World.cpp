@@ -11,7 +11,7 @@ World::World(float dt) : dt_(dt) {
     scenes::configure(engine_);
 }
 
-void World::build(const std::function<void(engine::Engine&)>& builder, const std::string& name) {
+void World::build(const std::function<void(engine::EngineServices&)>& builder, const std::string& name) {
     engine_.load_scene_now(name, builder);
 }
 

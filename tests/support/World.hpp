@@ -22,7 +22,7 @@ public:
     engine::Log& log() { return engine_.log(); }
 
     // Builds an ad-hoc scene from a lambda, hooks run as for a loaded scene.
-    void build(const std::function<void(engine::Engine&)>& builder, const std::string& name = "Test");
+    void build(const std::function<void(engine::EngineServices&)>& builder, const std::string& name = "Test");
     // Loads a scene of the game's build table now.
     void load(std::string_view scene_name);
 

@@ -126,7 +126,7 @@ protected:
 TEST_F(Context, ABuildingStraightAheadFillsTheMiddleAndTheCamerasPoseDecidesWhatIsSeen) {
     testing_support::World w;
     engine::Camera* camera = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         GameObject& ground = e.create("Ground");
         ground.set_position(Vec3(0, -0.5f, 0));
         ground.add_component<engine::BoxCollider>().size = Vec3(400, 1, 400);

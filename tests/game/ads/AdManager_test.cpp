@@ -25,7 +25,7 @@ struct AdWorld {
     ScriptedAdManager* ads = nullptr;
     game::AdManager* facade = nullptr;
     AdWorld() {
-        w.build([&](engine::Engine& e) { ads = &testing_support::add_scripted_ads(e, &facade); });
+        w.build([&](engine::EngineServices& e) { ads = &testing_support::add_scripted_ads(e, &facade); });
         w.step();
     }
     int popups() { return static_cast<int>(w->find("NoVideo") != nullptr); }
@@ -126,7 +126,7 @@ const std::pair<const char*, std::function<void(game::AdManager&)>> kRequests[] 
 TEST(AdGuard, EveryRequestWithoutAMediationManagerIsLoggedAndReturns) {
     World w;
     game::AdManager* facade = nullptr;
-    w.build([&](engine::Engine& e) { facade = &e.create("Ads").add_component<game::AdManager>(); });
+    w.build([&](engine::EngineServices& e) { facade = &e.create("Ads").add_component<game::AdManager>(); });
     for (const auto& [name, request] : kRequests) {
         w.log().clear();
         EXPECT_NO_THROW(request(*facade)) << name;
@@ -149,7 +149,7 @@ TEST(AdGuard, ADestroyedMediationManagerReadsAsMissing) {
     World w;
     ScriptedAdManager* ads = nullptr;
     game::AdManager* facade = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         facade = &e.create("Facade").add_component<game::AdManager>();
         ads = &e.create("Mediation").add_component<ScriptedAdManager>();
         facade->BriskoAdManager = ads;
@@ -198,17 +198,17 @@ TEST(AdConfiguration, StaysConfiguredAfterTheConnectionIsLost) {
 TEST(AdFacade, SurvivesSceneLoadsAndClearsItsInstanceWhenDestroyed) {
     World w;
     game::AdManager* facade = nullptr;
-    w.build([&](engine::Engine& e) { facade = &e.create("Ads").add_component<game::AdManager>(); });
+    w.build([&](engine::EngineServices& e) { facade = &e.create("Ads").add_component<game::AdManager>(); });
     EXPECT_EQ(game::AdManager::Instance, facade);
 
-    w.build([](engine::Engine& e) { e.create("Other scene"); }, "Other");
+    w.build([](engine::EngineServices& e) { e.create("Other scene"); }, "Other");
     w.step();
     EXPECT_EQ(game::AdManager::Instance, facade);
     EXPECT_NE(w->find("Ads"), nullptr);
 
     // A later facade takes over the reference.
     game::AdManager* second = nullptr;
-    w.build([&](engine::Engine& e) { second = &e.create("Ads 2").add_component<game::AdManager>(); }, "Third");
+    w.build([&](engine::EngineServices& e) { second = &e.create("Ads 2").add_component<game::AdManager>(); }, "Third");
     EXPECT_EQ(game::AdManager::Instance, second);
 
     w->destroy(second->game_object());
@@ -267,7 +267,7 @@ TEST(SceneBoundAds, ControlsReachTheFacade) {
 TEST(SceneBoundAds, AControlWithoutAFacadeWritesAnErrorAndTheGameGoesOn) {
     World w;
     engine::Button* button = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         engine::GameObject& o = e.create("MrecButton");
         auto& ads = o.add_component<game::Ads>();
         button = &o.add_component<engine::Button>();

@@ -34,7 +34,7 @@ struct AdStack {
     // `store_file`: a progress store on disk instead of in memory (analytics then writes its file beside it).
     explicit AdStack(bool with_consent_screens = false, const std::filesystem::path& store_file = {}) {
         if (!store_file.empty()) w->set_store(std::make_unique<engine::Store>(w.log(), store_file));
-        w.build([&](engine::Engine& e) {
+        w.build([&](engine::EngineServices& e) {
             ads = scenes::build_ad_objects(e);
             if (with_consent_screens) {
                 privacy_policy = &e.create("PrivacyPolicy");

@@ -19,7 +19,7 @@ struct MenuVisit {
 
     explicit MenuVisit(AdStack& a) {
         a.w.build(
-            [&](engine::Engine& e) {
+            [&](engine::EngineServices& e) {
                 panel = &e.create("MainMenuPanal");
                 panel->set_active(false);
                 privacy = &e.create("PrivacyPrompt");
@@ -96,7 +96,7 @@ TEST(MainMenu_Ads, TheWaitPanelShowsForOneSecondHalfASecondAfterTheRequest) {
 TEST(MainMenu_Ads, RequestsWithoutAFacadeAreLoggedAndTheMenuGoesOn) {
     testing_support::World w;
     game::MainMenu_Ads* ads = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         ads = &e.create("MainMenuAds").add_component<game::MainMenu_Ads>();
         ads->privacyPolicy = &e.create("Prompt");
         ads->MainMenuPanal = &e.create("Panel");

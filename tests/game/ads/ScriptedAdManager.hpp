@@ -81,7 +81,7 @@ private:
 };
 
 // A facade with the scripted manager on one object that survives scene loads.
-inline ScriptedAdManager& add_scripted_ads(engine::Engine& e, game::AdManager** facade_out = nullptr) {
+inline ScriptedAdManager& add_scripted_ads(engine::EngineServices& e, game::AdManager** facade_out = nullptr) {
     engine::GameObject& o = e.create("Ads");
     auto& facade = o.add_component<game::AdManager>();
     auto& scripted = o.add_component<ScriptedAdManager>();

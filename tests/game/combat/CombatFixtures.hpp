@@ -19,7 +19,7 @@ namespace combat_fixtures {
 
 // A gameplay manager that only carries fields: its object stays switched off,
 // so none of its scene start runs, and it is made the instance by hand.
-inline game::GameManager& quiet_manager(engine::Engine& e) {
+inline game::GameManager& quiet_manager(engine::EngineServices& e) {
     auto& o = e.create("GameManager");
     o.set_active(false);
     auto& gm = o.add_component<game::GameManager>();
@@ -33,7 +33,7 @@ struct Traffic {
     engine::GameObject* player = nullptr;
 };
 
-inline Traffic make_traffic(engine::Engine& e, engine::Vec3 player_at = {0, 0, 0}) {
+inline Traffic make_traffic(engine::EngineServices& e, engine::Vec3 player_at = {0, 0, 0}) {
     Traffic t;
     t.player = &e.create("Player");
     t.player->set_tag("Player");
@@ -62,7 +62,7 @@ struct Npc {
     game::Die* die = nullptr;
 };
 
-inline Npc make_npc(engine::Engine& e, engine::Vec3 at = {0, 0, 0}) {
+inline Npc make_npc(engine::EngineServices& e, engine::Vec3 at = {0, 0, 0}) {
     Npc n;
     n.root = &e.create("Npc");
     n.root->set_tag("Human");
@@ -123,7 +123,7 @@ struct Vehicle {
     game::Destroy* destroy = nullptr;
 };
 
-inline Vehicle make_vehicle(engine::Engine& e, bool bike, engine::Vec3 at = {0, 0, 0}) {
+inline Vehicle make_vehicle(engine::EngineServices& e, bool bike, engine::Vec3 at = {0, 0, 0}) {
     Vehicle v;
     v.root = &e.create(bike ? "Bike" : "Car");
     v.root->set_tag("Car");

@@ -14,6 +14,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using testing_support::World;
 
@@ -29,7 +30,7 @@ struct Gameplay {
         w.store().set_int("Tatorial", tutorial_done ? 1 : 0);
         if (owned_gun >= 0) w.store().set_int(game::WeaponHandler::WeaponKey(owned_gun), 1);
         w.build(
-            [&](Engine& e) {
+            [&](EngineServices& e) {
                 core = scenes::build_gameplay(e);
                 combat = scenes::add_combat_content(e, core);
             },

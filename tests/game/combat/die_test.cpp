@@ -8,6 +8,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using testing_support::World;
 using namespace combat_fixtures;
 
@@ -20,7 +21,7 @@ struct NpcScene {
     Npc npc;
 
     explicit NpcScene(engine::Vec3 player_at = {0, 0, 0}, engine::Vec3 npc_at = {5, 0, 0}) {
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             gm = &quiet_manager(e);
             traffic = make_traffic(e, player_at);
             traffic.controller->live_npcs = 3;
@@ -72,7 +73,7 @@ TEST(Die, FifthHitscanRayKillsAPersonInFrontOfTheGun) {
     World w;
     Npc n;
     game::Weapon* gun = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         quiet_manager(e);
         n = make_npc(e, {0, 0, 3});  // the capsule's middle at the muzzle's height
         n.body->mass = 70.0f;        // a person, not a feather: the rays' push barely moves it
@@ -258,7 +259,7 @@ TEST(DestroyGameObject, PlayerVehicleIsNeverRemovedAndCountedAtMostOnce) {
     World w;
     Traffic t;
     Vehicle v;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         quiet_manager(e);
         t = make_traffic(e, {0, 0, 0});
         t.controller->live_vehicles = 4;
@@ -279,7 +280,7 @@ TEST(Destroy, DefaultVehicleSlowsFromTheFirstHitAndIsDestroyedOnTheFifth) {
         World w;
         Traffic t;
         Vehicle v;
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             quiet_manager(e);
             t = make_traffic(e);
             t.controller->live_vehicles = 2;
@@ -319,7 +320,7 @@ TEST(Destroy, DefaultVehicleSlowsFromTheFirstHitAndIsDestroyedOnTheFifth) {
 TEST(Destroy, WreckStopsDriving) {
     World w;
     Vehicle v;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         quiet_manager(e);
         v = make_vehicle(e, false);
         v.ai->forward_speed = 8.0f;

@@ -13,6 +13,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using testing_support::World;
 using namespace combat_fixtures;
@@ -41,7 +42,7 @@ struct Inventory {
     explicit Inventory(std::map<int, int> stored = {}, std::vector<bool> locked = {false, true, true, true, true},
                        std::vector<bool> trigger_on = {false, true, true, true, true}) {
         for (auto [i, v] : stored) w.store().set_int(game::WeaponHandler::WeaponKey(i), v);
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             gm = &quiet_manager(e);
             auto& adObject = e.create("Ads");
             ads = &adObject.add_component<FakeAdMediation>();

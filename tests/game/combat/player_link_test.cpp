@@ -9,6 +9,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using testing_support::World;
 using namespace combat_fixtures;
@@ -27,7 +28,7 @@ struct PlayerScene {
     std::vector<game::Weapon*> guns;
 
     explicit PlayerScene(float start_height) {
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             gm = &quiet_manager(e);
             auto& floor = e.create("Floor");
             floor.set_position({0, -0.5f, 0});
@@ -89,7 +90,7 @@ TEST(PlayerCharacterLink, FatalFallIsThePlayersDeath) {
 
 TEST(PlayerCharacterLink, FiringWithoutAnInventoryIsAnErrorLineNotACrash) {
     World w;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         quiet_manager(e);
         auto& floor = e.create("Floor");
         floor.set_position({0, -0.5f, 0});

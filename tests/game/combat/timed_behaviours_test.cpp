@@ -7,6 +7,7 @@
 #include "support/World.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::GameObject;
 using testing_support::World;
 
@@ -15,7 +16,7 @@ namespace {
 TEST(objectDisabler, SwitchesItsObjectOffSevenSecondsAfterItsFirstFrame) {
     World w;
     GameObject* o = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         o = &e.create("Banner");
         o->add_component<game::objectDisabler>();
     });
@@ -31,7 +32,7 @@ TEST(objectDisabler, SwitchesItsObjectOffSevenSecondsAfterItsFirstFrame) {
 TEST(objectDisabler, SwitchedOffEarlyItStaysOnForGood) {
     World w;
     GameObject* o = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         o = &e.create("Banner");
         o->add_component<game::objectDisabler>();
     });
@@ -45,7 +46,7 @@ TEST(objectDisabler, SwitchedOffEarlyItStaysOnForGood) {
 TEST(Spawner, SpawnsEverySixSecondsWhereTheMovingSpawnerStands) {
     World w(0.5f);  // a coarse frame so the circle is easy to follow
     GameObject* spawner = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         auto& prefab = e.create_template("Crate");
         prefab.set_euler_angles({0, 45, 0});
         spawner = &e.create("Spawner");
@@ -93,7 +94,7 @@ TEST(Spawner, StepsAndTurnsPerFrameWhateverTheFrameTime) {
     for (float dt : {1.0f / 30.0f, 1.0f / 60.0f}) {
         World w(dt);
         GameObject* spawner = nullptr;
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             spawner = &e.create("Spawner");
             spawner->add_component<game::Spawner>();
         });
@@ -107,7 +108,7 @@ TEST(Spawner, StepsAndTurnsPerFrameWhateverTheFrameTime) {
 
 TEST(Spawner, WithoutATemplateSpawnsNothing) {
     World w;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         auto& s = e.create("Spawner").add_component<game::Spawner>();
         s.spawnOnStart = true;
         s.spawnFrequency = 0.1f;
@@ -121,7 +122,7 @@ TEST(Spawner, WithoutATemplateSpawnsNothing) {
 TEST(SlowMotion, QuarterSpeedWhileQIsHeldWithThePhysicsStepInProportion) {
     World w;
     game::SlowMotion* slow = nullptr;
-    w.build([&](Engine& e) { slow = &e.create("SlowMotion").add_component<game::SlowMotion>(); });
+    w.build([&](EngineServices& e) { slow = &e.create("SlowMotion").add_component<game::SlowMotion>(); });
     w.step();
     EXPECT_FLOAT_EQ(w->time().time_scale(), 1.0f);
     EXPECT_FLOAT_EQ(w->time().fixed_delta_time(), 0.02f);

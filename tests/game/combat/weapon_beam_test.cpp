@@ -10,6 +10,7 @@
 #include "weapon_scene.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::Vec3;
 using game::WeaponType;
 using testing_support::World;
@@ -28,7 +29,7 @@ TEST(WeaponBeam, HeldOnAPersonItKillsOnTheFifthFrameOfContact) {
     World w;
     Scene s;
     combat_fixtures::Npc npc;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Beam);
         npc = combat_fixtures::make_npc(e, {0, 0, 10});
         npc.nav->destination = {0, 0, 10};
@@ -44,7 +45,7 @@ TEST(WeaponBeam, HeldOnAPersonItKillsOnTheFifthFrameOfContact) {
 
 struct PathCase {
     const char* name;
-    std::function<void(Engine&, Scene&)> setup;
+    std::function<void(EngineServices&, Scene&)> setup;
     std::vector<float> zs;  // the line's vertices along z; x and y stay 0
 };
 
@@ -53,7 +54,7 @@ void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class BeamPath : public ::testing::TestWithParam<PathCase> {};
 
-void mirrors(Engine& e, Scene&) {
+void mirrors(EngineServices& e, Scene&) {
     make_wall(e, {0, 0, 5});
     make_wall(e, {0, 0, -5});
 }
@@ -62,7 +63,7 @@ TEST_P(BeamPath, ReflectsOffSurfacesUntilItsLimits) {
     const PathCase& c = GetParam();
     World w;
     Scene s;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Beam, false);
         s.weapon->range = 100.0f;
         c.setup(e, s);
@@ -80,22 +81,22 @@ TEST_P(BeamPath, ReflectsOffSurfacesUntilItsLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weapon, BeamPath,
-                         ::testing::Values(PathCase{"HitsNothing", [](Engine&, Scene&) {}, {0, 100}},
+                         ::testing::Values(PathCase{"HitsNothing", [](EngineServices&, Scene&) {}, {0, 100}},
                                            PathCase{"MirrorsEverywhere", mirrors, {0, 4.5f, -4.5f, 4.5f, -4.5f, 4.5f}},
                                            PathCase{"TwoReflections",
-                                                    [](Engine& e, Scene& s) {
+                                                    [](EngineServices& e, Scene& s) {
                                                         mirrors(e, s);
                                                         s.weapon->maxReflections = 2;
                                                     },
                                                     {0, 4.5f, -4.5f}},
                                            PathCase{"NoReflection",
-                                                    [](Engine& e, Scene& s) {
+                                                    [](EngineServices& e, Scene& s) {
                                                         mirrors(e, s);
                                                         s.weapon->reflect = false;
                                                     },
                                                     {0, 4.5f}},
                                            PathCase{"LastHitMissesOnTheWayBack",
-                                                    [](Engine& e, Scene&) {
+                                                    [](EngineServices& e, Scene&) {
                                                         make_wall(e, {0, 0, 5});
                                                     },
                                                     {0, 4.5f, 4.5f - 100.0f}}),
@@ -106,7 +107,7 @@ TEST(WeaponBeam, ReflectionMaterialStopsAtTheFirstOtherSurfaceWhichStillTakesThe
     Scene s;
     Wall mirror, brick;
     auto glass = named_material("Mirror");
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Beam, false);
         s.weapon->reflectionMaterial = glass;
         s.weapon->beamPower = 3.0f;
@@ -128,7 +129,7 @@ TEST(WeaponBeam, LineIsATintedChildLivingFromBeamToStopWithLoopedSoundAndMessage
     Scene s;
     auto laser = named_material("Laser");
     auto hum = std::make_shared<engine::AudioClip>(engine::AudioClip{"hum"});
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Beam);
         s.weapon->beamTypeName = "plasma";
         s.weapon->beamMaterial = laser;
@@ -206,7 +207,7 @@ std::string beaming_pattern(World& w, const game::Weapon& weapon, int frames) {
 TEST(WeaponBeamHeat, OverheatsAtMaxHeatAndBeamsAgainOnlyOnceCooledToHalf) {
     World w{kDt};
     Scene s;
-    w.build([&](Engine& e) { s = make_scene(e, WeaponType::Beam); });
+    w.build([&](EngineServices& e) { s = make_scene(e, WeaponType::Beam); });
     w.press("Fire1");
     // 16 frames of beaming reach the 1 s limit. Held on, the beam stops and
     // both the button handling and the frame's own stop cool it, until half.
@@ -225,7 +226,7 @@ TEST(WeaponBeamHeat, OverheatsAtMaxHeatAndBeamsAgainOnlyOnceCooledToHalf) {
 TEST(WeaponBeamHeat, LetGoTheHeatFallsByTheFrameTimeAndNeverBelowZero) {
     World w{kDt};
     Scene s;
-    w.build([&](Engine& e) { s = make_scene(e, WeaponType::Beam); });
+    w.build([&](EngineServices& e) { s = make_scene(e, WeaponType::Beam); });
     w.press("Fire1");
     w.step(16);
     ASSERT_TRUE(s.weapon->CoolingDown());
@@ -243,7 +244,7 @@ TEST(WeaponBeamHeat, LetGoTheHeatFallsByTheFrameTimeAndNeverBelowZero) {
 TEST(WeaponBeamHeat, InfiniteBeamNeverHeats) {
     World w{kDt};
     Scene s;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Beam);
         s.weapon->infiniteBeam = true;
     });
@@ -255,7 +256,7 @@ TEST(WeaponBeamHeat, InfiniteBeamNeverHeats) {
 TEST(WeaponBeamHeat, AIBeamFollowsTheSameHeatRules) {
     World w{kDt};
     Scene s;
-    w.build([&](Engine& e) { s = make_scene(e, WeaponType::Beam, false); });
+    w.build([&](EngineServices& e) { s = make_scene(e, WeaponType::Beam, false); });
     std::string pattern;
     for (int i = 0; i < 22; ++i) {
         w.step();
@@ -271,7 +272,7 @@ TEST(WeaponBeamHeat, AIBeamFollowsTheSameHeatRules) {
 TEST(WeaponBeamEffects, CopiesMadeOutsideThePoolsRemoveThemselvesPooledOnesStay) {
     World w;
     Scene s;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Beam);
         s.hit->add_component<game::PoolDisable>();
         s.muzzle->add_component<game::PoolDisable>();

@@ -8,6 +8,7 @@
 #include "weapon_scene.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using game::Auto;
 using game::WeaponType;
 using testing_support::World;
@@ -34,7 +35,7 @@ struct HitscanRig {
     World w{kDt};
     Scene s;
     explicit HitscanRig(void (*tune)(game::Weapon&) = nullptr) {
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             s = make_scene(e, WeaponType::Raycast);
             s.weapon->ammoCapacity = 1000;
             s.weapon->makeHitEffects = false;
@@ -58,7 +59,7 @@ TEST_P(RateOfFire, HeldTriggerFiresOncePerShotInterval) {
     const RateCase c = GetParam();
     World w{kDt};
     Scene s;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Raycast);
         s.weapon->rateOfFire = c.rateOfFire;
         s.weapon->ammoCapacity = 1000;
@@ -114,7 +115,7 @@ TEST(WeaponFireGate, SemiAutomaticFiresOnceUntilFire1ReleaseIsSeen) {
 TEST(WeaponReload, EmptyMagazineRefillsOnTheNextFrameAndTheNextShotWaitsTwoPointOneSeconds) {
     World w{0.01f};
     Scene s;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Raycast);  // defaults: 12 rounds, 2 s reload, 10 shots a second
         s.weapon->makeHitEffects = false;
         s.weapon->makeMuzzleEffects = false;
@@ -170,7 +171,7 @@ TEST_P(DryFire, EmptyMagazineClicksInsteadOfShootingAndStillLatches) {
     Wall wall;
     auto dry = std::make_shared<engine::AudioClip>(engine::AudioClip{"click"});
     auto bang = std::make_shared<engine::AudioClip>(engine::AudioClip{"bang"});
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, c.type);
         s.weapon->ammoCapacity = 1;
         s.weapon->reloadAutomatically = false;
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Weapon, DryFire,
 TEST(WeaponTank, ShootDownIgnoresTheBurstCountAndShootUpReleasesEveryCall) {
     World w{kDt};
     Scene s;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Raycast, false);
         s.weapon->rateOfFire = 0.0f;
         s.weapon->burstRate = 1;
@@ -261,7 +262,7 @@ TEST(WeaponAI, HitscanShotAnnouncesWaitsAndCountsTwiceTowardTheBurst) {
     World w{kDt};
     Scene s;
     Wall wall;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Raycast, false);
         s.weapon->delayBeforeFire = 0.5f;
         s.weapon->burstRate = 10;
@@ -284,7 +285,7 @@ TEST(WeaponAI, HitscanShotAnnouncesWaitsAndCountsTwiceTowardTheBurst) {
 TEST(WeaponAI, ProjectileWeaponLaunchesWhateverItsBurstCountAndSwitchingOffCancelsTheWait) {
     World w{kDt};
     Scene s;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Projectile, false);
         s.weapon->delayBeforeFire = 0.25f;
         s.weapon->burstRate = 1;
@@ -326,7 +327,7 @@ TEST(WeaponSetUp, FillsItsMissingPartsAndWithoutAManagerNamesTheMissingInventory
     World w{kDt};
     game::Weapon* weapon = nullptr;
     engine::GameObject* gun = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         gun = &e.create("Gun");
         weapon = &gun->add_component<game::Weapon>();
         weapon->type = WeaponType::Raycast;

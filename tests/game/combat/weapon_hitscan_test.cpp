@@ -12,6 +12,7 @@
 #include "weapon_scene.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::Vec3;
 using game::WeaponType;
 using testing_support::World;
@@ -37,7 +38,7 @@ void settle_accuracy(World& w, game::Weapon& weapon, float accuracy) {
 TEST(WeaponSpread, RaysSpreadByTheMissingAccuracyAndGoStraightAtOneHundred) {
     World w;
     Scene s;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Raycast, false);
         s.weapon->ammoCapacity = 100000;
         s.weapon->accuracyRecoverRate = 0.0f;
@@ -78,7 +79,7 @@ TEST(WeaponSpread, RaysSpreadByTheMissingAccuracyAndGoStraightAtOneHundred) {
 TEST(WeaponSpread, OneCallSpendsOneRoundAndEveryRayLowersAccuracyHitOrMiss) {
     World w;
     Scene s;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Raycast, false);
         s.weapon->shotPerRound = 3;
     });
@@ -98,7 +99,7 @@ TEST(WeaponSpread, OneCallSpendsOneRoundAndEveryRayLowersAccuracyHitOrMiss) {
 TEST(WeaponCrosshair, GapStartsWideAndClosesAsAccuracyRecovers) {
     World w;
     Scene s;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Raycast, false);
         s.weapon->showCrosshair = true;
         s.weapon->crosshairWidth = 5;  // an odd width: the half is rounded down
@@ -134,7 +135,7 @@ TEST(WeaponCrosshair, ProjectileAndBeamGapsStayAtRestOnceTheGuiHasRun) {
     for (auto type : {WeaponType::Projectile, WeaponType::Beam}) {
         World w;
         Scene s;
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             s = make_scene(e, type, false);
             s.weapon->showCrosshair = true;
             s.weapon->crosshairTexture = std::make_shared<game::Weapon::Texture>(game::Weapon::Texture{"cross", 8, 8});
@@ -152,7 +153,7 @@ struct WarmupScene {
     combat_fixtures::Npc npc;
     MessageRecorder* npc_ears = nullptr;
     explicit WarmupScene(bool allow_cancel) {
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             s = make_scene(e, WeaponType::Raycast);
             s.weapon->warmup = true;
             s.weapon->allowCancel = allow_cancel;
@@ -212,7 +213,7 @@ TEST(WeaponHit, DamageGoesToPeopleCarsHealthAndTheShooterAIThePushFollowsPower) 
     engine::GameObject* body = nullptr;
     MessageRecorder *body_ears = nullptr, *arm_ears = nullptr;
     engine::Rigidbody* rb = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Raycast, false);
         s.weapon->shooterAIEnabled = true;
         s.weapon->ammoCapacity = 100;
@@ -260,7 +261,7 @@ TEST(WeaponHit, EffectsComeFromThePoolsPosedAtTheHitTheMuzzleAndTheShellPort) {
     Scene s;
     engine::GameObject *muzzle = nullptr, *port = nullptr;
     auto bang = std::make_shared<engine::AudioClip>(engine::AudioClip{"bang"});
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Raycast, false);
         s.weapon->spitShells = true;
         s.weapon->fireSound = bang;
@@ -309,7 +310,7 @@ TEST(WeaponHit, EffectsComeFromThePoolsPosedAtTheHitTheMuzzleAndTheShellPort) {
 TEST(WeaponHit, ReusedShellsLeaveLikeFreshOnesShotAfterShot) {
     World w;
     Scene s;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Raycast, false);
         s.weapon->spitShells = true;
         s.weapon->infiniteAmmo = true;
@@ -344,7 +345,7 @@ TEST(WeaponRecoil, KicksThePlayersModelBackAndEasesItHome) {
     World w;
     Scene s;
     engine::GameObject* model = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Raycast, false);
         s.weapon->makeMuzzleEffects = false;
         s.weapon->recoilRecoveryRate = 6.0f;  // a tenth per frame at 60 frames a second
@@ -407,7 +408,7 @@ TEST_P(SustainedRecoil, ModelStaysNearItsRestPoseAndSettlesBack) {
     World w;
     Scene s;
     engine::GameObject* model = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Raycast, false);
         s.weapon->infiniteAmmo = true;
         s.weapon->makeMuzzleEffects = false;
@@ -471,7 +472,7 @@ struct HoleScene {
     std::shared_ptr<engine::PhysicMaterial> soft = std::make_shared<engine::PhysicMaterial>();
 
     explicit HoleScene(game::BulletHoleSystem system, void (*tune)(HoleScene&) = nullptr) {
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             s = make_scene(e, WeaponType::Raycast, false);
             s.weapon->bhSystem = system;
             s.weapon->ammoCapacity = 100;
@@ -574,7 +575,7 @@ TEST(WeaponFindMeshRenderer, OwnRendererFirstThenChildrenThenUpThroughTheParents
     engine::GameObject *top = nullptr, *mid = nullptr, *leaf = nullptr, *skinned = nullptr, *hidden = nullptr,
                        *shown = nullptr, *bare = nullptr;
     engine::Renderer *top_mesh = nullptr, *shown_mesh = nullptr;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Raycast, false);
         top = &e.create("Top");
         top_mesh = &top->add_component<engine::Renderer>();

@@ -9,6 +9,7 @@
 #include "weapon_scene.hpp"
 
 using engine::Engine;
+using engine::EngineServices;
 using engine::Vec3;
 using game::WeaponType;
 using testing_support::World;
@@ -23,7 +24,7 @@ struct LaunchScene {
     Scene s;
     engine::GameObject* spawn = nullptr;
     explicit LaunchScene(bool with_template = true) {
-        w.build([&](Engine& e) {
+        w.build([&](EngineServices& e) {
             s = make_scene(e, WeaponType::Projectile);
             if (with_template) {
                 auto& rocket = e.create_template("Rocket");
@@ -129,7 +130,7 @@ TEST(WeaponLaunch, RocketKillsThePersonItStrikesAndItsBlastHurtsWhatStandsNear) 
     Scene s;
     combat_fixtures::Npc struck, aside;
     combat_fixtures::Vehicle car;
-    w.build([&](Engine& e) {
+    w.build([&](EngineServices& e) {
         s = make_scene(e, WeaponType::Projectile, false);
         auto& blast = e.create_template("Blast");
         auto& boom = blast.add_component<pkg::Explosion>();

@@ -66,7 +66,7 @@ struct Scene {
     engine::GameObject* hit = nullptr;
 };
 
-inline Scene make_scene(engine::Engine& e, game::WeaponType type, bool with_finger = true) {
+inline Scene make_scene(engine::EngineServices& e, game::WeaponType type, bool with_finger = true) {
     Scene s;
     s.gm = &combat_fixtures::quiet_manager(e);
 
@@ -106,7 +106,7 @@ struct Wall {
     MessageRecorder* ears = nullptr;
 };
 
-inline Wall make_wall(engine::Engine& e, engine::Vec3 at, engine::Vec3 size = {20, 20, 1},
+inline Wall make_wall(engine::EngineServices& e, engine::Vec3 at, engine::Vec3 size = {20, 20, 1},
                       std::string_view tag = "Untagged", std::string name = "Wall") {
     Wall w;
     w.object = &e.create(std::move(name));

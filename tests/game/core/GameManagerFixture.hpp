@@ -41,13 +41,13 @@ struct ManagerScene {
     // Start positions as the scene editor holds them.
     std::vector<glm::vec3> editor_pos = {{100, 0, 0}, {200, 0, 0}};
 
-    engine::GameObject& off(engine::Engine& e, const char* name) {
+    engine::GameObject& off(engine::EngineServices& e, const char* name) {
         engine::GameObject& o = e.create(name);
         o.set_active(false);
         return o;
     }
 
-    pkg::HelicopterController& helicopter(engine::Engine& e, const char* name, glm::vec3 at,
+    pkg::HelicopterController& helicopter(engine::EngineServices& e, const char* name, glm::vec3 at,
                                           engine::GameObject*& target) {
         engine::GameObject& h = e.create(name);
         h.set_position(at);
@@ -60,7 +60,7 @@ struct ManagerScene {
     }
 
     void build() {
-        w.build([&](engine::Engine& e) {
+        w.build([&](engine::EngineServices& e) {
             ads = &add_scripted_ads(e);
             engine::GameObject& m = e.create("GameManager");
             gm = &m.add_component<game::GameManager>();

@@ -93,13 +93,13 @@ TEST(GameManagerStart, InstanceExistsBeforeAnyFirstFrameAndGoesWithTheScene) {
     testing_support::World w;
     ReadsManagerOnStart* reader = nullptr;
     GameManager* gm = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         reader = &e.create("Early").add_component<ReadsManagerOnStart>();
         gm = &e.create("Manager").add_component<GameManager>();
     });
     w.step();
     EXPECT_EQ(reader->seen, gm);
-    w.build([](engine::Engine& e) { e.create("Empty"); }, "Other");
+    w.build([](engine::EngineServices& e) { e.create("Empty"); }, "Other");
     EXPECT_EQ(GameManager::Instance, nullptr);
 }
 

@@ -18,7 +18,7 @@ struct TwoCharacterMenu {
     engine::GameObject* left = nullptr;
     engine::GameObject* right = nullptr;
 
-    void build(engine::Engine& e) {
+    void build(engine::EngineServices& e) {
         menu = &e.create("MainMenu").add_component<game::MainMenu>();
         auto slider = [&](const char* n) { return &e.create(n).add_component<engine::Slider>(); };
         menu->mainMenu_Total_Money = &e.create("Coins").add_component<engine::Text>();
@@ -49,7 +49,7 @@ struct TwoCharacterMenu {
 TEST(MainMenu, WithTwoCharactersBrowsingRightLeavesNoArrowShowing) {
     World w;
     TwoCharacterMenu m;
-    w.build([&](engine::Engine& e) { m.build(e); });
+    w.build([&](engine::EngineServices& e) { m.build(e); });
     w.step();
     m.menu->Left_Right(true);
     EXPECT_EQ(m.menu->Selectedcharactor, 1);
@@ -62,7 +62,7 @@ TEST(MainMenu, CoinOperationsKeepTheLabelEqualToTheStore) {
     World w;
     TwoCharacterMenu m;
     w.store().set_int(game::Keys::TotalMoney, 50);
-    w.build([&](engine::Engine& e) { m.build(e); });
+    w.build([&](engine::EngineServices& e) { m.build(e); });
     w.step();
     m.menu->Deduct_Money(80);  // no balance test here: the caller decides
     EXPECT_EQ(w.store().get_int(game::Keys::TotalMoney), -30);
@@ -79,7 +79,7 @@ TEST(ActivateSelectedCharacter, ShowsOnlyTheStoredCharacterAndFallsBackToTheFirs
         World w;
         w.store().set_int(game::Keys::Selectedcharactor, stored);
         std::vector<engine::GameObject*> models;
-        w.build([&](engine::Engine& e) {
+        w.build([&](engine::EngineServices& e) {
             auto& shown = e.create("Characters").add_component<game::ActivateSelectedCharacter>();
             for (int i = 0; i < 3; ++i) {
                 models.push_back(&e.create("Character" + std::to_string(i)));

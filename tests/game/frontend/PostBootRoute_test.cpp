@@ -19,7 +19,7 @@ class PostBootRouteTest : public ::testing::TestWithParam<RouteCase> {};
 TEST_P(PostBootRouteTest, GoesToTheMenuOnlyWhenTheTutorialFlagIsExactlyOne) {
     testing_support::World world;
     if (GetParam().stored) world.store().set_int(game::Keys::MainMenuTot, GetParam().main_menu_tot);
-    world.build([](engine::Engine& e) { e.create("Boot"); });
+    world.build([](engine::EngineServices& e) { e.create("Boot"); });
     game::PostBootRoute(world.engine());
     world.step();  // the load happens at the end of the frame
     EXPECT_EQ(world->active_scene_name(), GetParam().scene);

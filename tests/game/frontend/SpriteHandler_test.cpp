@@ -13,7 +13,7 @@ TEST(SpriteHandler, TagFollowsTheStoredUnlockKeyFromFrameToFrame) {
     World w;
     w.store().set_int("othercar", 1);
     engine::GameObject* volume = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         volume = &e.create("Handle");
         volume->set_tag("HandleTrigger");  // whatever the scene says, the key decides
         volume->add_component<game::SpriteHandler>().name = "sportscar";

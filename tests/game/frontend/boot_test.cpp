@@ -20,8 +20,8 @@ struct CountingTable {
     int menu = 0;
     int gameplay = 0;
     void install(engine::Engine& e) {
-        e.set_scene_table({{1, "Menu", [this](engine::Engine& en) { ++menu, en.create("Menu"); }},
-                           {2, "Gameplay", [this](engine::Engine& en) { ++gameplay, en.create("Gameplay"); }}});
+        e.set_scene_table({{1, "Menu", [this](engine::EngineServices& en) { ++menu, en.create("Menu"); }},
+                           {2, "Gameplay", [this](engine::EngineServices& en) { ++gameplay, en.create("Gameplay"); }}});
     }
 };
 
@@ -38,7 +38,9 @@ TEST_P(OptimizerLevel, TunesAfterItsWaitAndStoresTheLevel) {
     World w;
     w->device().system_memory_mb = GetParam().megabytes;
     w.store().set_int(game::Keys::Quality, 9);  // a level from an earlier run
-    w.build([](engine::Engine& e) { e.create("Optimizer").add_component<game::ToolKit_Optimizer>().waitTime = 1.0f; });
+    w.build([](engine::EngineServices& e) {
+        e.create("Optimizer").add_component<game::ToolKit_Optimizer>().waitTime = 1.0f;
+    });
     EXPECT_EQ(w->device().sleep_timeout, engine::kNeverSleep) << "at once, when created";
     w.run_for(0.9);
     EXPECT_EQ(w.store().get_int(game::Keys::Quality), 9);
@@ -58,9 +60,11 @@ INSTANTIATE_TEST_SUITE_P(, OptimizerLevel,
 TEST(ToolKit_Optimizer, AReplacedSceneEndsItsWaitUntuned) {
     World w;
     w.store().set_int(game::Keys::Quality, 9);
-    w.build([](engine::Engine& e) { e.create("Optimizer").add_component<game::ToolKit_Optimizer>().waitTime = 1.0f; });
+    w.build([](engine::EngineServices& e) {
+        e.create("Optimizer").add_component<game::ToolKit_Optimizer>().waitTime = 1.0f;
+    });
     w.run_for(0.5);
-    w.build([](engine::Engine& e) { e.create("Next"); }, "Next");
+    w.build([](engine::EngineServices& e) { e.create("Next"); }, "Next");
     w.run_for(2.0);
     EXPECT_EQ(w.store().get_int(game::Keys::Quality), 9);
     EXPECT_EQ(w->time().vsync_count(), 1);
@@ -77,7 +81,7 @@ protected:
         scenes.install(w.engine());
         w.store().set_int(game::Keys::concent, 1);
         w.store().set_int(game::Keys::PrivacyPolicyAccepted, 1);
-        w.build([&](engine::Engine& e) {
+        w.build([&](engine::EngineServices& e) {
             auto& consent = e.create("Consent");
             auto& splash = e.create("Splash");
             splash.set_active(false);
@@ -159,7 +163,7 @@ TEST_P(SplashRouter, LoadsByNameSixSecondsAfterItsFirstFrame) {
     CountingTable scenes;
     scenes.install(w.engine());
     w.store().set_int(game::Keys::Tatorial, GetParam().tatorial);
-    w.build([](engine::Engine& e) { e.create("Router").add_component<game::Splash>(); });
+    w.build([](engine::EngineServices& e) { e.create("Router").add_component<game::Splash>(); });
     w.step();
     EXPECT_EQ(w->device().sleep_timeout, engine::kNeverSleep);
     EXPECT_EQ(w->time().target_frame_rate(), 60);

@@ -26,7 +26,7 @@ using testing_support::World;
 TEST(Spinners, RotateLoadTurnsAQuarterPerSecondAboutItsOwnVerticalAxis) {
     World w{1.0f / 50.0f};
     engine::GameObject* o = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         o = &e.create("Model");
         o->set_euler_angles(Vec3(0.0f, 0.0f, 90.0f));  // its own vertical now points along world -x
         o->add_component<game::Rotate_load>().Y = 90.0f;
@@ -44,7 +44,7 @@ TEST(Spinners, RotateLoadTurnsAQuarterPerSecondAboutItsOwnVerticalAxis) {
 TEST(Spinners, RotateCirclesItsTargetIn18SecondsAtAConstantDistance) {
     World w{1.0f / 50.0f};
     engine::GameObject* o = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         auto& centre = e.create("Centre");
         centre.set_position(Vec3(1.0f, 0.0f, 1.0f));
         o = &e.create("Drone");
@@ -61,7 +61,7 @@ TEST(Spinners, RotateCirclesItsTargetIn18SecondsAtAConstantDistance) {
 TEST(ChangeMaterialColor, TintsTheSharedMaterialOrSaysWhatIsMissing) {
     World w;
     auto material = std::make_shared<engine::Material>();
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         e.create("Tinted").add_component<game::ChangeMaterialColor>().targetMaterial = material;
         e.create("Unset").add_component<game::ChangeMaterialColor>();
     });
@@ -78,7 +78,7 @@ TEST(SongsOnOff, PlaysFromItsListOnItsOwnSource) {
     game::SongsOnOff* mute = nullptr;
     engine::AudioSource* source = nullptr;
     auto clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"only", 1.0f});
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         auto& a = e.create("One");
         source = &a.add_component<engine::AudioSource>();
         one = &a.add_component<game::SongsOnOff>();
@@ -104,7 +104,7 @@ TEST(SongsOnOff, PlaysFromItsListOnItsOwnSource) {
 TEST(ClosePopup, RemovesThePopupAQuarterSecondLater) {
     World w{0.05f};
     game::ClosePopup* closer = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         auto& popup = e.create("Popup");
         closer = &e.create("Closer").add_component<game::ClosePopup>();
         closer->Popup = &popup;
@@ -120,7 +120,7 @@ TEST(Ondisable, RunsItsListsInOrderOnEverySwitchAndAtUnload) {
     World w;
     std::string journal;
     engine::GameObject* o = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         o = &e.create("Relay");
         auto& r = o->add_component<game::Ondisable>();
         r.OnEnableEvent.add_persistent_listener([&] { journal += "a"; });
@@ -132,7 +132,7 @@ TEST(Ondisable, RunsItsListsInOrderOnEverySwitchAndAtUnload) {
     o->set_active(false);
     o->set_active(true);
     EXPECT_EQ(journal, "ab-ab");
-    w.build([](engine::Engine& e) { e.create("Next"); }, "Next");
+    w.build([](engine::EngineServices& e) { e.create("Next"); }, "Next");
     EXPECT_EQ(journal, "ab-ab-");
     EXPECT_TRUE(w.logged_error("broken call"));
 }
@@ -150,7 +150,7 @@ TEST(ToolKit_Firebase_Events, EverySwitchOnReportsTheScreenOnceAnalyticsIsReady)
     auto& facade = ads.add_component<game::AdManager>();
     auto& analytics = ads.add_component<RecordingAnalytics>();
     engine::GameObject* pause = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         pause = &e.create("PauseScreen");
         pause->set_active(false);
         pause->add_component<game::ToolKit_Firebase_Events>().FirebaseEvents = static_cast<game::Events>(8);

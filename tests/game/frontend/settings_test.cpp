@@ -18,7 +18,7 @@ TEST(ToolKit_Slider_Value, ASliderForMusicAndSoundStartsAtTheSoundAndWritesBoth)
     w.store().set_float(game::Keys::Sound, 0.7f);
     engine::Slider* slider = nullptr;
     engine::Text* text = nullptr;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         auto& o = e.create("Slider");
         slider = &o.add_component<engine::Slider>();
         text = &e.create("Value", &o).add_component<engine::Text>();
@@ -44,7 +44,7 @@ TEST(ToolKit_Slider_Value, ASliderForMusicAndSoundStartsAtTheSoundAndWritesBoth)
 TEST(Toolkit_Score, AddTenThenSubtractTwentyFiveLeavesMinusFifteen) {
     World w;
     game::Toolkit_Score* score = nullptr;
-    w.build([&](engine::Engine& e) { score = &e.create("Score").add_component<game::Toolkit_Score>(); });
+    w.build([&](engine::EngineServices& e) { score = &e.create("Score").add_component<game::Toolkit_Score>(); });
     w.step();
     EXPECT_EQ(game::Toolkit_Score::Instance, score);
     score->Toolkit_Score_Add_Score(10);
@@ -52,7 +52,7 @@ TEST(Toolkit_Score, AddTenThenSubtractTwentyFiveLeavesMinusFifteen) {
     EXPECT_EQ(w.store().get_int(game::Keys::TotalScore), -15);
     EXPECT_EQ(score->toolKit_Total_Score, -15);
     EXPECT_EQ(score->currentScore, -15);
-    w.build([](engine::Engine& e) { e.create("Empty"); }, "Empty");
+    w.build([](engine::EngineServices& e) { e.create("Empty"); }, "Empty");
     EXPECT_EQ(game::Toolkit_Score::Instance, nullptr);
 }
 

@@ -41,7 +41,7 @@ protected:
         }
         auto seq = std::make_shared<engine::Sequence>();
         seq->tracks.push_back(track);
-        w.build([&](engine::Engine& e) {
+        w.build([&](engine::EngineServices& e) {
             auto& o = e.create("Subtitle");
             label = &o.add_component<engine::Text>();
             label->text = "before";

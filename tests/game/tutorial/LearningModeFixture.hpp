@@ -17,7 +17,7 @@ struct LearningModeParts {
     engine::Animation* fire_animation = nullptr;
 };
 
-inline LearningModeParts make_learning_mode(engine::Engine& e) {
+inline LearningModeParts make_learning_mode(engine::EngineServices& e) {
     LearningModeParts p;
     auto obj = [&](const char* name, bool on) {
         engine::GameObject& o = e.create(name);

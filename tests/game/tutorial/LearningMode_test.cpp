@@ -18,7 +18,7 @@ using testing_support::World;
 TEST(LearningMode, AFreshInstallOpensOnTaskOneWithMostOfThePlayScreenHidden) {
     World w;
     LearningModeParts p;
-    w.build([&](engine::Engine& e) { p = testing_support::make_learning_mode(e); });
+    w.build([&](engine::EngineServices& e) { p = testing_support::make_learning_mode(e); });
     EXPECT_EQ(game::LearningMode::Instance, p.mode);
     w.step();
     EXPECT_TRUE(p.panel1->active_self());
@@ -34,7 +34,7 @@ TEST(LearningMode, ACompletedTutorialLeavesTheScreenAloneEvenWhenTaskOneIsCalled
     World w;
     w.store().set_int(game::Keys::Tatorial, 1);
     LearningModeParts p;
-    w.build([&](engine::Engine& e) { p = testing_support::make_learning_mode(e); });
+    w.build([&](engine::EngineServices& e) { p = testing_support::make_learning_mode(e); });
     w.step();
     p.mode->Task1();
     EXPECT_FALSE(p.panel1->active_self());
@@ -45,7 +45,7 @@ TEST(LearningMode, ACompletedTutorialLeavesTheScreenAloneEvenWhenTaskOneIsCalled
 TEST(LearningMode, TaskTwoSwapsThePanelsBringsTheCarAndTheGamepadAndTakesTheFireButton) {
     World w;
     LearningModeParts p;
-    w.build([&](engine::Engine& e) { p = testing_support::make_learning_mode(e); });
+    w.build([&](engine::EngineServices& e) { p = testing_support::make_learning_mode(e); });
     w.step();
     p.mode->Task2();
     EXPECT_TRUE(p.panel2->active_self());
@@ -62,7 +62,7 @@ TEST(LearningMode, TaskTwoSwapsThePanelsBringsTheCarAndTheGamepadAndTakesTheFire
 TEST(LearningMode, AFireButtonWithoutItsAnimationIsANamedError) {
     World w;
     LearningModeParts p;
-    w.build([&](engine::Engine& e) {
+    w.build([&](engine::EngineServices& e) {
         p = testing_support::make_learning_mode(e);
         p.mode->fire = e.create("PlainFire");
     });
