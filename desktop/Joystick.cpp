@@ -20,16 +20,19 @@ constexpr float kDiameter = 136.0f;
 // finger resting on the pad does not creep the player along.
 constexpr float kDeadZone = 0.12f;
 
-bool on_foot_controls_show(const Layout& layout) {
+// The scene's walking pad among the on-foot controls: the pad goes with it,
+// so whatever takes the walking away (the tutorial's first task, a vehicle)
+// takes the joystick too.
+bool walking_pad_shows(const Layout& layout) {
     for (const Layout::Node& n : layout.nodes())
-        if (n.object->name() == "PlayerControls" && n.object->active_in_hierarchy()) return true;
+        if (n.object->name() == "Gamepad" && n.object->active_in_hierarchy()) return true;
     return false;
 }
 
 }  // namespace
 
 void Joystick::place(const Layout& layout, float window_height, engine::Input& input) {
-    shown_ = on_foot_controls_show(layout);
+    shown_ = walking_pad_shows(layout);
     const float s = layout.scale();
     radius_ = kDiameter * s / 2.0f;
     cx_ = kMargin * s + radius_;

@@ -14,7 +14,8 @@ class InputRecorder;
 namespace desktop {
 
 // The phone's on-screen joystick in a window played as a phone: a pad at the
-// bottom left, clear of the on-foot buttons, while the on-foot controls show.
+// bottom left, clear of the on-foot buttons, while the scene's walking pad
+// (an object named "Gamepad" among the on-foot controls) shows.
 // A press on the pad that no widget over it takes grabs the knob; dragging
 // pushes the "Horizontal" and "Vertical" axes by how far the knob stands from
 // the centre (up the screen is ahead), and letting go centres them. With a
@@ -25,7 +26,7 @@ public:
     explicit Joystick(engine::InputRecorder* recorder = nullptr) : recorder_(recorder) {}
 
     // Where the pad stands for this layout, or hides it (centring a held
-    // knob) when the on-foot controls do not show.
+    // knob) when the walking pad does not show.
     void place(const Layout& layout, float window_height, engine::Input& input);
     bool shown() const { return shown_; }
     bool held() const { return held_; }

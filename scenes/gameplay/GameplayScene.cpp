@@ -226,6 +226,12 @@ GameplayObjects build_gameplay(EngineServices& e, const CityPlan& plan) {
     GameObject& fire = virtual_buttons_control(e, controls, "FireButton", {"Fire", "Fire1"});
     out.fire_button = &fire;
     virtual_buttons_control(e, controls, "ReloadButton", {"Reload"});
+    // The walking pad: where a phone's joystick stands among the on-foot
+    // controls. It is the tutorial's gamepad, which the first task takes away
+    // and the second gives back; the driving pad is the car's and comes with it.
+    GameObject& gamepad = e.create("Gamepad", &controls);
+    gamepad.set_layer(e.layers().index("UI"));
+    out.gamepad = &gamepad;
     out.map2 = &panel(e, canvas, "BigMap");
     out.nav_markers = &panel(e, canvas, "NavigationMarkers", true);
 
@@ -237,7 +243,6 @@ GameplayObjects build_gameplay(EngineServices& e, const CityPlan& plan) {
     gc.playerControls = &controls;
     out.control = &gc;
     driving_hud(e, canvas, gc, gm, out);
-    out.gamepad = out.driving_controls;
     out.vehicle_camera = &chase_camera(e);
 
     auto& entry = player.add_component<pkg::VehicleEntry>();

@@ -78,7 +78,7 @@ struct GameplayObjects {
     engine::GameObject* minimap = nullptr;        // rig[3]
     engine::GameObject* map2 = nullptr;           // the big map
     engine::GameObject* nav_markers = nullptr;
-    engine::GameObject* gamepad = nullptr;            // = driving_controls
+    engine::GameObject* gamepad = nullptr;            // the walking pad among the on-foot controls
     engine::GameObject* car_getout_button = nullptr;  // = get_out_button
     engine::GameObject* heli_getout_button = nullptr;
 

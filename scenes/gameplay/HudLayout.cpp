@@ -131,6 +131,8 @@ public:
         place(reload, Anchor::BottomLeft, 448, -24, 120, 64);
         ui::tint(reload, kButton);
         caption(reload, touch ? "Reload" : "Reload: R");
+        // The walking pad, left of them: a phone's joystick stands there while it shows.
+        place(find("PlayerControls/Gamepad"), Anchor::BottomLeft, 24, -24, 136, 136);
         // Markers point into the world; on the map they would only hide it.
         marker(find("NavigationMarkers"));
 

@@ -32,10 +32,12 @@ SDL_Event mouse(Uint32 type, float x, float y) {
     return e;
 }
 
-// The on-foot overlay, see-through as the city's is, and a button over the pad's left edge.
+// The on-foot overlay, see-through as the city's is, with the walking pad
+// among its controls, and a button over the pad's left edge.
 struct Hud {
     World w;
     GameObject* on_foot = nullptr;
+    GameObject* pad = nullptr;
     Layout layout;
     Hud() {
         w.build([&](engine::EngineServices& e) {
@@ -43,6 +45,8 @@ struct Hud {
             on_foot = &e.create("PlayerControls", &canvas);
             on_foot->add_component<engine::Image>().color = {0, 0, 0, 0};
             on_foot->add_component<engine::UiRect>(Anchor::Center, 0, 0, 0, 0);
+            pad = &e.create("Gamepad", on_foot);
+            pad->add_component<engine::UiRect>(Anchor::BottomLeft, 24, -24, 136, 136);
             GameObject& button = e.create("Covering", on_foot);
             button.add_component<engine::Image>();
             button.add_component<engine::Button>();
@@ -105,21 +109,28 @@ TEST(Joystick, TakesOnlyPressesOnThePadThatNoWidgetOverItTakes) {
     EXPECT_FALSE(stick.held());
 }
 
-TEST(Joystick, HidesWithTheOnFootControlsAndCentresAKnobHeldThen) {
-    Hud hud;
-    Joystick stick;
-    engine::Input& input = hud.w->input();
-    stick.place(hud.layout, 720, input);
-    const float cx = stick.centre_x(), cy = stick.centre_y(), r = stick.radius();
-    ASSERT_TRUE(stick.handle(mouse(SDL_MOUSEBUTTONDOWN, cx, cy - r), hud.layout, input));
-    EXPECT_NEAR(hud.v(), 1.0f, 1e-6f);
-    hud.on_foot->set_active(false);  // the player got into a car
-    hud.relayout();
-    stick.place(hud.layout, 720, input);
-    EXPECT_FALSE(stick.shown());
-    EXPECT_FALSE(stick.held());
-    EXPECT_EQ(hud.v(), 0.0f);
-    EXPECT_FALSE(stick.handle(mouse(SDL_MOUSEBUTTONDOWN, cx, cy), hud.layout, input)) << "a hidden pad takes nothing";
+// Getting into a car takes the whole on-foot overlay; the tutorial's first
+// task takes only the walking pad, leaving the fire button.
+TEST(Joystick, HidesWithTheWalkingPadAndCentresAKnobHeldThen) {
+    for (const bool whole_overlay : {true, false}) {
+        SCOPED_TRACE(whole_overlay ? "the on-foot controls off" : "the walking pad alone off");
+        Hud hud;
+        Joystick stick;
+        engine::Input& input = hud.w->input();
+        stick.place(hud.layout, 720, input);
+        ASSERT_TRUE(stick.shown());
+        const float cx = stick.centre_x(), cy = stick.centre_y(), r = stick.radius();
+        ASSERT_TRUE(stick.handle(mouse(SDL_MOUSEBUTTONDOWN, cx, cy - r), hud.layout, input));
+        EXPECT_NEAR(hud.v(), 1.0f, 1e-6f);
+        (whole_overlay ? hud.on_foot : hud.pad)->set_active(false);
+        hud.relayout();
+        stick.place(hud.layout, 720, input);
+        EXPECT_FALSE(stick.shown());
+        EXPECT_FALSE(stick.held());
+        EXPECT_EQ(hud.v(), 0.0f);
+        EXPECT_FALSE(stick.handle(mouse(SDL_MOUSEBUTTONDOWN, cx, cy), hud.layout, input))
+            << "a hidden pad takes nothing";
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/tutorial/LearningMode.hpp"
 #include "game/tutorial/TotTrigger.hpp"
 #include "packages/vehicles/VehicleEntry.hpp"
+#include "support/Screen.hpp"
 #include "support/World.hpp"
 
 namespace {
@@ -56,6 +57,8 @@ public:
         EXPECT_TRUE(game::GameManager::Instance->isTot);
         for (const char* hidden : {"PauseButton", "JumpButton", "BigMap", "NavigationMarkers", "DrivingControls"})
             EXPECT_FALSE(find_any(w_, hidden)->active_self()) << hidden;
+        EXPECT_FALSE(shows(w_.engine(), "Canvas/PlayerControls/Gamepad")) << "no walking in the first task";
+        EXPECT_TRUE(shows(w_.engine(), "Canvas/PlayerControls/FireButton"));
         EXPECT_TRUE(find_any(w_, "FireButton")->get_component<engine::Animation>()->enabled());
     }
 
@@ -83,7 +86,9 @@ public:
         EXPECT_TRUE(panel2->active_self()) << "Task2 comes 4 s after the death";
         EXPECT_FALSE(find_any(w_, "TaskPanel1")->active_self());
         EXPECT_FALSE(find_any(w_, "FireButton")->active_self());
-        EXPECT_TRUE(find_any(w_, "DrivingControls")->active_self());
+        // Still on foot: the walk to the car is back, the driving pad comes with the car.
+        EXPECT_TRUE(shows(w_.engine(), "Canvas/PlayerControls/Gamepad"));
+        EXPECT_FALSE(shows(w_.engine(), "Canvas/DrivingControls")) << "driving controls on foot";
     }
 
     // In a hurry: full throttle and boost the moment the player is in, so the
@@ -98,6 +103,9 @@ public:
         ASSERT_TRUE(run_until(
             w_, [] { return game::GameControl::driving; }, 1.0));
         const double boarded = w_->time().time();
+        // The pedals to press come with the seat.
+        ASSERT_TRUE(run_until(
+            w_, [&] { return shows(w_.engine(), "Canvas/DrivingControls/Accelerator"); }, 1.0));
         if (!hurry) w_.run_for(0.5);
 
         engine::GameObject* panel2 = find_any(w_, "TaskPanel2");

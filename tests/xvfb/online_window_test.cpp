@@ -356,11 +356,13 @@ TEST(WindowOnline, AFirstLaunchPlaysTheWholeTutorialIntoTheMenu) {
     std::string why;
     EXPECT_TRUE(game.replay_shows(nullptr,
                                   {{"Canvas/TaskPanel2", "key-press F", 1},
+                                   {"Canvas/PlayerControls/Gamepad", "key-press F", 1},
                                    {"Canvas/GetInButton", "key-press F", 2},
                                    {"Canvas/HelicopterControls", "key-press Space", 1},
                                    {"Canvas/MainMenu/Play", "", 1}},
                                   why))
-        << "the drive's task once the man is shot, on foot beside the helicopter, seated in it when climbing, "
+        << "the drive's task and the walking pad once the man is shot, on foot beside the helicopter, seated in it "
+           "when climbing, "
            "the menu at the end\n"
         << why;
 }
