@@ -72,6 +72,23 @@ std::vector<float> clicks(int count, float gap, float seconds, float level) {
     return s;
 }
 
+std::vector<float> chop(float beats, float seconds, float level, std::uint32_t seed) {
+    const int count = std::max(1, static_cast<int>(std::lround(beats * seconds)));
+    const std::size_t beat = std::max<std::size_t>(1, samples_for(seconds / static_cast<float>(count)));
+    std::vector<float> s(beat * static_cast<std::size_t>(count));
+    Noise noise(seed);
+    float low = 0.0f;
+    // Each thump fades to about 2% by the end of its beat.
+    const double fade = 4.0 * kRate / static_cast<double>(beat);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i % beat) / kRate;
+        low += 0.08f * (noise.next() - low);
+        s[i] = static_cast<float>(low * std::exp(-fade * t));
+    }
+    normalise(s, level);
+    return s;
+}
+
 std::vector<float> rumble(float seconds, float level, std::uint32_t seed) {
     std::vector<float> s(samples_for(seconds));
     Noise noise(seed);

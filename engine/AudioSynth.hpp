@@ -20,6 +20,9 @@ std::vector<float> rumble(float seconds, float level, std::uint32_t seed);
 // A buzzing tone at `hertz`, softened; a whole number of its cycles, so it
 // loops without a seam (the rate should be a whole multiple of `hertz`).
 std::vector<float> hum(float hertz, float seconds, float level);
+// Dull thumps of filtered noise, `beats` a second, each dying away before
+// the next: a whole number of them, so it loops without a seam.
+std::vector<float> chop(float beats, float seconds, float level, std::uint32_t seed);
 // A tone gliding from `from_hz` to `to_hz` with a waver, fading out.
 std::vector<float> cry(float from_hz, float to_hz, float seconds, float level);
 // A melody of notes (MIDI numbers, 69 = A 440 Hz; 0 a rest), each `note`

@@ -22,7 +22,8 @@ struct Recipe {
 // bursts (bigger guns duller and longer), the dry fire one faint tick, a
 // reload two ticks (the magazine out, the magazine in) spread over the
 // gun's reload time, an explosion a rumble, an engine a hum that its
-// vehicle bends with its speed, and the menu's songs short looping tunes.
+// vehicle bends with its speed, the helicopter's rotor dull thumps that
+// quicken as it spools up, and the menu's songs short looping tunes.
 const std::vector<Recipe>& recipes() {
     static const std::vector<Recipe> table = {
         {"Pistol_fire", [] { return synth::noise_burst(0.25f, 28.0f, 0.8f, 0.9f, 11); }},
@@ -41,6 +42,7 @@ const std::vector<Recipe>& recipes() {
         {"car_engine", [] { return synth::hum(60.0f, 1.0f, 0.3f); }},
         {"bike_engine", [] { return synth::hum(96.0f, 1.0f, 0.25f); }},
         {"tank_engine", [] { return synth::hum(40.0f, 1.0f, 0.35f); }},
+        {"rotor", [] { return synth::chop(6.0f, 1.0f, 0.4f, 23); }},
         {"death_scream", [] { return synth::cry(620.0f, 240.0f, 1.2f, 0.5f); }},
         {"menu_theme_a",
          [] {

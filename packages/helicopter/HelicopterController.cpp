@@ -20,6 +20,24 @@ void HelicopterController::stop_engine() {
     subscribed_ = false;
 }
 
+float HelicopterController::rotor_pitch() const {
+    const float power = max_engine_force > 0.0f ? std::clamp(engine_force / max_engine_force, 0.0f, 1.0f) : 0.0f;
+    return 0.5f + 0.5f * power;
+}
+
+void HelicopterController::sound_rotor() {
+    engine::AudioSource* s = rotor_sound.try_get();
+    if (!s) return;
+    const bool turning = engine_force > 0.0f;
+    if (turning && !s->is_playing()) {
+        s->loop = true;
+        s->play();
+    } else if (!turning && s->is_playing()) {
+        s->stop();
+    }
+    s->pitch = rotor_pitch();
+}
+
 float HelicopterController::room_below(float limit) const {
     const engine::GameObject& self = game_object();
     // The underside and the footprint come from the helicopter's own solid
@@ -113,6 +131,8 @@ void HelicopterController::update() {
         self.translate_world(engine::Vec3(0.0f, -std::min(want, room), 0.0f));
         if (room <= want) fall_speed_ = 0.0f;  // resting on what lies below
     }
+
+    sound_rotor();
 
     if (!player_inside) return;
     if (engine::GameObject* rider = player.try_get()) {

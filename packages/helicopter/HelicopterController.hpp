@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Audio.hpp"
 #include "engine/Behaviour.hpp"
 #include "engine/Ref.hpp"
 
@@ -17,6 +18,8 @@ namespace pkg {
 // takes it into what lies below. While the player is inside, the configured
 // player object is kept at the helicopter's position and rotation every
 // frame, so it stands in the right place whenever it is switched back on.
+// The rotor is heard while the engine has force: its beat quickens from
+// half speed as the engine spools up.
 class HelicopterController : public engine::Behaviour {
 public:
     static constexpr const char* kClimbButton = "Jump";
@@ -27,6 +30,8 @@ public:
     engine::Ref<engine::GameObject> exit_point{"exit_point"};
     // The player character that rides along while inside.
     engine::Ref<engine::GameObject> player{"player"};
+    // The rotor's looping sound; none: the helicopter flies silent.
+    engine::Ref<engine::AudioSource> rotor_sound{"rotor_sound"};
 
     float engine_force = 0.0f;
     float max_engine_force = 10.0f;
@@ -45,10 +50,15 @@ public:
 
     void update() override;
 
+    // The rotor's play speed at an engine force: half at none, full at the most.
+    float rotor_pitch() const;
+
 private:
     // How far the helicopter can go down before its underside meets a solid
     // collider, looking at most `limit` down; infinity when nothing is that near.
     float room_below(float limit) const;
+    // Starts, stops and bends the rotor's sound to the engine's force.
+    void sound_rotor();
 
     bool subscribed_ = false;
     bool warned_ = false;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Color.hpp"
 #include "engine/EngineServices.hpp"
@@ -19,6 +20,7 @@
 #include "packages/vehicles/FollowCamera.hpp"
 #include "packages/vehicles/VehicleCamera.hpp"
 #include "packages/vehicles/VehicleEntry.hpp"
+#include "scenes/Sounds.hpp"
 #include "scenes/boot/AdObjects.hpp"
 #include "scenes/gameplay/Characters.hpp"
 #include "scenes/gameplay/CityTraffic.hpp"
@@ -47,6 +49,9 @@ pkg::HelicopterController& helicopter(EngineServices& e, const char* name, Vec3 
     body.is_kinematic = true;
     body.use_gravity = false;
     auto& flight = h.add_component<pkg::HelicopterController>();
+    auto& rotor = h.add_component<engine::AudioSource>();
+    rotor.clip = scenes::sound("rotor");
+    flight.rotor_sound = rotor;
     GameObject& exit = e.create("ExitPoint", &h);
     exit.set_local_position(Vec3(4.0f, -1.0f, 0.0f));
     flight.exit_point = &exit;

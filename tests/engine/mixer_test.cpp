@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "engine/AudioSynth.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Mixer.hpp"
 #include "support/World.hpp"
@@ -248,6 +250,28 @@ TEST(Mixer, ASwitchedOffOrDestroyedSourceIsSilent) {
     h.w.step();
     EXPECT_EQ(h.sounding(), 0u);
     EXPECT_EQ(h.w->mixer().source_count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A looping rotor must not click where the loop comes round: every beat
+// starts with its thump and has died away by the next.
+TEST(Synth, AChopIsWholeBeatsEachFadingBeforeTheNext) {
+    const std::vector<float> s = engine::synth::chop(6.0f, 1.0f, 0.4f, 23);
+    const std::size_t beat = Mixer::kSampleRate / 6;
+    ASSERT_EQ(s.size(), 6 * beat);
+    float peak = 0.0f;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    EXPECT_FLOAT_EQ(peak, 0.4f);
+    for (std::size_t b = 0; b < 6; ++b) {
+        float head = 0.0f, tail = 0.0f;
+        for (std::size_t i = 0; i < beat / 4; ++i) head = std::max(head, std::fabs(s[b * beat + i]));
+        for (std::size_t i = beat - beat / 20; i < beat; ++i) tail = std::max(tail, std::fabs(s[b * beat + i]));
+        EXPECT_GT(head, 0.1f) << "beat " << b;
+        EXPECT_LT(tail, 0.02f) << "beat " << b;
+    }
 }
 
 }  // namespace

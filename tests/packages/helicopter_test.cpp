@@ -2,6 +2,7 @@
 // and a helicopter without its engine coming down onto what lies below.
 #include <gtest/gtest.h>
 
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Physics.hpp"
 #include "packages/helicopter/HelicopterController.hpp"
@@ -56,6 +57,28 @@ TEST(HelicopterFlight, JumpClimbsDescendLosesHeightAndTheGroundStopsIt) {
     EXPECT_NEAR(f.y(), hover - 3.0f, 0.11f);
     f.w.run_for(3.0);
     EXPECT_NEAR(f.y(), 1.5f, 1e-4f) << "down onto the ground, not into it";
+}
+
+TEST(HelicopterFlight, TheRotorIsHeardWhileTheEngineHasForceAndQuickensAsItSpoolsUp) {
+    Field f(1.5f);
+    auto& rotor = f.heli->game_object().add_component<engine::AudioSource>();
+    f.heli->rotor_sound = rotor;
+    f.w.run_for(0.5);
+    EXPECT_FALSE(rotor.is_playing()) << "parked, engine off";
+
+    f.heli->start_engine();
+    f.w.run_for(1.0);  // half the force: 5 a second of 10
+    EXPECT_TRUE(rotor.is_playing());
+    EXPECT_TRUE(rotor.loop);
+    EXPECT_NEAR(rotor.pitch, 0.75f, 0.01f);
+    f.w.run_for(2.0);
+    EXPECT_FLOAT_EQ(rotor.pitch, 1.0f) << "full force";
+    EXPECT_EQ(rotor.plays, 1) << "one loop from the start, not restarted every frame";
+
+    f.heli->stop_engine();
+    f.w.step();
+    EXPECT_FALSE(rotor.is_playing());
+    EXPECT_FLOAT_EQ(rotor.pitch, 0.5f);
 }
 
 TEST(HelicopterFlight, WithItsEngineOffItFallsOntoWhatIsBelowAndRestsThere) {
