@@ -338,10 +338,16 @@ void UiView::draw(engine::Engine& engine, const Layout& layout, float mouse_x, f
 
 engine::Button* shortcut_button(const Layout& layout, std::string_view action) {
     const auto& nodes = layout.nodes();
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        auto* b = it->object->get_component<engine::Button>();
-        if (b && b->shortcut == action && b->interactable && b->enabled() && it->object->active_in_hierarchy())
-            return b;
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        const Layout::Node& n = nodes[i];
+        auto* b = n.object->get_component<engine::Button>();
+        if (!b || b->shortcut != action || !b->interactable || !b->enabled() || !n.object->active_in_hierarchy())
+            continue;
+        // A key stands for a press on the button, so it takes the pointer's
+        // rule: a button something covers (an ad over the pause screen) is not
+        // on screen to be pressed.
+        if (layout.target(n.rect.x + n.rect.w / 2, n.rect.y + n.rect.h / 2) != static_cast<int>(i)) continue;
+        return b;
     }
     return nullptr;
 }

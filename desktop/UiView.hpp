@@ -43,7 +43,8 @@ private:
 };
 
 // The button a shortcut action stands for: the top-most switched-on,
-// interactable button marked with `action`, or nullptr.
+// interactable button marked with `action` that nothing covers (a press at
+// its centre would reach it), or nullptr.
 engine::Button* shortcut_button(const Layout& layout, std::string_view action);
 // Clicks it, writing the click to the log and to `recorder` when there is
 // one; false when there is no such button.

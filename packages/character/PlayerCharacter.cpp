@@ -37,7 +37,13 @@ void PlayerCharacter::start() {
 
 void PlayerCharacter::update() {
     const bool now = check_ground();
-    if (!now) {
+    const auto* body = game_object().get_component<engine::Rigidbody>();
+    if (body && body->is_kinematic) {
+        // Held where a script put it (a scripted scene, a seat): off the
+        // ground but not falling, so a long hold is no deadly fall; a fall
+        // counts from the moment it is let go.
+        air_time_ = 0.0f;
+    } else if (!now) {
         air_time_ += engine().time().delta_time();
     } else {
         if (!grounded_ && air_time_ > fatal_fall_time && alive) {

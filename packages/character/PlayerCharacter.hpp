@@ -12,7 +12,7 @@ namespace pkg {
 // the ground, walks by the "Horizontal" and "Vertical" axes (the joystick:
 // x and z of the world, facing the way it walks), jumps, fires the held weapon
 // while "Fire" is held on the ground, and reports a landing after too long a
-// fall while it is alive.
+// fall while it is alive. Time its body is held kinematic is not a fall.
 //
 // Jumping: a set VehicleInput::jump (the game's jump button) becomes one jump
 // request and is cleared at once; a press of the "Jump" button is one too, in

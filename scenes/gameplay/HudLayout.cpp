@@ -184,13 +184,17 @@ public:
             ui::tint(heli_out, kBuy);
             caption(heli_out, "Get out");
         }
+        // Beside the locked tank its offer shows under the unlock button (which
+        // ends 36 below the middle) and above the magazine's count.
         GameObject* tank = find("TankOffer");
-        place(tank, Anchor::Right, -24, 90, 240, 150);
+        place(tank, Anchor::Right, -24, 94, 240, 104);
         ui::tint(tank, kPopup);
         GameObject* watch_for_tank = find("TankOffer/WatchAdForTank");
+        place(watch_for_tank, Anchor::Top, 0, 6, 224, 44);
         ui::tint(watch_for_tank, kBuy);
         caption(watch_for_tank, "Watch ad for the tank");
         GameObject* buy_tank = find("TankOffer/BuyTank");
+        place(buy_tank, Anchor::Bottom, 0, -6, 224, 44);
         ui::tint(buy_tank, kGo);
         caption(buy_tank, "Buy the tank");
 

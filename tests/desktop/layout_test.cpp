@@ -196,4 +196,36 @@ TEST(Layout, GameplayWidgetsAreOnScreenAndEscPausesAndResumes) {
     EXPECT_FALSE(desktop::click_shortcut(w.engine(), layout, "NoSuchAction"));
 }
 
+// An interstitial over the pause screen: Esc cannot reach the Resume it
+// covers (the game would play on behind the ad), and works again once it closes.
+TEST(Layout, EscDoesNotClickAButtonAFullScreenAdCovers) {
+    World w;
+    w.store().set_int("Tatorial", 1);
+    w.load("Gameplay");
+    w.step();
+    Layout layout;
+    layout.compute(w.engine(), 1280, 720);
+    ASSERT_TRUE(desktop::click_shortcut(w.engine(), layout, "Back"));
+    w.step();
+    GameObject* pause_screen = w->find("PauseScreen");
+    ASSERT_TRUE(pause_screen && pause_screen->active_self());
+
+    GameObject& ad = w->create("FullScreenAd");  // as the ad network draws one: a picture over everything
+    ad.set_layer(w->layers().index("UI"));
+    ad.add_component<engine::UiRect>(Anchor::Center, 0.0f, 0.0f, 0.0f, 0.0f);
+    ad.add_component<engine::Image>();
+    w.step();
+    layout.compute(w.engine(), 1280, 720);
+    EXPECT_FALSE(desktop::click_shortcut(w.engine(), layout, "Back"));
+    EXPECT_TRUE(pause_screen->active_self());
+    EXPECT_EQ(w->time().time_scale(), 0.0f);
+    EXPECT_FALSE(w.logged("desktop: clicked 'Resume'"));
+
+    w->destroy(ad);
+    w.step();
+    layout.compute(w.engine(), 1280, 720);
+    EXPECT_TRUE(desktop::click_shortcut(w.engine(), layout, "Back"));
+    EXPECT_FALSE(pause_screen->active_self());
+}
+
 }  // namespace

@@ -2,10 +2,15 @@
 // and a helicopter without its engine coming down onto what lies below.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "engine/Audio.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Physics.hpp"
 #include "packages/helicopter/HelicopterController.hpp"
+#include "packages/helicopter/HelicopterFollowCamera.hpp"
 #include "support/World.hpp"
 
 using engine::Engine;
@@ -109,6 +114,48 @@ TEST(HelicopterFlight, WithItsEngineOffItFallsOntoWhatIsBelowAndRestsThere) {
     f.w->destroy(*f.w->find("Roof"));
     f.w.run_for(4.0);
     EXPECT_NEAR(f.y(), 1.5f, 1e-4f) << "down to the ground once the roof is gone";
+}
+
+float speed_of(const pkg::HelicopterFollowCamera& cam) {
+    std::vector<engine::Readout> out;
+    cam.read_out(out);
+    for (const engine::Readout& r : out)
+        if (std::string_view(r.name) == "speed") return r.value;
+    return -1.0f;
+}
+
+// Flight moves the helicopter itself, not through its body's velocity, so the
+// speedometer in its camera must go by how far it actually moves.
+TEST(HelicopterFlight, ItsCameraReadsTheSpeedItFliesAtAndNoneWhenItHovers) {
+    Field f(1.5f, [](EngineServices& e) {
+        auto& h = *e.find("Helicopter");
+        auto& body = h.add_component<engine::Rigidbody>();  // as the city's: kinematic, scripted flight
+        body.is_kinematic = true;
+        body.use_gravity = false;
+        auto& mark = e.create("CameraTarget", &h);
+        mark.set_local_position({0, 1, 0});
+        auto& c = e.create("HelicopterCamera");
+        c.add_component<engine::Camera>();
+        c.add_component<pkg::HelicopterFollowCamera>().target = &mark;
+    });
+    auto* cam = f.w->find("HelicopterCamera")->get_component<pkg::HelicopterFollowCamera>();
+    ASSERT_TRUE(cam);
+    f.heli->start_engine();
+    f.w.run_for(2.5);  // full force, still on the ground
+    EXPECT_NEAR(speed_of(*cam), 0.0f, 1e-3f);
+    f.w->input().set_axis("Vertical", 1.0f);
+    f.w.run_for(1.0);
+    EXPECT_NEAR(speed_of(*cam), f.heli->forward_speed, 0.1f) << "full stick at full force";
+    f.w->input().set_axis("Vertical", 0.5f);
+    f.w.run_for(0.5);
+    EXPECT_NEAR(speed_of(*cam), f.heli->forward_speed * 0.5f, 0.1f);
+    f.w->input().set_axis("Vertical", 0.0f);
+    f.w.press("Jump");
+    f.w.run_for(0.5);
+    EXPECT_NEAR(speed_of(*cam), f.heli->climb_speed, 0.1f) << "climbing straight up";
+    f.w.release("Jump");
+    f.w.run_for(0.5);
+    EXPECT_NEAR(speed_of(*cam), 0.0f, 1e-3f) << "hovering";
 }
 
 }  // namespace

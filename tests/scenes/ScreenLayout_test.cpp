@@ -217,6 +217,12 @@ std::vector<Screen> screens() {
                kReturning,
                {"on Canvas/DrivingControls"},
                "Canvas/DrivingControls/Accelerator"},
+        // Beside the locked tank: its own unlock button and the tank's offer show together.
+        Screen{"CityBesideTheLockedTank",
+               "Gameplay",
+               kReturning,
+               {"on Canvas/RewardedGetInVehicle", "on Canvas/TankOffer"},
+               "Canvas/TankOffer/BuyTank"},
         Screen{"TemplateGarage",
                "Menu",
                kReturning,

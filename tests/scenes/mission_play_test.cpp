@@ -13,6 +13,7 @@
 #include "game/core/Keys.hpp"
 #include "engine/Physics.hpp"
 #include "game/missions/CheckPointTask.hpp"
+#include "packages/character/PlayerCharacter.hpp"
 #include "support/World.hpp"
 
 namespace {
@@ -181,13 +182,17 @@ TEST_F(MissionPlay, MoneyGunPromptAndScriptedSpotOnFoot) {
     EXPECT_FALSE(named("PlayerCamera").active_self());
     EXPECT_LT(flat_distance(player->position(), spot.position()), 0.1f) << "put at the spot";
     EXPECT_TRUE(player->get_component<engine::Rigidbody>()->is_kinematic);
-    w.run_for(1.0);
+    // Held longer than a deadly fall: being held off the ground is no fall.
+    w.run_for(3.0);
     EXPECT_LT(flat_distance(player->position(), spot.position()), 0.1f) << "and held there";
     scene.find_child("Continue")->get_component<engine::Button>()->click();
     EXPECT_FALSE(scene.active_self());
     EXPECT_TRUE(named("PlayerControls").active_self());
     EXPECT_TRUE(named("PlayerCamera").active_self());
     EXPECT_FALSE(player->get_component<engine::Rigidbody>()->is_kinematic);
+    w.run_for(4.0);  // down from the spot onto the pavement, and past the wasted screen's 3 s
+    EXPECT_TRUE(player->get_component<pkg::PlayerCharacter>()->alive);
+    EXPECT_FALSE(named("WastedScreen").active_self());
     EXPECT_FALSE(w.logged_error(""));
 }
 
