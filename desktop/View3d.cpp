@@ -134,8 +134,10 @@ struct View3d::Gl {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex),
-                              reinterpret_cast<const void*>(offsetof(Mesh::Vertex, normal)));
+        // The attribute call takes an offset into the bound buffer in a pointer's clothes.
+        glVertexAttribPointer(
+            1, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex),
+            reinterpret_cast<const void*>(offsetof(Mesh::Vertex, normal)));  // NOLINT(performance-no-int-to-ptr)
         glGenBuffers(1, &s.indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
@@ -152,8 +154,9 @@ struct View3d::Gl {
                               Field{4, 3, offsetof(Instance, scale)}, Field{5, 4, offsetof(Instance, colour)},
                               Field{6, 1, offsetof(Instance, stretch)}}) {
             glEnableVertexAttribArray(f.at);
-            glVertexAttribPointer(f.at, f.floats, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<const void*>(f.offset));
+            glVertexAttribPointer(
+                f.at, f.floats, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                reinterpret_cast<const void*>(f.offset));  // NOLINT(performance-no-int-to-ptr): as above
             glVertexAttribDivisor(f.at, 1);
         }
         glBindVertexArray(0);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -228,7 +229,9 @@ private:
     // changing its sign still counts as a change.
     template <class T>
     static bool same_bits(const T& a, const T& b) {
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
+        static_assert(sizeof(T) % sizeof(std::uint32_t) == 0, "a pose is whole 32-bit floats");
+        using Bits = std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)>;
+        return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
     }
     // This object and everything under it stand elsewhere: the world poses
     // kept below it are forgotten, and physics' query grid looks at their
