@@ -8,20 +8,11 @@ namespace engine {
 
 namespace {
 
-// Splits at '/'; false for an empty path or an empty part.
-bool split(std::string_view path, std::vector<std::string_view>& parts) {
-    parts.clear();
-    if (path.empty()) return false;
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t slash = path.find('/', at);
-        const std::string_view part =
-            path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
-        if (part.empty()) return false;
-        parts.push_back(part);
-        if (slash == std::string_view::npos) return true;
-        at = slash + 1;
-    }
+// The first part of `path` and what follows its slash; `rest` is empty after the last part.
+std::string_view head(std::string_view path, std::string_view& rest) {
+    const std::size_t slash = path.find('/');
+    rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    return path.substr(0, slash);
 }
 
 bool passes(const GameObject& o, PathRule rule) {
@@ -33,52 +24,69 @@ bool passes(const GameObject& o, PathRule rule) {
     return false;
 }
 
-// Visits the matches of parts[depth..] below `from` until `seen` returns true.
-bool descend(GameObject& from, const std::vector<std::string_view>& parts, std::size_t depth, PathRule rule,
-             const std::function<bool(GameObject&)>& seen) {
-    if (depth == parts.size()) return passes(from, rule) && seen(from);
+// Visits the matches of `rest` below `from` (all of `from` when it is
+// empty) until `seen` returns true. The path is walked in place: bots and
+// tests look paths up every frame, and a lookup allocates nothing.
+template <class Seen>
+bool descend(GameObject& from, std::string_view rest, PathRule rule, Seen& seen) {
+    if (rest.empty()) return passes(from, rule) && seen(from);
+    std::string_view after;
+    const std::string_view name = head(rest, after);
     for (GameObject* child : from.children()) {
-        if (child->destroyed() || child->name() != parts[depth]) continue;
-        if (descend(*child, parts, depth + 1, rule, seen)) return true;
+        if (child->destroyed() || child->name() != name) continue;
+        if (descend(*child, after, rule, seen)) return true;
     }
     return false;
 }
 
-GameObject* first(const std::function<bool(const std::function<bool(GameObject&)>&)>& visit) {
+template <class Seen>
+bool each_match(const Engine& engine, std::string_view path, PathRule rule, Seen& seen) {
+    if (!valid_object_path(path)) return false;
+    std::string_view after;
+    const std::string_view name = head(path, after);
+    for (const auto& object : engine.objects()) {
+        if (object->parent() || object->destroyed() || object->name() != name) continue;
+        if (descend(*object, after, rule, seen)) return true;
+    }
+    return false;
+}
+
+struct First {
     GameObject* found = nullptr;
-    visit([&](GameObject& o) {
+    bool operator()(GameObject& o) {
         found = &o;
         return true;
-    });
-    return found;
-}
+    }
+};
 
 }  // namespace
 
 bool valid_object_path(std::string_view path) {
-    std::vector<std::string_view> parts;
-    return split(path, parts);
+    if (path.empty()) return false;
+    for (std::size_t at = 0;;) {
+        const std::size_t slash = path.find('/', at);
+        if (slash == at || at == path.size()) return false;  // an empty part
+        if (slash == std::string_view::npos) return true;
+        at = slash + 1;
+    }
 }
 
 bool each_object_path(const Engine& engine, std::string_view path, PathRule rule,
                       const std::function<bool(GameObject&)>& seen) {
-    std::vector<std::string_view> parts;
-    if (!split(path, parts)) return false;
-    for (const auto& object : engine.objects()) {
-        if (object->parent() || object->destroyed() || object->name() != parts.front()) continue;
-        if (descend(*object, parts, 1, rule, seen)) return true;
-    }
-    return false;
+    return each_match(engine, path, rule, seen);
 }
 
 GameObject* find_object_path(const Engine& engine, std::string_view path, PathRule rule) {
-    return first([&](const auto& seen) { return each_object_path(engine, path, rule, seen); });
+    First first;
+    each_match(engine, path, rule, first);
+    return first.found;
 }
 
 GameObject* find_object_path(GameObject& root, std::string_view path, PathRule rule) {
-    std::vector<std::string_view> parts;
-    if (!split(path, parts)) return nullptr;
-    return first([&](const auto& seen) { return descend(root, parts, 0, rule, seen); });
+    if (!valid_object_path(path)) return nullptr;
+    First first;
+    descend(root, path, rule, first);
+    return first.found;
 }
 
 std::string object_path(const GameObject& object) {
