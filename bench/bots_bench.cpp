@@ -17,23 +17,12 @@
 #include "engine/Store.hpp"
 
 #include "FigureReporter.hpp"
+#include "TempDir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr float kStep = 1.0f / 60.0f;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "brisko-bots-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // Launches the game as `--bot NAME` does and plays the bot's stages.
 bool play(engine::Engine& e, const bots::Bot& bot, const fs::path& store, std::FILE* out) {
@@ -52,7 +41,7 @@ void bot_run(benchmark::State& state, const char* name) {
     double game_seconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        TempDir dir;
+        bench::TempDir dir("brisko-bots-bench");
         state.ResumeTiming();
         {
             engine::Engine e;
@@ -70,7 +59,7 @@ void bot_run(benchmark::State& state, const char* name) {
 }
 
 void first_launch_digest(benchmark::State& state) {
-    TempDir dir;
+    bench::TempDir dir("brisko-bots-bench");
     engine::Engine e;
     std::FILE* sink = std::fopen("/dev/null", "w");
     const bool ok = play(e, *bots::find_bot("first-launch"), dir.path / engine::Store::file_name, sink);

@@ -18,25 +18,13 @@
 
 #include "AllocationCounter.hpp"
 #include "FigureReporter.hpp"
+#include "TempDir.hpp"
 
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
 namespace fs = std::filesystem;
-
-// A fresh folder for a run's files, taken away after it.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "brisko-replay-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // `store`: the progress store's file, as the game keeps it (the analytics
 // service writes its events beside it); empty for a store in memory.
@@ -56,7 +44,7 @@ constexpr int kWarmUpFrames = 40 * 60;
 constexpr int kCountedFrames = 180 * 60;
 
 void gameplay_frame(benchmark::State& state) {
-    const TempDir dir;
+    const bench::TempDir dir("brisko-replay-bench");
     long long refreshes = 0;  // outlives the engine, whose listener counts into it
     engine::Engine e;
     load_gameplay(e, dir.path / engine::Store::file_name);
