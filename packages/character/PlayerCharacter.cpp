@@ -37,7 +37,8 @@ void PlayerCharacter::start() {
 
 void PlayerCharacter::update() {
     const bool now = check_ground();
-    const auto* body = game_object().get_component<engine::Rigidbody>();
+    // Looked up once a frame: the walk and the jump use the same body.
+    engine::Rigidbody* body = game_object().get_component<engine::Rigidbody>();
     if (body && body->is_kinematic) {
         // Held where a script put it (a scripted scene, a seat): off the
         // ground but not falling, so a long hold is no deadly fall; a fall
@@ -53,16 +54,15 @@ void PlayerCharacter::update() {
         air_time_ = 0.0f;
     }
     grounded_ = now;
-    walk();
-    jump();
+    walk(body);
+    jump(body);
     if (grounded_ && fire_weapon && engine().input().get_button("Fire")) fire_weapon();
 }
 
-void PlayerCharacter::walk() {
+void PlayerCharacter::walk(engine::Rigidbody* body) {
     const engine::Input& in = engine().input();
     engine::Vec3 move(in.get_axis("Horizontal"), 0.0f, in.get_axis("Vertical"));
     const float amount = std::min(1.0f, glm::length(move));
-    auto* body = game_object().get_component<engine::Rigidbody>();
     if (amount < 1e-3f) {
         if (body && !body->is_kinematic) body->velocity = engine::Vec3(0.0f, body->velocity.y, 0.0f);
         return;
@@ -78,7 +78,7 @@ void PlayerCharacter::walk() {
     }
 }
 
-void PlayerCharacter::jump() {
+void PlayerCharacter::jump(engine::Rigidbody* body) {
     // Both sources in both modes: the game's jump button (VehicleInput::jump)
     // and the "Jump" button of the input system (Space at a keyboard, the
     // HUD's button on a phone). Reading only one per mode left the other's
@@ -86,8 +86,7 @@ void PlayerCharacter::jump() {
     jump_requested_ = VehicleInput::jump || engine().input().get_button_down("Jump");
     VehicleInput::jump = false;
     if (!jump_requested_ || !grounded_) return;
-    if (auto* body = game_object().get_component<engine::Rigidbody>(); body && !body->is_kinematic)
-        body->velocity.y = jump_speed;
+    if (body && !body->is_kinematic) body->velocity.y = jump_speed;
 }
 
 }  // namespace pkg

@@ -46,8 +46,9 @@ public:
 
 private:
     bool check_ground() const;
-    void walk();
-    void jump();
+    // `body`: the character's own, or nullptr for none.
+    void walk(engine::Rigidbody* body);
+    void jump(engine::Rigidbody* body);
     bool jump_requested_ = false;
     bool grounded_ = true;
     float air_time_ = 0.0f;
